@@ -1,0 +1,77 @@
+# lumara_library(<name> [DEPS <targets>...])
+# One static library per source folder: every .cpp directly in the calling
+# folder belongs to it. Headers are included as "<folder>/<File>.h" from src/.
+function(lumara_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(_srcs)
+    add_library(${name} STATIC ${_srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+    target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${LUMARA_WARNINGS}>)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# lumara_test(<folder> [THREADS] [DEPS <targets>...] [SOURCES <extra files>])
+# Called from tests/<folder>/CMakeLists.txt: one GoogleTest binary per folder,
+# every .cpp of that folder. THREADS marks a suite for the ThreadSanitizer run.
+function(lumara_test folder)
+  cmake_parse_arguments(ARG "THREADS" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  string(REPLACE "/" "_" _name "test_${folder}")
+  add_executable(${_name} ${_srcs} ${ARG_SOURCES})
+  target_compile_options(${_name} PRIVATE ${LUMARA_WARNINGS})
+  target_include_directories(${_name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${_name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${_name} PRIVATE
+    LUMARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    LUMARA_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    LUMARA_TEST_TMP="${PROJECT_BINARY_DIR}/test-tmp")
+  add_test(NAME ${_name} COMMAND ${_name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  set_tests_properties(${_name} PROPERTIES TIMEOUT 900)
+  if(ARG_THREADS)
+    # Threaded suites run again under ThreadSanitizer (make test, make tsan).
+    set_tests_properties(${_name} PROPERTIES LABELS threads)
+    add_dependencies(tsan_tests ${_name})
+  endif()
+endfunction()
+
+# lumara_fuzz(<name> SOURCES <files> DEPS <targets> [CORPUS <dir>])
+# With LUMARA_LIBFUZZER the target links libFuzzer; otherwise it links a small
+# driver that replays the seed corpus and a run of pseudo-random inputs, and
+# CTest runs it, so every reader is exercised in the ordinary test build.
+function(lumara_fuzz name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  if(LUMARA_LIBFUZZER)
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/FuzzDriver.cpp)
+    set(_corpus "${ARG_CORPUS}")
+    if(NOT _corpus)
+      set(_corpus "${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}")
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${_corpus})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  endif()
+  target_compile_options(${name} PRIVATE ${LUMARA_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  add_dependencies(fuzz_targets ${name})
+endfunction()
+
+# lumara_bench(<name> SOURCES <files> DEPS <targets>)
+function(lumara_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${LUMARA_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE LUMARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LUMARA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set_property(GLOBAL APPEND PROPERTY LUMARA_BENCH_TARGETS ${name})
+endfunction()
