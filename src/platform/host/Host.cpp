@@ -1,0 +1,829 @@
+#include "platform/host/Host.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/host/AssetBundle.h"
+#include "platform/host/Camera.h"
+#include "platform/host/ComponentRegistry.h"
+#include "platform/host/Preferences.h"
+#include "platform/host/Resources.h"
+#include "platform/host/SceneLoadOperation.h"
+
+namespace host {
+
+namespace {
+Host* g_current = nullptr;
+}
+
+Host::Host(HostSettings settings) : m_settings(std::move(settings)) {
+    m_previous = g_current;
+    g_current = this;
+    m_clock.fixedDeltaTime = m_settings.fixedDeltaTime;
+    std::string prefsFile = m_settings.preferencesFile;
+    if (prefsFile.empty() && !m_settings.device.persistentDataPath.empty())
+        prefsFile = m_settings.device.persistentDataPath + "/prefs.json";
+    m_prefs = std::make_unique<Preferences>(prefsFile, &m_recorder);
+    m_builtin = std::make_unique<Resources>(m_settings.builtinFolder, &m_recorder);
+    m_registry = std::make_unique<ComponentRegistry>();
+    m_registry->Register<Camera>("Camera");
+    m_persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1, true);
+    m_scenes.push_back(std::make_unique<Scene>("Untitled", m_nextSceneHandle++));
+    m_activeScene = m_scenes.back().get();
+}
+
+Host::~Host() {
+    // Tear down every object so component notices see a living host.
+    for (auto& scene : m_scenes) {
+        auto roots = scene->m_roots;
+        for (auto& r : roots) DestroyObjectNow(r.get(), true);
+    }
+    auto roots = m_persistent->m_roots;
+    for (auto& r : roots) DestroyObjectNow(r.get(), true);
+    for (auto& t : m_routines) t->Stop();
+    m_routines.clear();
+    m_pending.clear();
+    for (auto& obj : m_graveyard) {
+        obj->m_components.clear();
+        obj->m_transform.m_children.clear();
+    }
+    m_graveyard.clear();
+    m_componentGraveyard.clear();
+    if (g_current == this) g_current = m_previous;
+}
+
+Host& Host::Current() {
+    if (!g_current) throw std::logic_error("no host is running");
+    return *g_current;
+}
+
+Host* Host::CurrentOrNull() { return g_current; }
+
+Preferences& Host::Prefs() { return *m_prefs; }
+Resources& Host::BuiltIn() { return *m_builtin; }
+ComponentRegistry& Host::Registry() { return *m_registry; }
+
+// ---------------------------------------------------------------- frame
+
+void Host::Step(double dt) {
+    if (dt < 0) dt = 0;
+    double clamped = std::min(dt, m_clock.maximumDeltaTime);
+    m_inStep = true;
+    m_clock.frameCount += 1;
+    m_clock.unscaledDeltaTime = clamped;
+    m_clock.deltaTime = clamped * m_clock.timeScale;
+    m_clock.time += m_clock.deltaTime;
+    m_clock.unscaledTime += clamped;
+    m_clock.realtimeSinceStartup += dt;
+
+    RunAsyncPhase();
+    RunFixedPhase();
+    RunStartPhase();
+    for (size_t i = 0; i < m_live.size(); ++i) {
+        Component* c = m_live[i];
+        if (c && c->m_enabledNotified && c->m_started) Guard(c, [c] { c->OnUpdate(); });
+    }
+    RunRoutines(0);
+    for (size_t i = 0; i < m_live.size(); ++i) {
+        Component* c = m_live[i];
+        if (c && c->m_enabledNotified && c->m_started) Guard(c, [c] { c->OnLateUpdate(); });
+    }
+    RunRoutines(2);
+    RunDeferredDestroys();
+    if (m_needsCompact) Compact();
+    for (auto& obj : m_graveyard) {
+        obj->m_components.clear();
+        obj->m_transform.m_children.clear();
+    }
+    m_graveyard.clear();
+    m_componentGraveyard.clear();
+    m_inStep = false;
+}
+
+void Host::Run(long long frames, double seconds, const std::function<bool()>& stop) {
+    using clock = std::chrono::steady_clock;
+    auto start = clock::now();
+    auto next = start;
+    long long ran = 0;
+    while (true) {
+        if (frames > 0 && ran >= frames) break;
+        double elapsed = std::chrono::duration<double>(clock::now() - start).count();
+        if (seconds > 0 && elapsed >= seconds) break;
+        if (m_app.quitRequested) break;
+        if (stop && stop()) break;
+        int fps = m_app.targetFrameRate > 0 ? m_app.targetFrameRate : 30;
+        double dt = 1.0 / fps;
+        Step(dt);
+        ++ran;
+        next += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(dt));
+        auto now = clock::now();
+        if (next > now)
+            std::this_thread::sleep_until(next);
+        else
+            next = now;  // running late: do not try to catch up
+    }
+}
+
+void Host::RunAsyncPhase() {
+    if (m_pending.empty()) return;
+    auto pending = std::move(m_pending);
+    m_pending.clear();
+    std::vector<std::shared_ptr<AsyncOperation>> still;
+    for (auto& op : pending) {
+        bool finished = false;
+        try {
+            finished = op->Advance();
+        } catch (const std::exception& e) {
+            Log(LogType::Exception, std::string("Async operation failed: ") + e.what());
+            finished = true;
+        }
+        if (finished) {
+            try {
+                op->Complete();
+            } catch (const std::exception& e) {
+                Log(LogType::Exception, std::string("Async completion raised: ") + e.what());
+            }
+        } else {
+            still.push_back(op);
+        }
+    }
+    // Operations added during this phase first advance on the next frame.
+    still.insert(still.end(), m_pending.begin(), m_pending.end());
+    m_pending = std::move(still);
+}
+
+void Host::RunFixedPhase() {
+    if (m_clock.fixedDeltaTime <= 0) return;
+    m_fixedAccumulator += m_clock.deltaTime;
+    // Guard against float drift making a whole step disappear.
+    while (m_fixedAccumulator + 1e-9 >= m_clock.fixedDeltaTime) {
+        m_fixedAccumulator -= m_clock.fixedDeltaTime;
+        m_clock.fixedTime += m_clock.fixedDeltaTime;
+        for (size_t i = 0; i < m_live.size(); ++i) {
+            Component* c = m_live[i];
+            if (c && c->m_enabledNotified && c->m_started) Guard(c, [c] { c->OnFixedUpdate(); });
+        }
+        RunRoutines(1);
+    }
+}
+
+void Host::RunStartPhase() {
+    for (size_t i = 0; i < m_live.size(); ++i) {
+        Component* c = m_live[i];
+        if (c && c->m_enabledNotified && !c->m_started) {
+            c->m_started = true;
+            Guard(c, [c] { c->OnStart(); });
+        }
+    }
+}
+
+void Host::RunRoutines(int phase) {
+    size_t count = m_routines.size();  // routines started during this pass wait for the next one
+    for (size_t i = 0; i < count && i < m_routines.size(); ++i) {
+        RoutineHandle task = m_routines[i];
+        if (task->Ready(phase)) task->Resume();
+    }
+    m_routines.erase(std::remove_if(m_routines.begin(), m_routines.end(),
+                                    [](const RoutineHandle& t) { return t->Finished(); }),
+                     m_routines.end());
+}
+
+void Host::RunDeferredDestroys() {
+    while (!m_destroyQueue.empty() || !m_componentDestroyQueue.empty()) {
+        auto components = std::move(m_componentDestroyQueue);
+        m_componentDestroyQueue.clear();
+        for (auto& c : components) DestroyComponentNow(c.get());
+        auto objects = std::move(m_destroyQueue);
+        m_destroyQueue.clear();
+        for (auto& o : objects) DestroyObjectNow(o.get(), true);
+    }
+}
+
+void Host::Compact() {
+    m_live.erase(std::remove(m_live.begin(), m_live.end(), nullptr), m_live.end());
+    m_needsCompact = false;
+}
+
+void Host::ForEachLive(const std::function<void(Component&)>& fn) {
+    for (size_t i = 0; i < m_live.size(); ++i) {
+        Component* c = m_live[i];
+        if (c && c->m_created && !c->m_destroyed) Guard(c, [&] { fn(*c); });
+    }
+}
+
+void Host::ReportNoticeException(Component* component, const std::string& what) {
+    std::string where = component ? component->TypeName() + " on '" + component->Name() + "'" : "a component";
+    Log(LogType::Exception, "Exception in a notice of " + where + ": " + what);
+}
+
+// ---------------------------------------------------------------- components
+
+void Host::Register(Component* component) { m_live.push_back(component); }
+
+void Host::Unregister(Component* component) {
+    auto it = std::find(m_live.begin(), m_live.end(), component);
+    if (it != m_live.end()) {
+        *it = nullptr;
+        m_needsCompact = true;
+    }
+    if (!m_inStep && m_needsCompact) Compact();
+}
+
+void Host::CreateComponent(Component* c) {
+    if (m_buildDepth > 0) {
+        m_buildCreated.push_back(c);
+        return;
+    }
+    if (c->m_created || c->m_destroyed) return;
+    c->m_created = true;
+    Guard(c, [c] { c->OnCreate(); });
+    if (!c->m_destroyed && c->m_enabled && !c->m_enabledNotified && c->Object()->ActiveInHierarchy()) {
+        c->m_enabledNotified = true;
+        Guard(c, [c] { c->OnEnable(); });
+    }
+}
+
+void Host::NotifyActivation(SceneObject* object) {
+    if (!object->ActiveInHierarchy()) return;
+    auto components = object->m_components;
+    for (auto& c : components) {
+        if (c->m_destroyed) continue;
+        if (!c->m_created) {
+            CreateComponent(c.get());
+        } else if (c->m_enabled && !c->m_enabledNotified) {
+            c->m_enabledNotified = true;
+            Guard(c.get(), [&] { c->OnEnable(); });
+        }
+    }
+    auto children = object->m_transform.m_children;
+    for (auto& child : children)
+        if (child->m_activeSelf) NotifyActivation(child.get());
+}
+
+void Host::NotifyDeactivation(SceneObject* object) {
+    auto components = object->m_components;
+    for (auto& c : components) {
+        c->StopAllRoutines();
+        if (c->m_enabledNotified) {
+            c->m_enabledNotified = false;
+            Guard(c.get(), [&] { c->OnDisable(); });
+        }
+    }
+    auto children = object->m_transform.m_children;
+    for (auto& child : children)
+        if (child->m_activeSelf) NotifyDeactivation(child.get());
+}
+
+void Host::DestroyComponentNow(Component* c) {
+    if (c->m_destroyed) return;
+    auto keep = c->shared_from_this();
+    if (c->m_enabledNotified) {
+        c->m_enabledNotified = false;
+        Guard(c, [c] { c->OnDisable(); });
+    }
+    if (c->m_created) Guard(c, [c] { c->OnDestroy(); });
+    c->m_destroyed = true;
+    c->StopAllRoutines();
+    Unregister(c);
+    m_recorder.Add("component.destroy", c->TypeName(), c->Name());
+    if (SceneObject* owner = c->Object()) {
+        auto& list = owner->m_components;
+        list.erase(std::remove(list.begin(), list.end(), keep), list.end());
+    }
+    m_componentGraveyard.push_back(keep);
+    if (!m_inStep) m_componentGraveyard.clear();
+}
+
+void Host::DestroyObjectNow(SceneObject* object, bool detach) {
+    if (object->m_destroyed) return;
+    auto keep = object->shared_from_this();
+    auto components = object->m_components;
+    for (auto& c : components) {
+        if (c->m_destroyed) continue;
+        if (c->m_enabledNotified) {
+            c->m_enabledNotified = false;
+            Guard(c.get(), [&] { c->OnDisable(); });
+        }
+        if (c->m_created) Guard(c.get(), [&] { c->OnDestroy(); });
+        c->m_destroyed = true;
+        c->StopAllRoutines();
+        Unregister(c.get());
+    }
+    auto children = object->m_transform.m_children;
+    for (auto& child : children) DestroyObjectNow(child.get(), false);
+    object->m_destroyed = true;
+    m_recorder.Add("object.destroy", object->m_name);
+    if (detach) {
+        RemoveRoot(object);
+        if (SceneObject* parent = object->m_transform.m_parent) {
+            auto& siblings = parent->m_transform.m_children;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());
+        }
+    }
+    m_graveyard.push_back(keep);
+    if (!m_inStep) {
+        for (auto& obj : m_graveyard) {
+            obj->m_components.clear();
+            obj->m_transform.m_children.clear();
+        }
+        m_graveyard.clear();
+    }
+}
+
+RoutineHandle Host::Start(Component* owner, Routine routine, std::string name) {
+    if (!routine.Valid()) return nullptr;
+    if (!owner || owner->IsDestroyed() || !owner->Object() || !owner->Object()->ActiveInHierarchy()) {
+        Log(LogType::Error, "Failed to start routine '" + name + "': its object is inactive or destroyed.");
+        return nullptr;
+    }
+    auto task = std::make_shared<RoutineTask>(owner, routine.Release(), std::move(name));
+    owner->m_routines.erase(std::remove_if(owner->m_routines.begin(), owner->m_routines.end(),
+                                           [](const RoutineHandle& t) { return t->Finished(); }),
+                            owner->m_routines.end());
+    owner->m_routines.push_back(task);
+    m_routines.push_back(task);
+    task->Resume();
+    return task;
+}
+
+// ---------------------------------------------------------------- objects
+
+void Host::AddRoot(Scene* scene, const ObjectPtr& object) {
+    if (!scene) scene = m_activeScene;
+    object->m_scene = scene;
+    scene->m_roots.push_back(object);
+}
+
+void Host::RemoveRoot(SceneObject* object) {
+    Scene* scene = object->m_scene;
+    if (!scene) return;
+    auto& roots = scene->m_roots;
+    roots.erase(std::remove_if(roots.begin(), roots.end(), [&](const ObjectPtr& r) { return r.get() == object; }),
+                roots.end());
+    object->m_scene = nullptr;
+}
+
+ObjectPtr Host::CreateObject(std::string name, SceneObject* parent) {
+    auto object = std::make_shared<SceneObject>(std::move(name));
+    m_recorder.Add("object.create", object->m_name);
+    if (parent && !parent->IsDestroyed()) {
+        object->m_transform.m_parent = parent;
+        parent->m_transform.m_children.push_back(object);
+    } else {
+        AddRoot(m_activeScene, object);
+    }
+    return object;
+}
+
+namespace {
+
+SceneObject* FindActiveByName(const ObjectPtr& node, std::string_view name) {
+    if (node->IsDestroyed() || !node->ActiveSelf()) return nullptr;
+    if (node->Name() == name) return node.get();
+    for (const auto& child : node->transform().Children())
+        if (auto* found = FindActiveByName(child, name)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+ObjectPtr Host::Find(std::string_view nameOrPath) const {
+    if (nameOrPath.empty()) return nullptr;
+    auto roots = RootObjects();
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        std::string_view path = nameOrPath;
+        if (path.front() == '/') path.remove_prefix(1);
+        size_t slash = path.find('/');
+        std::string_view rootName = path.substr(0, slash);
+        std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        for (auto& root : roots) {
+            if (root->IsDestroyed() || root->Name() != rootName) continue;
+            SceneObject* found = rest.empty() ? root.get() : root->transform().Find(rest);
+            if (found && found->ActiveInHierarchy()) return found->shared_from_this();
+        }
+        return nullptr;
+    }
+    for (auto& root : roots)
+        if (auto* found = FindActiveByName(root, nameOrPath)) return found->shared_from_this();
+    return nullptr;
+}
+
+std::vector<ObjectPtr> Host::RootObjects(bool includePersistent) const {
+    std::vector<ObjectPtr> out;
+    for (const auto& scene : m_scenes) out.insert(out.end(), scene->m_roots.begin(), scene->m_roots.end());
+    if (includePersistent) out.insert(out.end(), m_persistent->m_roots.begin(), m_persistent->m_roots.end());
+    return out;
+}
+
+void Host::Destroy(SceneObject* object) {
+    if (!object || object->m_destroyed || object->m_destroyQueued) return;
+    object->m_destroyQueued = true;
+    m_destroyQueue.push_back(object->shared_from_this());
+}
+
+void Host::Destroy(Component* component) {
+    if (!component || component->m_destroyed || component->m_destroyQueued) return;
+    component->m_destroyQueued = true;
+    m_componentDestroyQueue.push_back(component->shared_from_this());
+}
+
+void Host::DestroyImmediate(SceneObject* object) {
+    if (object) DestroyObjectNow(object, true);
+}
+
+void Host::DestroyImmediate(Component* component) {
+    if (component) DestroyComponentNow(component);
+}
+
+void Host::DontDestroyOnLoad(SceneObject* object) {
+    if (!object || object->m_destroyed) return;
+    SceneObject* root = object->transform().Root();
+    if (root->m_scene == m_persistent.get()) return;
+    auto keep = root->shared_from_this();
+    RemoveRoot(root);
+    AddRoot(m_persistent.get(), keep);
+    m_recorder.Add("object.persistent", root->m_name);
+}
+
+// ---------------------------------------------------------------- templates
+
+namespace {
+
+glm::vec3 ReadVec3(const nlohmann::json& v, glm::vec3 fallback) {
+    if (!v.is_array() || v.size() < 3) return fallback;
+    return glm::vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+}
+
+struct PendingComponent {
+    SceneObject* object;
+    const nlohmann::json* description;
+};
+
+}  // namespace
+
+ObjectPtr Host::Build(const nlohmann::json& description, SceneObject* parent, Scene* scene) {
+    if (!description.is_object()) throw std::runtime_error("an object description must be a JSON object");
+    ++m_buildDepth;
+    ObjectPtr root;
+    try {
+        std::vector<PendingComponent> pending;
+        std::function<ObjectPtr(const nlohmann::json&, SceneObject*)> node = [&](const nlohmann::json& d,
+                                                                                 SceneObject* under) {
+            if (!d.is_object()) throw std::runtime_error("an object description must be a JSON object");
+            auto object = std::make_shared<SceneObject>(d.value("name", std::string("GameObject")));
+            m_recorder.Add("object.create", object->m_name);
+            object->m_activeSelf = d.value("active", true);
+            object->m_layer = d.value("layer", 0);
+            object->m_tag = d.value("tag", std::string("Untagged"));
+            auto& t = object->m_transform;
+            if (d.contains("position")) t.localPosition = ReadVec3(d["position"], t.localPosition);
+            if (d.contains("rotation")) t.SetLocalEulerAngles(ReadVec3(d["rotation"], glm::vec3(0)));
+            if (d.contains("scale")) t.localScale = ReadVec3(d["scale"], t.localScale);
+            if (under) {
+                t.m_parent = under;
+                under->m_transform.m_children.push_back(object);
+            } else if (parent) {
+                t.m_parent = parent;
+                parent->m_transform.m_children.push_back(object);
+            } else {
+                AddRoot(scene, object);
+            }
+            if (d.contains("components")) {
+                if (!d["components"].is_array()) throw std::runtime_error("'components' must be an array");
+                for (const auto& c : d["components"]) pending.push_back(PendingComponent{object.get(), &c});
+            }
+            if (d.contains("children")) {
+                if (!d["children"].is_array()) throw std::runtime_error("'children' must be an array");
+                for (const auto& child : d["children"]) node(child, object.get());
+            }
+            return object;
+        };
+        root = node(description, nullptr);
+        root->m_source = description;
+        FieldContext context(root.get());
+        for (const auto& p : pending) {
+            const auto& c = *p.description;
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                Log(LogType::Error, "Failed to build '" + p.object->m_name + "': a component has no type.");
+                continue;
+            }
+            std::string type = c["type"].get<std::string>();
+            auto component = m_registry->Create(type);
+            if (!component) {
+                Log(LogType::Error, "Failed to build '" + p.object->m_name + "': unknown component type '" + type + "'.");
+                continue;
+            }
+            component->m_enabled = c.value("enabled", true);
+            component->ReadFields(c, context);
+            p.object->Attach(component, type);
+        }
+    } catch (...) {
+        --m_buildDepth;
+        m_buildCreated.clear();
+        if (root) DestroyObjectNow(root.get(), true);
+        throw;
+    }
+    if (--m_buildDepth == 0) {
+        auto created = std::move(m_buildCreated);
+        m_buildCreated.clear();
+        for (Component* c : created)
+            if (!c->m_destroyed && c->Object()->ActiveInHierarchy()) CreateComponent(c);
+    }
+    return root;
+}
+
+ObjectPtr Host::Instantiate(const nlohmann::json& description, SceneObject* parent) {
+    m_recorder.Add("object.instantiate", description.is_object() ? description.value("name", std::string()) : "");
+    return Build(description, parent, m_activeScene);
+}
+
+ObjectPtr Host::Instantiate(const TemplateAsset& tmpl, SceneObject* parent) {
+    if (tmpl.IsDestroyed()) throw std::runtime_error("Failed to instantiate '" + tmpl.Name() + "': the template is destroyed.");
+    auto object = Instantiate(tmpl.Tree(), parent);
+    object->SetName(object->Name() + "(Clone)");
+    return object;
+}
+
+namespace {
+
+nlohmann::json Describe(const SceneObject& object, const ComponentRegistry& registry) {
+    nlohmann::json d;
+    d["name"] = object.Name();
+    d["active"] = object.ActiveSelf();
+    d["layer"] = object.Layer();
+    d["tag"] = object.Tag();
+    const auto& t = object.transform();
+    d["position"] = {t.localPosition.x, t.localPosition.y, t.localPosition.z};
+    glm::vec3 e = t.LocalEulerAngles();
+    d["rotation"] = {e.x, e.y, e.z};
+    d["scale"] = {t.localScale.x, t.localScale.y, t.localScale.z};
+    d["components"] = nlohmann::json::array();
+    for (const auto& c : object.Components()) {
+        if (c->IsDestroyed() || !registry.Has(c->TypeName())) continue;
+        nlohmann::json fields = c->WriteFields();
+        if (!fields.is_object()) fields = nlohmann::json::object();
+        fields["type"] = c->TypeName();
+        fields["enabled"] = c->Enabled();
+        d["components"].push_back(fields);
+    }
+    d["children"] = nlohmann::json::array();
+    for (const auto& child : t.Children())
+        if (!child->IsDestroyed()) d["children"].push_back(Describe(*child, registry));
+    return d;
+}
+
+}  // namespace
+
+ObjectPtr Host::Instantiate(const SceneObject& original, SceneObject* parent) {
+    auto object = Instantiate(Describe(original, *m_registry), parent);
+    object->SetName(original.Name() + "(Clone)");
+    return object;
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Host::RegisterScene(const std::string& name, nlohmann::json description) {
+    m_sceneSources[name] = std::move(description);
+}
+
+bool Host::HasScene(const std::string& name) const {
+    if (m_sceneSources.count(name)) return true;
+    if (m_settings.builtinFolder.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(m_settings.builtinFolder + "/scenes/" + name + ".scene", ec);
+}
+
+void Host::DoLoadScene(const std::string& name, LoadSceneMode mode, bool raise) {
+    nlohmann::json description;
+    auto it = m_sceneSources.find(name);
+    if (it != m_sceneSources.end()) {
+        description = it->second;
+    } else {
+        std::ifstream in(m_settings.builtinFolder + "/scenes/" + name + ".scene");
+        if (!in) throw std::runtime_error("Failed to load scene '" + name + "': it is not known.");
+        description = nlohmann::json::parse(in, nullptr, false);
+        if (description.is_discarded())
+            throw std::runtime_error("Failed to load scene '" + name + "': the description is not valid JSON.");
+    }
+    if (mode == LoadSceneMode::Single) {
+        auto scenes = std::move(m_scenes);
+        m_scenes.clear();
+        m_activeScene = nullptr;
+        for (auto& scene : scenes) {
+            auto roots = scene->m_roots;
+            for (auto& r : roots) DestroyObjectNow(r.get(), true);
+            scene->m_loaded = false;
+        }
+    }
+    m_scenes.push_back(std::make_unique<Scene>(name, m_nextSceneHandle++));
+    Scene* scene = m_scenes.back().get();
+    if (mode == LoadSceneMode::Single || !m_activeScene) m_activeScene = scene;
+    m_recorder.Add("scene.load", name, mode == LoadSceneMode::Single ? "single" : "additive");
+    if (description.contains("objects")) {
+        if (!description["objects"].is_array())
+            throw std::runtime_error("Failed to load scene '" + name + "': 'objects' must be an array.");
+        for (const auto& object : description["objects"]) Build(object, nullptr, scene);
+    }
+    if (raise) RaiseSceneLoaded(*scene, mode);
+}
+
+void Host::RaiseSceneLoaded(Scene& scene, LoadSceneMode mode) {
+    auto handlers = m_sceneLoadedHandlers;
+    for (auto& [id, handler] : handlers) {
+        if (!m_sceneLoadedHandlers.count(id)) continue;
+        try {
+            handler(scene, mode);
+        } catch (const std::exception& e) {
+            Log(LogType::Exception, std::string("Exception in a scene-loaded handler: ") + e.what());
+        }
+    }
+}
+
+bool Host::LoadScene(const std::string& name, LoadSceneMode mode) {
+    if (!HasScene(name)) {
+        Log(LogType::Error, "Failed to load scene '" + name + "': it is not known.");
+        return false;
+    }
+    try {
+        DoLoadScene(name, mode, true);
+    } catch (const std::exception& e) {
+        Log(LogType::Error, e.what());
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<SceneLoadOperation> Host::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+    if (!HasScene(name)) {
+        Log(LogType::Error, "Failed to load scene '" + name + "': it is not known.");
+        return nullptr;
+    }
+    auto op = std::make_shared<SceneLoadOperation>(this, name, mode);
+    m_recorder.Add("scene.loadAsync", name, mode == LoadSceneMode::Single ? "single" : "additive");
+    AddPending(op);
+    return op;
+}
+
+bool SceneLoadOperation::Advance() {
+    ++m_frames;
+    if (m_frames < 2) {
+        m_progress = 0.45f;
+        return false;
+    }
+    m_progress = 0.9f;
+    if (!allowSceneActivation) return false;
+    m_host->DoLoadScene(m_name, m_mode, true);
+    return true;
+}
+
+std::shared_ptr<AsyncOperation> Host::UnloadSceneAsync(const std::string& name) {
+    Scene* scene = GetSceneByName(name);
+    if (!scene) {
+        Log(LogType::Error, "Failed to unload scene '" + name + "': it is not loaded.");
+        return nullptr;
+    }
+    m_recorder.Add("scene.unload", name);
+    int handle = scene->Handle();
+    auto op = std::make_shared<DeferredOperation>([this, handle] {
+        auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s->Handle() == handle; });
+        if (it == m_scenes.end()) return;
+        auto roots = (*it)->m_roots;
+        for (auto& r : roots) DestroyObjectNow(r.get(), true);
+        (*it)->m_loaded = false;
+        bool wasActive = m_activeScene == it->get();
+        auto keep = std::move(*it);
+        m_scenes.erase(it);
+        if (wasActive) m_activeScene = m_scenes.empty() ? nullptr : m_scenes.front().get();
+        if (!m_activeScene) {
+            m_scenes.push_back(std::make_unique<Scene>("Untitled", m_nextSceneHandle++));
+            m_activeScene = m_scenes.back().get();
+        }
+    });
+    AddPending(op);
+    return op;
+}
+
+bool Host::SetActiveScene(const std::string& name) {
+    Scene* scene = GetSceneByName(name);
+    if (!scene) return false;
+    m_activeScene = scene;
+    return true;
+}
+
+Scene* Host::GetSceneByName(const std::string& name) const {
+    for (const auto& s : m_scenes)
+        if (s->Name() == name) return s.get();
+    return nullptr;
+}
+
+std::vector<Scene*> Host::LoadedScenes() const {
+    std::vector<Scene*> out;
+    for (const auto& s : m_scenes) out.push_back(s.get());
+    return out;
+}
+
+int Host::AddSceneLoadedHandler(SceneLoadedHandler handler) {
+    int id = m_nextHandlerId++;
+    m_sceneLoadedHandlers[id] = std::move(handler);
+    return id;
+}
+
+void Host::RemoveSceneLoadedHandler(int id) { m_sceneLoadedHandlers.erase(id); }
+
+std::vector<std::shared_ptr<AssetBundle>> Host::LoadedBundles() const {
+    std::vector<std::shared_ptr<AssetBundle>> out;
+    for (const auto& weak : m_bundles)
+        if (auto b = weak.lock())
+            if (!b->IsUnloaded()) out.push_back(b);
+    return out;
+}
+
+// ---------------------------------------------------------------- notices
+
+void Host::SetPaused(bool paused) {
+    m_app.paused = paused;
+    m_recorder.Add("app.pause", paused ? "true" : "false");
+    ForEachLive([paused](Component& c) { c.OnPause(paused); });
+}
+
+void Host::SetFocus(bool focused) {
+    m_app.focused = focused;
+    ForEachLive([focused](Component& c) { c.OnFocus(focused); });
+}
+
+void Host::Quit() {
+    m_recorder.Add("app.quitNotice", "");
+    ForEachLive([](Component& c) { c.OnQuit(); });
+}
+
+void Host::RequestQuit() {
+    m_app.quitRequested = true;
+    m_recorder.Add("app.quit", "");
+}
+
+void Host::LowMemory() {
+    m_recorder.Add("app.lowMemory", "");
+    auto handlers = m_lowMemoryHandlers;
+    for (auto& [id, h] : handlers) {
+        try {
+            h();
+        } catch (const std::exception& e) {
+            Log(LogType::Exception, std::string("Exception in a low-memory handler: ") + e.what());
+        }
+    }
+}
+
+int Host::AddLowMemoryHandler(std::function<void()> handler) {
+    int id = m_nextHandlerId++;
+    m_lowMemoryHandlers[id] = std::move(handler);
+    return id;
+}
+
+void Host::RemoveLowMemoryHandler(int id) { m_lowMemoryHandlers.erase(id); }
+
+// ---------------------------------------------------------------- log
+
+void Host::Log(LogType type, const std::string& text, const std::string& stack) {
+    m_recorder.Add("log", LogTypeName(type), text);
+    m_logLines.push_back(std::string("[") + LogTypeName(type) + "] " + text);
+    if (m_settings.echoLog && type != LogType::Log) std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), text.c_str());
+    if (m_inLogHandler) return;  // a handler that logs does not re-enter the hooks
+    m_inLogHandler = true;
+    auto handlers = m_logHandlers;
+    for (auto& [id, h] : handlers) {
+        try {
+            h(text, stack, type);
+        } catch (...) {
+            // A failing log hook must not take the caller down.
+        }
+    }
+    m_inLogHandler = false;
+}
+
+int Host::AddLogHandler(LogHandler handler) {
+    int id = m_nextHandlerId++;
+    m_logHandlers[id] = std::move(handler);
+    return id;
+}
+
+void Host::RemoveLogHandler(int id) { m_logHandlers.erase(id); }
+
+std::vector<std::string> Host::LogLines() const { return m_logLines; }
+
+void Host::AddPending(const std::shared_ptr<AsyncOperation>& op) {
+    if (op) m_pending.push_back(op);
+}
+
+std::shared_ptr<AsyncOperation> Host::UnloadUnusedAssets() {
+    m_recorder.Add("assets.unloadUnused", "");
+    auto op = std::make_shared<DeferredOperation>(nullptr);
+    AddPending(op);
+    return op;
+}
+
+}  // namespace host

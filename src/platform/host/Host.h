@@ -1,0 +1,228 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/host/AsyncOperation.h"
+#include "platform/host/Clock.h"
+#include "platform/host/Component.h"
+#include "platform/host/Device.h"
+#include "platform/host/LogType.h"
+#include "platform/host/Recorder.h"
+#include "platform/host/Routine.h"
+#include "platform/host/Scene.h"
+#include "platform/host/SceneObject.h"
+
+namespace host {
+
+class Preferences;
+class Resources;
+class ComponentRegistry;
+class AssetBundle;
+class TemplateAsset;
+class SceneLoadOperation;
+
+struct HostSettings {
+    DeviceInfo device;
+    // Folder of the built-in resources (the runner's own files).
+    std::string builtinFolder;
+    // Where the preference store keeps its file; defaults to persistentDataPath.
+    std::string preferencesFile;
+    double fixedDeltaTime = 0.02;
+    // Echo host log lines to stderr (warnings and worse).
+    bool echoLog = false;
+};
+
+using LogHandler = std::function<void(const std::string& text, const std::string& stack, LogType type)>;
+using SceneLoadedHandler = std::function<void(Scene& scene, LoadSceneMode mode)>;
+
+// The headless engine host. Owns the frame: Step(dt) runs, in this order,
+//   1. clock update (dt clamped to Clock::maximumDeltaTime, scaled by timeScale)
+//   2. pending async operations advance (completions are delivered here)
+//   3. fixed steps for the elapsed fixed intervals: OnFixedUpdate, then
+//      routines waiting for the fixed step
+//   4. OnStart of components not yet started
+//   5. OnUpdate
+//   6. routines (next frame, frames, seconds, waiters, async, joins)
+//   7. OnLateUpdate
+//   8. routines waiting for the end of the frame
+//   9. deferred destroys
+// One host is current per process at a time (the last constructed).
+class Host {
+public:
+    explicit Host(HostSettings settings = {});
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    static Host& Current();
+    static Host* CurrentOrNull();
+
+    void Step(double dt);
+    // Real-time loop at the target frame rate (default 30) until `frames`
+    // frames ran, `seconds` passed, a quit was requested or `stop` answers true.
+    void Run(long long frames, double seconds, const std::function<bool()>& stop = {});
+
+    const HostSettings& Settings() const { return m_settings; }
+    DeviceInfo& Device() { return m_settings.device; }
+    AppState& App() { return m_app; }
+    Clock& Time() { return m_clock; }
+    Recorder& Records() { return m_recorder; }
+    Preferences& Prefs();
+    Resources& BuiltIn();
+    ComponentRegistry& Registry();
+
+    // Objects.
+    ObjectPtr CreateObject(std::string name, SceneObject* parent = nullptr);
+    // The active object with this name, or a '/' path from a root.
+    ObjectPtr Find(std::string_view nameOrPath) const;
+    void Destroy(SceneObject* object);
+    void Destroy(Component* component);
+    void DestroyImmediate(SceneObject* object);
+    void DestroyImmediate(Component* component);
+    void DontDestroyOnLoad(SceneObject* object);
+    ObjectPtr Instantiate(const TemplateAsset& tmpl, SceneObject* parent = nullptr);
+    ObjectPtr Instantiate(const nlohmann::json& description, SceneObject* parent = nullptr);
+    ObjectPtr Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    std::vector<ObjectPtr> RootObjects(bool includePersistent = true) const;
+    template <class T>
+    std::vector<std::shared_ptr<T>> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<std::shared_ptr<T>> out;
+        for (auto& root : RootObjects()) root->GetComponentsInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    std::shared_ptr<T> FindObjectOfType(bool includeInactive = false) const {
+        auto all = FindObjectsOfType<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+
+    // Scenes. Descriptions are registered by name or read from the built-in
+    // folder ("scenes/<name>.scene", JSON).
+    void RegisterScene(const std::string& name, nlohmann::json description);
+    bool HasScene(const std::string& name) const;
+    // Synchronous load; false (and an error log) when the scene is unknown.
+    bool LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    // Asynchronous load; null (and an error log) when the scene is unknown.
+    std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name,
+                                                       LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
+    Scene* ActiveScene() const { return m_activeScene; }
+    bool SetActiveScene(const std::string& name);
+    Scene* GetSceneByName(const std::string& name) const;
+    std::vector<Scene*> LoadedScenes() const;
+    Scene& PersistentScene() { return *m_persistent; }
+    int AddSceneLoadedHandler(SceneLoadedHandler handler);
+    void RemoveSceneLoadedHandler(int id);
+
+    // Bundles currently loaded, by file path.
+    std::vector<std::shared_ptr<AssetBundle>> LoadedBundles() const;
+    void TrackBundle(const std::shared_ptr<AssetBundle>& bundle) { m_bundles.push_back(bundle); }
+
+    // Notices from the platform.
+    void SetPaused(bool paused);
+    void SetFocus(bool focused);
+    void Quit();  // raises the quit notice on every component
+    void RequestQuit();
+    void LowMemory();
+    int AddLowMemoryHandler(std::function<void()> handler);
+    void RemoveLowMemoryHandler(int id);
+
+    // Log: every line is recorded ("log") and passed to the log hooks.
+    void Log(LogType type, const std::string& text, const std::string& stack = {});
+    int AddLogHandler(LogHandler handler);
+    void RemoveLogHandler(int id);
+    std::vector<std::string> LogLines() const;
+
+    // Async machinery.
+    void AddPending(const std::shared_ptr<AsyncOperation>& op);
+    std::shared_ptr<AsyncOperation> UnloadUnusedAssets();
+
+    // Runs a notice of `component`, logging an exception it raises as the
+    // host does for any uncaught exception, then going on.
+    template <class F>
+    void Guard(Component* component, F&& notice) {
+        try {
+            notice();
+        } catch (const std::exception& e) {
+            ReportNoticeException(component, e.what());
+        } catch (...) {
+            ReportNoticeException(component, "unknown exception");
+        }
+    }
+
+    // Routine scheduler (used by Component::StartRoutine).
+    RoutineHandle Start(Component* owner, Routine routine, std::string name);
+    size_t RoutineCount() const { return m_routines.size(); }
+
+private:
+    friend class SceneObject;
+    friend class Transform;
+    friend class Component;
+    friend class AssetBundle;
+    friend class SceneLoadOperation;
+
+    void ReportNoticeException(Component* component, const std::string& what);
+    void RunAsyncPhase();
+    void RunFixedPhase();
+    void RunStartPhase();
+    void RunRoutines(int phase);
+    void RunDeferredDestroys();
+    void ForEachLive(const std::function<void(Component&)>& fn);
+    void Compact();
+
+    void Register(Component* component);
+    void Unregister(Component* component);
+    void NotifyActivation(SceneObject* object);
+    void NotifyDeactivation(SceneObject* object);
+    void CreateComponent(Component* component);
+    void DestroyObjectNow(SceneObject* object, bool detach);
+    void DestroyComponentNow(Component* component);
+    void AddRoot(Scene* scene, const ObjectPtr& object);
+    void RemoveRoot(SceneObject* object);
+    void DoLoadScene(const std::string& name, LoadSceneMode mode, bool raise);
+    void RaiseSceneLoaded(Scene& scene, LoadSceneMode mode);
+    ObjectPtr Build(const nlohmann::json& description, SceneObject* parent, Scene* scene);
+    void StopRoutinesOf(SceneObject* object);
+
+    HostSettings m_settings;
+    AppState m_app;
+    Clock m_clock;
+    Recorder m_recorder;
+    std::unique_ptr<Preferences> m_prefs;
+    std::unique_ptr<Resources> m_builtin;
+    std::unique_ptr<ComponentRegistry> m_registry;
+
+    std::vector<Component*> m_live;  // registered components in creation order (null = removed)
+    bool m_needsCompact = false;
+    std::vector<std::unique_ptr<Scene>> m_scenes;
+    std::unique_ptr<Scene> m_persistent;
+    Scene* m_activeScene = nullptr;
+    int m_nextSceneHandle = 1;
+    std::map<std::string, nlohmann::json> m_sceneSources;
+    std::vector<ObjectPtr> m_destroyQueue;
+    std::vector<ObjectPtr> m_graveyard;  // destroyed this frame; released at the end of Step
+    std::vector<std::shared_ptr<Component>> m_componentGraveyard;
+    bool m_inStep = false;
+    std::vector<std::shared_ptr<Component>> m_componentDestroyQueue;
+    std::vector<std::shared_ptr<AsyncOperation>> m_pending;
+    std::vector<RoutineHandle> m_routines;
+    std::map<int, LogHandler> m_logHandlers;
+    std::map<int, std::function<void()>> m_lowMemoryHandlers;
+    std::map<int, SceneLoadedHandler> m_sceneLoadedHandlers;
+    int m_nextHandlerId = 1;
+    bool m_inLogHandler = false;
+    int m_buildDepth = 0;  // while >0, creation notices wait for the whole tree
+    std::vector<Component*> m_buildCreated;
+    double m_fixedAccumulator = 0;
+    std::vector<std::weak_ptr<AssetBundle>> m_bundles;
+    std::vector<std::string> m_logLines;
+    Host* m_previous = nullptr;
+};
+
+}  // namespace host
