@@ -537,14 +537,14 @@ ObjectPtr Host::Build(const nlohmann::json& description, SceneObject* parent, Sc
     return root;
 }
 
-ObjectPtr Host::Instantiate(const nlohmann::json& description, SceneObject* parent) {
+ObjectPtr Host::InstantiateTree(const nlohmann::json& description, SceneObject* parent) {
     m_recorder.Add("object.instantiate", description.is_object() ? description.value("name", std::string()) : "");
     return Build(description, parent, m_activeScene);
 }
 
 ObjectPtr Host::Instantiate(const TemplateAsset& tmpl, SceneObject* parent) {
     if (tmpl.IsDestroyed()) throw std::runtime_error("Failed to instantiate '" + tmpl.Name() + "': the template is destroyed.");
-    auto object = Instantiate(tmpl.Tree(), parent);
+    auto object = InstantiateTree(tmpl.Tree(), parent);
     object->SetName(object->Name() + "(Clone)");
     return object;
 }
@@ -580,7 +580,7 @@ nlohmann::json Describe(const SceneObject& object, const ComponentRegistry& regi
 }  // namespace
 
 ObjectPtr Host::Instantiate(const SceneObject& original, SceneObject* parent) {
-    auto object = Instantiate(Describe(original, *m_registry), parent);
+    auto object = InstantiateTree(Describe(original, *m_registry), parent);
     object->SetName(original.Name() + "(Clone)");
     return object;
 }

@@ -87,7 +87,7 @@ public:
     void DestroyImmediate(Component* component);
     void DontDestroyOnLoad(SceneObject* object);
     ObjectPtr Instantiate(const TemplateAsset& tmpl, SceneObject* parent = nullptr);
-    ObjectPtr Instantiate(const nlohmann::json& description, SceneObject* parent = nullptr);
+    ObjectPtr InstantiateTree(const nlohmann::json& description, SceneObject* parent = nullptr);
     ObjectPtr Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
     std::vector<ObjectPtr> RootObjects(bool includePersistent = true) const;
     template <class T>
