@@ -183,7 +183,8 @@ bool AssetBundle::ReadEntry(const std::string& name, std::string& out) {
         if (n <= 0) break;
         total += n;
     }
-    bool ok = static_cast<zip_uint64_t>(total) == st.size && zip_fclose(file) == 0;
+    bool closed = zip_fclose(file) == 0;
+    bool ok = static_cast<zip_uint64_t>(total) == st.size && closed;
     if (!ok) return false;
     out = std::move(bytes);
     return true;
