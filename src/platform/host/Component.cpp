@@ -18,6 +18,7 @@ void Component::SetEnabled(bool enabled) {
     auto& hostRef = Host::Current();
     if (enabled && !m_enabledNotified) {
         m_enabledNotified = true;
+        hostRef.QueueStart(this);
         hostRef.Guard(this, [&] { OnEnable(); });
     } else if (!enabled && m_enabledNotified) {
         m_enabledNotified = false;

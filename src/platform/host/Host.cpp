@@ -172,13 +172,20 @@ void Host::RunFixedPhase() {
     }
 }
 
+void Host::QueueStart(Component* c) {
+    if (!c->m_started) m_startQueue.push_back(c->weak_from_this());
+}
+
 void Host::RunStartPhase() {
-    for (size_t i = 0; i < m_live.size(); ++i) {
-        Component* c = m_live[i];
-        if (c && c->m_enabledNotified && !c->m_started) {
-            c->m_started = true;
-            Guard(c, [c] { c->OnStart(); });
-        }
+    if (m_startQueue.empty()) return;
+    auto queue = std::move(m_startQueue);
+    m_startQueue.clear();
+    for (auto& weak : queue) {
+        auto c = weak.lock();
+        if (!c || c->m_destroyed || c->m_started) continue;
+        if (!c->m_enabledNotified) continue;  // queued again when it is enabled
+        c->m_started = true;
+        Guard(c.get(), [&] { c->OnStart(); });
     }
 }
 
@@ -244,6 +251,7 @@ void Host::CreateComponent(Component* c) {
     Guard(c, [c] { c->OnCreate(); });
     if (!c->m_destroyed && c->m_enabled && !c->m_enabledNotified && c->Object()->ActiveInHierarchy()) {
         c->m_enabledNotified = true;
+        QueueStart(c);
         Guard(c, [c] { c->OnEnable(); });
     }
 }
@@ -257,6 +265,7 @@ void Host::NotifyActivation(SceneObject* object) {
             CreateComponent(c.get());
         } else if (c->m_enabled && !c->m_enabledNotified) {
             c->m_enabledNotified = true;
+            QueueStart(c.get());
             Guard(c.get(), [&] { c->OnEnable(); });
         }
     }

@@ -181,6 +181,7 @@ private:
     void NotifyActivation(SceneObject* object);
     void NotifyDeactivation(SceneObject* object);
     void CreateComponent(Component* component);
+    void QueueStart(Component* component);
     void DestroyObjectNow(SceneObject* object, bool detach);
     void DestroyComponentNow(Component* component);
     void AddRoot(Scene* scene, const ObjectPtr& object);
@@ -199,6 +200,7 @@ private:
     std::unique_ptr<ComponentRegistry> m_registry;
 
     std::vector<Component*> m_live;  // registered components in creation order (null = removed)
+    std::vector<std::weak_ptr<Component>> m_startQueue;  // enabled, not yet started
     bool m_needsCompact = false;
     std::vector<std::unique_ptr<Scene>> m_scenes;
     std::unique_ptr<Scene> m_persistent;
