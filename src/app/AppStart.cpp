@@ -1,0 +1,30 @@
+#include "app/AppStart.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/Launcher.h"
+#include "framework/FrameWorkConfig.h"
+#include "platform/host/ComponentRegistry.h"
+#include "platform/host/Host.h"
+
+namespace FrameWork {
+
+void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
+    registry.Register<Launcher>("Launcher");
+}
+
+bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneName) {
+    RegisterComponents(host.Registry());
+    return host.LoadScene(sceneName);
+}
+
+std::shared_ptr<Launcher> AppStart::StartWithConfig(host::Host& host, const FrameWorkConfig& config) {
+    RegisterComponents(host.Registry());
+    host.RegisterScene(FirstSceneName, {{"objects", nlohmann::json::array({{{"name", "Launcher"}}})}});
+    if (!host.LoadScene(FirstSceneName)) return nullptr;
+    auto object = host.Find("Launcher");
+    if (!object) return nullptr;
+    return object->AddComponent<Launcher>(std::make_shared<FrameWorkConfig>(config));
+}
+
+}  // namespace FrameWork

@@ -1,0 +1,14 @@
+#include "publisher/KivoAdvertisementSDK.h"
+
+#include "platform/host/Host.h"
+#include "publisher/KivoSDK.h"
+
+std::shared_ptr<KivoAdvertisementSDK> KivoAdvertisementSDK::shareInstance() {
+    auto instance = _instance.lock();
+    if (instance && !instance->IsDestroyed()) return instance;
+    auto bridge = KivoSDK::shareInstance();
+    auto object = host::Host::Current().CreateObject("Advertisement", bridge->Object());
+    instance = object->AddComponent<KivoAdvertisementSDK>();
+    _instance = instance;
+    return instance;
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <memory>
+
+#include "platform/host/Component.h"
+
+// The attribution and analytics component, on the object "Advertisement"
+// below the kit bridge object. So far it carries only the analytics kit's
+// start-up result, which the error reports read.
+class KivoAdvertisementSDK : public host::Component {
+public:
+    // The instance, made on first use. A destroyed instance counts as none.
+    static std::shared_ptr<KivoAdvertisementSDK> shareInstance();
+
+    // The analytics kit reported a successful initialisation.
+    bool fireBaseInitOk = false;
+
+private:
+    static inline std::weak_ptr<KivoAdvertisementSDK> _instance;
+};

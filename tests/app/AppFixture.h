@@ -1,0 +1,94 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameApp.h"
+#include "app/Launcher.h"
+#include "app/LoginSence.h"
+#include "content/AssetBundleRouting.h"
+#include "framework/EventMsgCenter.h"
+#include "framework/GameConfig.h"
+#include "framework/PathTool.h"
+#include "platform/host/Host.h"
+#include "platform/host/Recorder.h"
+#include "support/HostDriver.h"
+#include "ui/UIHelper.h"
+
+namespace apptest {
+
+// Each test is a new process as far as the system can tell: the
+// once-per-process state is put back before it runs.
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FrameWork::Launcher::mLaunched = false;
+        Lumara::LoginSence::InitWwised = false;
+        auto& routing = FrameWork::AssetBundleRouting::Instance();
+        routing.Reset();
+        routing.standInPackageCount = 0;
+        routing.standInSplitConfigReadable = true;
+        FrameWork::EventMsgCenter::Instance().Update();
+        FrameWork::GameConfig::_Config.reset();
+        FrameWork::UIHelper::GlobalUIGo.reset();
+        FrameWork::PathTool::_persistentDataPath.clear();
+        folder = testsupport::MakeTempDir("app");
+        NewHost();
+    }
+    void TearDown() override { driver.reset(); }
+
+    // A host over the test's device folder; called again it is the next start
+    // of the same device (preferences and files kept).
+    void NewHost() {
+        driver.reset();
+        FrameWork::Launcher::mLaunched = false;
+        driver = std::make_unique<testsupport::HostDriver>(testsupport::HostDriver::DefaultSettings(folder));
+    }
+    host::Host& Host() { return driver->Host(); }
+    FrameWork::GameApp* App() { return FrameWork::GameApp::Instance(); }
+
+    // The first scene: the login panel, the UI root and the launcher.
+    static nlohmann::json FirstScene(const nlohmann::json& appConfig) {
+        return {
+            {"objects",
+             {{{"name", "UI Root"}},
+              {{"name", "DefaultLoginPanle"},
+               {"children", {{{"name", "BottomArea"}, {"active", false}}, {{"name", "ForgroundLine"}}}}},
+              {{"name", "Launcher"}, {"components", {{{"type", "Launcher"}, {"AppConfig", appConfig}}}}}}}};
+    }
+
+    bool PumpUntilInit(int maxFrames = 200) {
+        return driver->PumpUntil([this] { return App() && App()->GameAppInit(); }, maxFrames);
+    }
+
+    // Manager calls recorded by the stand-in managers: ("X.Init", frame).
+    std::vector<host::Record> ManagerCalls(const std::string& call) const {
+        std::vector<host::Record> out;
+        for (auto& r : driver->Host().Records().OfKind("manager"))
+            if (r.what.size() > call.size() &&
+                r.what.compare(r.what.size() - call.size(), call.size(), call) == 0 &&
+                r.what[r.what.size() - call.size() - 1] == '.')
+                out.push_back(r);
+        return out;
+    }
+    static std::vector<std::string> Names(const std::vector<host::Record>& records) {
+        std::vector<std::string> out;
+        for (auto& r : records) out.push_back(r.what.substr(0, r.what.find('.')));
+        return out;
+    }
+
+    std::string folder;
+    std::unique_ptr<testsupport::HostDriver> driver;
+};
+
+// The twelve registered managers, in registration order.
+inline const std::vector<std::string> kRegistered{
+    "ResManager",   "LocalDataManager", "LuaManager",   "NetManager",
+    "SoundManager", "ThreadManager",    "SceneManager", "UICameraManager",
+    "TimerManager", "MemoryCollection", "DownloadHost", "PathWebRequestCenter"};
+
+}  // namespace apptest
