@@ -40,7 +40,7 @@ std::optional<std::string> SourceLoader::ReadZipFile(const std::string&) { retur
 
 std::string SourceLoader::FileNameOf(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos || name.find('\\') != std::string::npos ||
-        name.front() == '/')
+        name.find("..") != std::string::npos || name.front() == '/' || name.front() == '.')
         return {};
     std::string stem = EndsWith(name, ".lua") ? name.substr(0, name.size() - 4) : name;
     for (char& c : stem)

@@ -1,0 +1,97 @@
+#include <lua.hpp>
+
+#include <unordered_map>
+
+#include <gtest/gtest.h>
+
+#include "LuaTestSupport.h"
+
+namespace luab::test {
+namespace {
+
+using RefTest = StateFixture;
+
+// Registry entries that are not free-list links (free slots hold numbers).
+int LiveRegistryEntries(lua_State* L) {
+    int count = 0;
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
+        if (lua_type(L, -1) != LUA_TNUMBER) ++count;
+        lua_pop(L, 1);
+    }
+    return count;
+}
+
+TEST_F(RefTest, EqualityFollowsTheLuaValue) {
+    Run("t = {} u = {} function f() end");
+    Ref t1 = state->GetTable("t");
+    Ref t2 = state->GetTable("t");
+    Ref u = state->GetTable("u");
+    Ref f = state->GetFunction("f");
+    EXPECT_EQ(t1, t2);
+    EXPECT_NE(t1, u);
+    EXPECT_NE(t1, f);
+    Ref missing = state->GetTable("nothing", false);
+    EXPECT_FALSE(missing.IsPresent());
+    EXPECT_EQ(missing, Ref());  // two missing tables are equal
+    u.Release();
+    EXPECT_EQ(u, missing);      // a released reference equals a missing one
+    EXPECT_NE(t1, missing);
+
+    std::unordered_map<Ref, int> byRef;
+    byRef[t1] = 1;
+    byRef[t2] = 2;  // same table, same key
+    byRef[f] = 3;
+    EXPECT_EQ(byRef.size(), 2u);
+    EXPECT_EQ(byRef[t1], 2);
+}
+
+TEST_F(RefTest, CopiesShareOneSlotAndReleaseOnce) {
+    Run("t = {}");
+    const int before = state->LiveRefCount();
+    Ref a = state->GetTable("t");
+    Ref b = a;
+    EXPECT_EQ(state->LiveRefCount(), before + 1);
+    b.Release();
+    EXPECT_FALSE(a.IsPresent());
+    a.Release();  // a second release is harmless
+    EXPECT_EQ(state->LiveRefCount(), before);
+    { Ref scoped = state->GetTable("t"); }
+    EXPECT_EQ(state->LiveRefCount(), before);  // dropping the last copy releases it
+}
+
+TEST_F(RefTest, AThousandRefsLeaveTheRegistryAsItWas) {
+    Run("t = {} function f() end");
+    lua_State* L = state->L();
+    const int entries = LiveRegistryEntries(L);
+    const int live = state->LiveRefCount();
+    std::vector<Ref> refs;
+    for (int i = 0; i < 1000; ++i) refs.push_back(i % 2 ? state->GetTable("t") : state->GetFunction("f"));
+    EXPECT_EQ(state->LiveRefCount(), live + 1000);
+    EXPECT_EQ(LiveRegistryEntries(L), entries + 1000);
+    for (auto& ref : refs) ref.Release();
+    EXPECT_EQ(state->LiveRefCount(), live);
+    EXPECT_EQ(LiveRegistryEntries(L), entries);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(RefTest, ReferencesOutliveTheirStateSafely) {
+    Run("function f() return 1 end t = {}");
+    Ref f = state->GetFunction("f");
+    Ref t = state->GetTable("t");
+    const uint64_t generation = f.Generation();
+    state->Dispose();
+    EXPECT_FALSE(f.IsPresent());
+    EXPECT_EQ(f.GetState(), nullptr);
+    EXPECT_EQ(f.Generation(), generation);
+    EXPECT_TRUE(f.Call().empty());                // skipped and logged, no crash
+    EXPECT_FALSE(t.CallMethod("Anything").has_value());
+    f.Release();                                  // releasing after close is harmless
+
+    State next;
+    EXPECT_NE(next.Generation(), generation);
+    EXPECT_TRUE(next.Call(t).empty());            // a reference of another VM is never called
+}
+
+}  // namespace
+}  // namespace luab::test
