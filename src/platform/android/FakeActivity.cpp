@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include <zip.h>
 
@@ -75,6 +76,10 @@ JavaValue FakeActivity::ReadFile(const std::string& path) const {
 
 JavaValue FakeActivity::ReadFileFromZip(const std::string& path) const {
     if (!IsPackageName(path)) return {};
+    // libzip converts entry times through the C library's time-zone state,
+    // whose own lock the thread checker cannot see; one reader at a time.
+    static std::mutex zipMutex;
+    std::lock_guard lock(zipMutex);
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> archive(zip_open(m_expansionArchive.c_str(), ZIP_RDONLY, &error));
     if (!archive) return {};
