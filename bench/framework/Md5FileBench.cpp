@@ -24,7 +24,8 @@ void MakeFile() {
     std::vector<uint64_t> block(1 << 17);
     for (size_t written = 0; written < kSize; written += block.size() * 8) {
         for (auto& w : block) w = rng();
-        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
+        out.write(reinterpret_cast<const char*>(block.data()),
+                  static_cast<std::streamsize>(block.size() * 8));
     }
 }
 

@@ -35,19 +35,41 @@ void PutString(const std::string& s) {
 
 // A table of eight columns: id, name, weight, flag, tags, price, labels, note.
 void MakeTable() {
-    const char* columns[kColumns] = {"INT", "STRING", "FLOAT", "BOOL", "INTARRAY", "DOUBLE", "STRINGARRAY", "STRING"};
+    const char* columns[kColumns] = {"INT",      "STRING", "FLOAT",       "BOOL",
+                                     "INTARRAY", "DOUBLE", "STRINGARRAY", "STRING"};
     for (size_t i = 0; i < kCells; ++i) {
         size_t c = i % kColumns;
         g_types.push_back(columns[c]);
         switch (c) {
-            case 0: Put<int32_t>(static_cast<int32_t>(i)); break;
-            case 1: PutString("item_" + std::to_string(i)); break;
-            case 2: Put<float>(static_cast<float>(i) * 0.25f); break;
-            case 3: g_bytes.push_back(static_cast<char>(i & 1)); break;
-            case 4: Put<int32_t>(3); Put<int32_t>(1); Put<int32_t>(-20); Put<int32_t>(300); break;
-            case 5: Put<double>(static_cast<double>(i) / 3.0); break;
-            case 6: Put<int32_t>(2); PutString("red"); PutString("big, \"new\""); break;
-            case 7: PutString("a note that says \"hello\""); break;
+            case 0:
+                Put<int32_t>(static_cast<int32_t>(i));
+                break;
+            case 1:
+                PutString("item_" + std::to_string(i));
+                break;
+            case 2:
+                Put<float>(static_cast<float>(i) * 0.25f);
+                break;
+            case 3:
+                g_bytes.push_back(static_cast<char>(i & 1));
+                break;
+            case 4:
+                Put<int32_t>(3);
+                Put<int32_t>(1);
+                Put<int32_t>(-20);
+                Put<int32_t>(300);
+                break;
+            case 5:
+                Put<double>(static_cast<double>(i) / 3.0);
+                break;
+            case 6:
+                Put<int32_t>(2);
+                PutString("red");
+                PutString("big, \"new\"");
+                break;
+            case 7:
+                PutString("a note that says \"hello\"");
+                break;
         }
     }
 }
@@ -88,8 +110,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double cells = reporter.times["BM_ReadFromBinary1M"], copy = reporter.times["BM_MemcpySameBytes"];
     if (copy > 0)
-        std::printf("ratio: ReadFromBinary of %zu cells (%zu bytes) / memcpy of the same bytes = %.1f\n", kCells,
-                    g_bytes.size(), cells / copy);
+        std::printf("ratio: ReadFromBinary of %zu cells (%zu bytes) / memcpy of the same bytes = %.1f\n",
+                    kCells, g_bytes.size(), cells / copy);
     benchmark::Shutdown();
     return 0;
 }

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr const char* kTypes[] = {"INT",       "INT64",     "FLOAT",      "DOUBLE",      "BOOL", "STRING",
-                                  "INTARRAY",  "BOOLARRAY", "FLOATARRAY", "STRINGARRAY", "NOPE"};
+constexpr const char* kTypes[] = {"INT",      "INT64",     "FLOAT",      "DOUBLE",      "BOOL", "STRING",
+                                  "INTARRAY", "BOOLARRAY", "FLOATARRAY", "STRINGARRAY", "NOPE"};
 
 }  // namespace
 

@@ -41,8 +41,8 @@ std::string FormatLocal(int64_t seconds) {
     if (!localtime_r(&t, &local)) return {};
     int year = local.tm_year + 1900;
     if (year < 1 || year > 9999) return {};
-    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", year, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                       local.tm_min, local.tm_sec);
+    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", year, local.tm_mon + 1, local.tm_mday,
+                       local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 }  // namespace
@@ -64,8 +64,8 @@ std::string BroadcastString::ReplaceTimeString(const std::string& source) {
     return out;
 }
 
-bool BroadcastString::ReplaceUrlString(const std::string& text, std::string& desc, std::string& title, int& kind,
-                                       std::string& url) {
+bool BroadcastString::ReplaceUrlString(const std::string& text, std::string& desc, std::string& title,
+                                       int& kind, std::string& url) {
     const std::string source = text;  // an output may alias the input
     desc.clear();
     title.clear();

@@ -116,7 +116,8 @@ void FileHelper::CreateFile(const std::string& path, const std::string& name, co
     if (!out) throw std::runtime_error("Failed to write '" + path + name + "'.");
 }
 
-std::optional<std::vector<std::string>> FileHelper::LoadFile(const std::string& path, const std::string& name) {
+std::optional<std::vector<std::string>> FileHelper::LoadFile(const std::string& path,
+                                                             const std::string& name) {
     errno = 0;
     auto bytes = ReadPersistentFileBytes(path + name);
     if (!bytes) {
@@ -202,14 +203,16 @@ void FileHelper::WritePersistentAssetFile(std::string_view data, const std::stri
         {
             Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
             if (out.fd < 0) throw std::runtime_error(std::strerror(errno));
-            if (!WriteAll(out.fd, data) || ::fsync(out.fd) != 0) throw std::runtime_error(std::strerror(errno));
+            if (!WriteAll(out.fd, data) || ::fsync(out.fd) != 0)
+                throw std::runtime_error(std::strerror(errno));
         }
         if (WriteBeforeRename) WriteBeforeRename();
         if (::rename(temp.c_str(), target.c_str()) != 0) throw std::runtime_error(std::strerror(errno));
     } catch (const std::exception& e) {
         if (!temp.empty()) ::unlink(temp.c_str());
-        LMDebuger::LogError(fmt::format("Failed to write '{}': {}.", target.empty() ? filename : target, e.what()),
-                            LoggeTag::FRAMEWORK);
+        LMDebuger::LogError(
+            fmt::format("Failed to write '{}': {}.", target.empty() ? filename : target, e.what()),
+            LoggeTag::FRAMEWORK);
     } catch (...) {
         if (!temp.empty()) ::unlink(temp.c_str());
         LMDebuger::LogError("Failed to write '" + filename + "'.", LoggeTag::FRAMEWORK);

@@ -67,14 +67,16 @@ public:
     // "first" means the same on every file system.
     static bool GetDirAllFiles(const std::string& path, Dictionary& outDic, std::string_view flag = {},
                                bool cancelSuffix = false);
-    static void GetDeepDirAllFilesWithSuffix(const std::string& path, Dictionary& outDic, std::string_view flag,
-                                             bool cancleSuffix);
-    static void GetDeepDirAllFilesWithSuffix(const std::string& path, Dictionary& outDic, Dictionary& tempDic);
+    static void GetDeepDirAllFilesWithSuffix(const std::string& path, Dictionary& outDic,
+                                             std::string_view flag, bool cancleSuffix);
+    static void GetDeepDirAllFilesWithSuffix(const std::string& path, Dictionary& outDic,
+                                             Dictionary& tempDic);
     static void GetDeepDirAllFilesWithOutSuffix(const std::string& path, Dictionary& sameDic);
 
     // Reads one typed cell and appends its text; raises EndOfStreamError when
     // the data ends early.
-    static void ReadFromBinary(BinaryReader& br, std::string_view typeName, std::string& sb, bool specialString);
+    static void ReadFromBinary(BinaryReader& br, std::string_view typeName, std::string& sb,
+                               bool specialString);
 
     // Test seam: runs between writing the temporary file and renaming it in
     // WritePersistentAssetFile; throwing from it simulates a failed write.

@@ -12,7 +12,19 @@ namespace FrameWork {
 
 namespace {
 
-enum class Cell { Unknown, Int, Int64, Float, Double, Bool, String, IntArray, FloatArray, BoolArray, StringArray };
+enum class Cell {
+    Unknown,
+    Int,
+    Int64,
+    Float,
+    Double,
+    Bool,
+    String,
+    IntArray,
+    FloatArray,
+    BoolArray,
+    StringArray
+};
 
 Cell CellOf(std::string_view name) {
     switch (name.size()) {
@@ -45,7 +57,9 @@ void AppendNumber(std::string& sb, T value) {
     fmt::format_to(std::back_inserter(sb), "{}", value);
 }
 
-void AppendBool(std::string& sb, bool value) { sb.append(value ? "True" : "False"); }
+void AppendBool(std::string& sb, bool value) {
+    sb.append(value ? "True" : "False");
+}
 
 // Comma-separated-text quoting: inner quotes doubled, and the whole between
 // quotes when it holds a comma.
@@ -82,7 +96,8 @@ void AppendArray(BinaryReader& br, std::string& sb, const ReadAppend& readAppend
 
 }  // namespace
 
-void FileHelper::ReadFromBinary(BinaryReader& br, std::string_view typeName, std::string& sb, bool specialString) {
+void FileHelper::ReadFromBinary(BinaryReader& br, std::string_view typeName, std::string& sb,
+                                bool specialString) {
     switch (CellOf(typeName)) {
         case Cell::Int:
             AppendNumber(sb, br.ReadInt32());

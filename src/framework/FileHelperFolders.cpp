@@ -107,8 +107,8 @@ bool TransferFolder(const std::string& sourcePath, const std::string& destPath, 
         }
         return true;
     } catch (const std::exception& e) {
-        LMDebuger::LogError(fmt::format("Failed to {} '{}' to '{}': {}.", move ? "move" : "copy", sourcePath, destPath,
-                                        e.what()),
+        LMDebuger::LogError(fmt::format("Failed to {} '{}' to '{}': {}.", move ? "move" : "copy", sourcePath,
+                                        destPath, e.what()),
                             LoggeTag::FRAMEWORK);
         return false;
     }
@@ -123,7 +123,8 @@ std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {
 
 bool Listed(const std::string& name) {
     auto endsWith = [&](std::string_view suffix) {
-        return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+        return name.size() >= suffix.size() &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
     };
     return !endsWith(".meta") && !endsWith(".DS_Store");
 }
@@ -147,7 +148,9 @@ void ReportToHost(const std::string& text) {
         LMDebuger::LogError(text, LoggeTag::FRAMEWORK);
 }
 
-std::string Stem(const std::string& name) { return name.substr(0, name.find('.')); }
+std::string Stem(const std::string& name) {
+    return name.substr(0, name.find('.'));
+}
 
 }  // namespace
 
@@ -188,14 +191,15 @@ bool FileHelper::GetDirAllFiles(const std::string& path, Dictionary& outDic, std
     return true;
 }
 
-void FileHelper::GetDeepDirAllFilesWithSuffix(const std::string& path, Dictionary& outDic, std::string_view /*flag*/,
-                                              bool /*cancleSuffix*/) {
+void FileHelper::GetDeepDirAllFilesWithSuffix(const std::string& path, Dictionary& outDic,
+                                              std::string_view /*flag*/, bool /*cancleSuffix*/) {
     WalkTree(path, [&](const std::string& name, const std::string& full) {
         if (!outDic.emplace(name, full).second) ReportToHost("all same name asset in folder name:" + name);
     });
 }
 
-void FileHelper::GetDeepDirAllFilesWithSuffix(const std::string& path, Dictionary& outDic, Dictionary& tempDic) {
+void FileHelper::GetDeepDirAllFilesWithSuffix(const std::string& path, Dictionary& outDic,
+                                              Dictionary& tempDic) {
     WalkTree(path, [&](const std::string& name, const std::string& full) {
         if (!tempDic.emplace(name, full).second) outDic[full] = name;
     });

@@ -16,13 +16,14 @@ const std::array<std::string, 3> FrameWorkConfig::CSVFolderNames = {"csv/", "csv
 
 namespace {
 
-constexpr std::array<const char*, 8> kChannelNames = {"Unknown",   "IOS",       "Android",        "IOSCN",
-                                                      "AndroidCN", "AndroidHW", "AndroidSAMSUNG", "AndroidBeta"};
+constexpr std::array<const char*, 8> kChannelNames = {
+    "Unknown", "IOS", "Android", "IOSCN", "AndroidCN", "AndroidHW", "AndroidSAMSUNG", "AndroidBeta"};
 constexpr std::array<const char*, 6> kBuildTypeNames = {"Normal",     "Mini",           "NormalCompression",
                                                         "GoolgePlay", "GoolgePlay_AAB", "ArtTest"};
 
 [[noreturn]] void WrongType(const char* key, const char* expected) {
-    throw std::invalid_argument(fmt::format("Failed to read configuration field '{}': expected {}.", key, expected));
+    throw std::invalid_argument(
+        fmt::format("Failed to read configuration field '{}': expected {}.", key, expected));
 }
 
 template <size_t N>
@@ -119,11 +120,17 @@ FrameWorkConfig FrameWorkConfig::FromJson(const nlohmann::json& data) {
     return c;
 }
 
-FrameWorkConfig FrameWorkConfig::FromAsset(const host::DataAsset& asset) { return FromJson(asset.Data()); }
+FrameWorkConfig FrameWorkConfig::FromAsset(const host::DataAsset& asset) {
+    return FromJson(asset.Data());
+}
 
-std::string FrameWorkConfig::tableExtension() const { return useBinary ? ".bytes" : ".csv"; }
+std::string FrameWorkConfig::tableExtension() const {
+    return useBinary ? ".bytes" : ".csv";
+}
 
-const std::string& FrameWorkConfig::rootConfig() const { return useBinary ? rootBinary : rootCsv; }
+const std::string& FrameWorkConfig::rootConfig() const {
+    return useBinary ? rootBinary : rootCsv;
+}
 
 std::string FrameWorkConfig::CompressFileName() const {
     // The package name is the host's application identifier; without a host
@@ -160,9 +167,9 @@ std::string FrameWorkConfig::ChannelName(ChannelEnum channel) {
 }
 
 std::string FrameWorkConfig::ToString() const {
-    return fmt::format("PackVersion:{0} AssetsVersion:{1},BundleVersionCode:{2},PlatformChannel:{3},ServerConfigName:{4},",
-                       PackVersion, AssetVersion, BundleVersionCode, ChannelName(PlatformChannelValue),
-                       ServerConfigName);
+    return fmt::format(
+        "PackVersion:{0} AssetsVersion:{1},BundleVersionCode:{2},PlatformChannel:{3},ServerConfigName:{4},",
+        PackVersion, AssetVersion, BundleVersionCode, ChannelName(PlatformChannelValue), ServerConfigName);
 }
 
 }  // namespace FrameWork

@@ -6,8 +6,8 @@
 
 namespace FrameWork::HostObjectPool {
 
-HostObjectPool::HostObjectPool(std::string poolName, host::ObjectPtr poolObjectTemplate, int initCount, int maxSize,
-                               host::ObjectPtr pool)
+HostObjectPool::HostObjectPool(std::string poolName, host::ObjectPtr poolObjectTemplate, int initCount,
+                               int maxSize, host::ObjectPtr pool)
     : maxSize(maxSize),
       poolSize(initCount),
       poolName(std::move(poolName)),
@@ -29,9 +29,11 @@ void HostObjectPool::AddObjectToPool(const host::ObjectPtr& go) {
 
 host::ObjectPtr HostObjectPool::NextAvailableObject() {
     // An idle copy destroyed behind the pool's back is gone, not reusable.
-    while (!availableObjStack.empty() && availableObjStack.back()->IsDestroyed()) availableObjStack.pop_back();
+    while (!availableObjStack.empty() && availableObjStack.back()->IsDestroyed())
+        availableObjStack.pop_back();
     if (availableObjStack.empty()) {
-        host::Host::Current().Log(host::LogType::Warning, "No object available & cannot grow pool: " + poolName);
+        host::Host::Current().Log(host::LogType::Warning,
+                                  "No object available & cannot grow pool: " + poolName);
         return nullptr;
     }
     host::ObjectPtr go = std::move(availableObjStack.back());
@@ -45,7 +47,8 @@ void HostObjectPool::ReturnObjectToPool(const std::string& pool, const host::Obj
         AddObjectToPool(po);
         return;
     }
-    host::Host::Current().Log(host::LogType::Error, fmt::format("Trying to add object to incorrect pool {0} ", poolName));
+    host::Host::Current().Log(host::LogType::Error,
+                              fmt::format("Trying to add object to incorrect pool {0} ", poolName));
 }
 
 }  // namespace FrameWork::HostObjectPool

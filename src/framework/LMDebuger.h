@@ -28,7 +28,9 @@ public:
     // The settings in force (all tags and FULL until InitLogerConfig).
     static LogerConfig _Config();
 
-    static void Log(std::string_view message, LoggeTag tag = LoggeTag::NONE) { Write(tag, Kind::Info, message); }
+    static void Log(std::string_view message, LoggeTag tag = LoggeTag::NONE) {
+        Write(tag, Kind::Info, message);
+    }
     static void LogWarning(std::string_view message, LoggeTag tag = LoggeTag::NONE) {
         Write(tag, Kind::Warning, message);
     }
@@ -41,7 +43,8 @@ public:
     }
     template <class... Args>
     static void LogWarningFormat(LoggeTag tag, std::string_view format, const Args&... args) {
-        if (Shows(tag, Kind::Warning)) Write(tag, Kind::Warning, Format(format, fmt::make_format_args(args...)));
+        if (Shows(tag, Kind::Warning))
+            Write(tag, Kind::Warning, Format(format, fmt::make_format_args(args...)));
     }
     template <class... Args>
     static void LogErrorFormat(std::string_view format, const Args&... args) {

@@ -11,10 +11,12 @@ host::Transform& ObjectPoolManager::PoolRootObject() {
     return m_PoolRootObject->transform();
 }
 
-std::shared_ptr<HostObjectPool> ObjectPoolManager::CreatePool(const std::string& poolName, int initSize, int maxSize,
+std::shared_ptr<HostObjectPool> ObjectPoolManager::CreatePool(const std::string& poolName, int initSize,
+                                                              int maxSize,
                                                               const host::ObjectPtr& poolObjectTemplate) {
     PoolRootObject();
-    auto pool = std::make_shared<HostObjectPool>(poolName, poolObjectTemplate, initSize, maxSize, m_PoolRootObject);
+    auto pool =
+        std::make_shared<HostObjectPool>(poolName, poolObjectTemplate, initSize, maxSize, m_PoolRootObject);
     m_HostObjectPools[poolName] = pool;
     return pool;
 }
@@ -32,8 +34,9 @@ host::ObjectPtr ObjectPoolManager::Get(const std::string& poolName) {
     }
     host::ObjectPtr go = pool->NextAvailableObject();
     if (!go)
-        host::Host::Current().Log(host::LogType::Warning,
-                                  "No object available in pool. Consider setting fixedSize to false.: " + poolName);
+        host::Host::Current().Log(
+            host::LogType::Warning,
+            "No object available in pool. Consider setting fixedSize to false.: " + poolName);
     return go;
 }
 

@@ -51,7 +51,9 @@ void PathTool::InitPathTool(const FrameWorkConfig& config) {
     BuildDownLoadPath();
 }
 
-void PathTool::BuildDownLoadPath() { PlatformDownLoadPath = Combine(PersistentDataPath(), StreamAssetBuildPath); }
+void PathTool::BuildDownLoadPath() {
+    PlatformDownLoadPath = Combine(PersistentDataPath(), StreamAssetBuildPath);
+}
 
 const std::string& PathTool::PersistentDataPath() {
     if (_persistentDataPath.empty()) _persistentDataPath = Device().persistentDataPath;
@@ -67,7 +69,9 @@ std::string PathTool::Combine(std::string_view first, std::string_view second) {
     return out;
 }
 
-bool PathTool::IsSafeRelativeName(std::string_view name) { return CheckName(name).empty(); }
+bool PathTool::IsSafeRelativeName(std::string_view name) {
+    return CheckName(name).empty();
+}
 
 std::string PathTool::CombineChecked(std::string_view root, std::string_view name) {
     if (auto reason = CheckName(name); !reason.empty())
@@ -85,11 +89,17 @@ std::string PathTool::CombineChecked(std::string_view root, std::string_view nam
     return joined;
 }
 
-std::string PathTool::CombineDownLoadPath(std::string_view filename) { return Combine(PlatformDownLoadPath, filename); }
+std::string PathTool::CombineDownLoadPath(std::string_view filename) {
+    return Combine(PlatformDownLoadPath, filename);
+}
 
-std::string PathTool::CombineLocalLoadPath(std::string_view filename) { return Combine(AssetBundleBuildPath, filename); }
+std::string PathTool::CombineLocalLoadPath(std::string_view filename) {
+    return Combine(AssetBundleBuildPath, filename);
+}
 
-std::string PathTool::CombineAssetDataPath(std::string_view filename) { return Combine(m_AssetDataPath, filename); }
+std::string PathTool::CombineAssetDataPath(std::string_view filename) {
+    return Combine(m_AssetDataPath, filename);
+}
 
 std::string PathTool::CombieLocalStreamAssetPath(std::string_view filename) {
     return Combine(Device().streamingAssetsPath, filename);
@@ -99,19 +109,33 @@ std::string PathTool::CombineAndroidLoadPath(std::string_view filename) {
     return Combine(StreamAssetBuildPath, filename);
 }
 
-std::string PathTool::TempDownLoadPath() { return Combine(PlatformDownLoadPath, "tempDownloadPath"); }
+std::string PathTool::TempDownLoadPath() {
+    return Combine(PlatformDownLoadPath, "tempDownloadPath");
+}
 
-std::string PathTool::HotUpdateTempDownLoadPath() { return Combine(PlatformDownLoadPath, "hotDownloadPath"); }
+std::string PathTool::HotUpdateTempDownLoadPath() {
+    return Combine(PlatformDownLoadPath, "hotDownloadPath");
+}
 
-std::string PathTool::DynamicLoadTempDownloadPath() { return Combine(PlatformDownLoadPath, "dynamicDownloadPath"); }
+std::string PathTool::DynamicLoadTempDownloadPath() {
+    return Combine(PlatformDownLoadPath, "dynamicDownloadPath");
+}
 
-std::string PathTool::TempDownLoadPath(std::string_view tag) { return Combine(HotUpdateTempDownLoadPath(), tag); }
+std::string PathTool::TempDownLoadPath(std::string_view tag) {
+    return Combine(HotUpdateTempDownLoadPath(), tag);
+}
 
-std::string PathTool::PackageDownloadPath(std::string_view tag) { return Combine(TempDownLoadPath(), tag); }
+std::string PathTool::PackageDownloadPath(std::string_view tag) {
+    return Combine(TempDownLoadPath(), tag);
+}
 
-std::string PathTool::DynamicDownloadPath(std::string_view tag) { return Combine(DynamicLoadTempDownloadPath(), tag); }
+std::string PathTool::DynamicDownloadPath(std::string_view tag) {
+    return Combine(DynamicLoadTempDownloadPath(), tag);
+}
 
-std::string PathTool::CombineTempDownloadPath(std::string_view fileName) { return Combine(TempDownLoadPath(), fileName); }
+std::string PathTool::CombineTempDownloadPath(std::string_view fileName) {
+    return Combine(TempDownLoadPath(), fileName);
+}
 
 std::string PathTool::ImageCachePath() {
     std::string path = Combine(Device().persistentDataPath, "PhotoCache");

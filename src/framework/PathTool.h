@@ -50,7 +50,9 @@ public:
     static std::string CombineAssetDataPath(std::string_view filename);
     static std::string CombieLocalStreamAssetPath(std::string_view filename);
     static std::string CombineAndroidLoadPath(std::string_view filename);
-    static std::string CombineAndroidStreamAssetPath(std::string_view filename) { return std::string(filename); }
+    static std::string CombineAndroidStreamAssetPath(std::string_view filename) {
+        return std::string(filename);
+    }
     static std::string TempDownLoadPath();
     static std::string HotUpdateTempDownLoadPath();
     static std::string DynamicLoadTempDownloadPath();

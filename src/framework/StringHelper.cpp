@@ -19,8 +19,8 @@ std::array<float, N> ParseComponents(std::string_view str, const char* what) {
     size_t start = 0;
     for (size_t i = 0; i < N; ++i) {
         if (start > cleaned.size())
-            throw std::invalid_argument(fmt::format("Failed to read a {} from '{}': it has fewer than {} parts.", what,
-                                                    str, N));
+            throw std::invalid_argument(
+                fmt::format("Failed to read a {} from '{}': it has fewer than {} parts.", what, str, N));
         size_t end = cleaned.find(',', start);
         if (end == std::string::npos) end = cleaned.size();
         std::string_view part(cleaned.data() + start, end - start);

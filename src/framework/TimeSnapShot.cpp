@@ -15,7 +15,9 @@ float Now() {
 
 }  // namespace
 
-void TimeSnapShot::SnapShot(const std::string& msg) { _Track.push(TimeKey{Now(), msg}); }
+void TimeSnapShot::SnapShot(const std::string& msg) {
+    _Track.push(TimeKey{Now(), msg});
+}
 
 void TimeSnapShot::End() {
     if (_Track.empty()) return;

@@ -11,7 +11,8 @@ namespace {
 android::JavaValue CallActivity(const char* method, std::vector<android::JavaValue> args = {}) {
     auto activity = android::JavaBridge::CurrentActivity();
     if (!activity)
-        throw std::runtime_error(std::string("Failed to call the activity '") + method + "': no current activity.");
+        throw std::runtime_error(std::string("Failed to call the activity '") + method +
+                                 "': no current activity.");
     return activity->Call(method, std::move(args));
 }
 

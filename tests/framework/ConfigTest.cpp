@@ -44,8 +44,10 @@ TEST(ConfigRecord, DefaultsAreTheRecordsOwn) {
 }
 
 TEST(ConfigRecord, MissingFieldsKeepTheirDefaults) {
-    auto c = FrameWorkConfig::FromJson(nlohmann::json{
-        {"PackVersion", "2.3.4"}, {"useBinary", false}, {"rootCsv", "csv/config.csv"}, {"BundleVersionCode", 12}});
+    auto c = FrameWorkConfig::FromJson(nlohmann::json{{"PackVersion", "2.3.4"},
+                                                      {"useBinary", false},
+                                                      {"rootCsv", "csv/config.csv"},
+                                                      {"BundleVersionCode", 12}});
     EXPECT_EQ(c.PackVersion, "2.3.4");
     EXPECT_EQ(c.BundleVersionCode, 12);
     EXPECT_EQ(c.tableExtension(), ".csv");
@@ -61,7 +63,8 @@ TEST(ConfigRecord, MissingFieldsKeepTheirDefaults) {
 }
 
 TEST(ConfigRecord, EnumerationsReadByNumberOrName) {
-    auto c = FrameWorkConfig::FromJson(nlohmann::json{{"buildtype", "GoolgePlay"}, {"PlatformChannelValue", 4}});
+    auto c =
+        FrameWorkConfig::FromJson(nlohmann::json{{"buildtype", "GoolgePlay"}, {"PlatformChannelValue", 4}});
     EXPECT_EQ(c.buildtype, FrameWork::ApkBuildType::GoolgePlay);
     EXPECT_EQ(c.PlatformChannelValue, Channel::AndroidCN);
     c = FrameWorkConfig::FromJson(nlohmann::json{{"buildtype", 3}, {"PlatformChannelValue", "AndroidBeta"}});
@@ -70,9 +73,10 @@ TEST(ConfigRecord, EnumerationsReadByNumberOrName) {
 }
 
 TEST(ConfigRecord, WrongFieldTypesRaiseNamingTheField) {
-    for (const auto& bad : {nlohmann::json{{"useBinary", "yes"}}, nlohmann::json{{"BundleVersionCode", "12"}},
-                            nlohmann::json{{"PackVersion", 1}}, nlohmann::json{{"PlatformChannelValue", "Moon"}},
-                            nlohmann::json{{"BundleVersionCode", 1LL << 40}}}) {
+    for (const auto& bad :
+         {nlohmann::json{{"useBinary", "yes"}}, nlohmann::json{{"BundleVersionCode", "12"}},
+          nlohmann::json{{"PackVersion", 1}}, nlohmann::json{{"PlatformChannelValue", "Moon"}},
+          nlohmann::json{{"BundleVersionCode", 1LL << 40}}}) {
         try {
             FrameWorkConfig::FromJson(bad);
             ADD_FAILURE() << "accepted " << bad.dump();
@@ -91,9 +95,9 @@ TEST(ConfigRecord, BranchAndTableFolderByChannel) {
         const char* branchName;
     };
     const Case cases[] = {
-        {0, 0, "csv/", "国际服"},   {1, 0, "csv/", "国际服"},   {2, 0, "csv/", "国际服"},
-        {3, 1, "csvcn/", "国服"},   {4, 1, "csvcn/", "国服"},   {5, 0, "csv/", "国际服"},
-        {6, 0, "csv/", "国际服"},   {7, 2, "csvbeta/", "测试服"}, {8, 0, "csv/", "国际服"},
+        {0, 0, "csv/", "国际服"}, {1, 0, "csv/", "国际服"},     {2, 0, "csv/", "国际服"},
+        {3, 1, "csvcn/", "国服"}, {4, 1, "csvcn/", "国服"},     {5, 0, "csv/", "国际服"},
+        {6, 0, "csv/", "国际服"}, {7, 2, "csvbeta/", "测试服"}, {8, 0, "csv/", "国际服"},
     };
     for (const auto& k : cases) {
         FrameWorkConfig c;
@@ -186,20 +190,21 @@ TEST_F(BroadcastTime, ReplaceTimeStringCases) {
         {"CST-8", "a<%t0>b", "a1970-01-01 08:00:00b"},  // eight hours east
         {"EST5", "a<%t0>b", "a1969-12-31 19:00:00b"},
         {"UTC0", "at <%t1700000000> and <%t86400>.", "at 2023-11-14 22:13:20 and 1970-01-02 00:00:00."},
-        {"UTC0", "x<%tabc>y", "xy"},          // a number that does not parse goes with its tag
+        {"UTC0", "x<%tabc>y", "xy"},  // a number that does not parse goes with its tag
         {"UTC0", "x<%t>y", "xy"},
-        {"UTC0", "x<%t12", "x12"},            // unclosed: only the opening goes
+        {"UTC0", "x<%t12", "x12"},  // unclosed: only the opening goes
         {"UTC0", "x<%t5>y<%t7", "x1970-01-01 00:00:05y7"},
         {"UTC0", "no tags here", "no tags here"},
         {"UTC0", "", ""},
         {"UTC0", "<%t-86400>", "1969-12-31 00:00:00"},
-        {"UTC0", "<%t99999999999999>", ""},   // beyond year 9999
+        {"UTC0", "<%t99999999999999>", ""},        // beyond year 9999
         {"UTC0", "<%t99999999999999999999>", ""},  // beyond 64 bits
         {"UTC0", "a>b<%t0>>", "a>b1970-01-01 00:00:00>"},
     };
     for (const auto& k : cases) {
         Zone(k.zone);
-        EXPECT_EQ(FrameWork::BroadcastString::ReplaceTimeString(k.source), k.expected) << k.source << " in " << k.zone;
+        EXPECT_EQ(FrameWork::BroadcastString::ReplaceTimeString(k.source), k.expected)
+            << k.source << " in " << k.zone;
     }
 }
 
@@ -214,7 +219,8 @@ TEST(Broadcast, ReplaceUrlStringCases) {
     };
     const Case cases[] = {
         {"plain text", true, "plain text", "", 0, ""},
-        {"Sale!*title[Shop]*kind[3]*URL-https://x.test/a*tail", true, "Sale!tail", "Shop", 3, "https://x.test/a"},
+        {"Sale!*title[Shop]*kind[3]*URL-https://x.test/a*tail", true, "Sale!tail", "Shop", 3,
+         "https://x.test/a"},
         {"Sale!*title[Shop]*kind[abc]*URL-u*", true, "Sale!", "Shop", 0, "u"},
         {"Sale!*title[Shop]*kind[-2]*URL-u*", true, "Sale!", "Shop", -2, "u"},
         {"Sale!*title[Shop", false, "Sale!Shop", "", 0, ""},
@@ -225,7 +231,8 @@ TEST(Broadcast, ReplaceUrlStringCases) {
     for (const auto& k : cases) {
         std::string desc = "old", title = "old", url = "old";
         int kind = 99;
-        EXPECT_EQ(FrameWork::BroadcastString::ReplaceUrlString(k.source, desc, title, kind, url), k.result) << k.source;
+        EXPECT_EQ(FrameWork::BroadcastString::ReplaceUrlString(k.source, desc, title, kind, url), k.result)
+            << k.source;
         EXPECT_EQ(desc, k.desc) << k.source;
         EXPECT_EQ(title, k.title) << k.source;
         EXPECT_EQ(kind, k.kind) << k.source;

@@ -86,7 +86,10 @@ TEST_F(Files, PackagedReadsByBuildType) {
     WriteFile(d.streamingAssetsPath + "/text.txt", "packaged text");
     WriteFile(d.persistentDataPath + "/outside.txt", "not in the package");
     std::string archive = d.persistentDataPath + "/main.1.obb";
-    testsupport::BundleBuilder().Add("updata/a.bndl", "archived bundle").Add("text.txt", "archived text").Write(archive);
+    testsupport::BundleBuilder()
+        .Add("updata/a.bndl", "archived bundle")
+        .Add("text.txt", "archived text")
+        .Write(archive);
     auto activity = android::FakeActivity::Install(d.streamingAssetsPath, archive);
 
     struct Case {
@@ -162,7 +165,8 @@ TEST_F(Files, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     FileHelper::WriteBeforeRename = nullptr;
     EXPECT_EQ(ReadFile(target), "good old content");
     size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(FrameWork::PathTool::DownLoadPath())) ++entries;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(FrameWork::PathTool::DownLoadPath()))
+        ++entries;
     EXPECT_EQ(entries, 1u);
     EXPECT_TRUE(log.Contains("interrupted"));
 

@@ -18,8 +18,9 @@ protected:
     void SetUp() override {
         PathFixture::SetUp();
         root = Device().persistentDataPath + "/list";
-        for (const char* f : {"a.bndl", "a.bndl.meta", "b.txt", "c.bndl", "notes.meta.txt", "x.tar.gz",
-                              "sub/a.bndl", "sub/d.bndl", "sub/.DS_Store", "sub/deeper/a.png", "sub/deeper/e.txt"})
+        for (const char* f :
+             {"a.bndl", "a.bndl.meta", "b.txt", "c.bndl", "notes.meta.txt", "x.tar.gz", "sub/a.bndl",
+              "sub/d.bndl", "sub/.DS_Store", "sub/deeper/a.png", "sub/deeper/e.txt"})
             WriteFile(root + "/" + f, f);
     }
     std::string P(const std::string& rel) const { return (fs::path(root) / rel).string(); }
@@ -33,8 +34,12 @@ TEST_F(Listings, TopLevelListingWithFlagAndSuffixCut) {
         Dict expected;
     };
     const Case cases[] = {
-        {"", false, {{"a.bndl", P("a.bndl")}, {"b.txt", P("b.txt")}, {"c.bndl", P("c.bndl")},
-                     {"x.tar.gz", P("x.tar.gz")}}},
+        {"",
+         false,
+         {{"a.bndl", P("a.bndl")},
+          {"b.txt", P("b.txt")},
+          {"c.bndl", P("c.bndl")},
+          {"x.tar.gz", P("x.tar.gz")}}},
         {".bndl", false, {{"a.bndl", P("a.bndl")}, {"c.bndl", P("c.bndl")}}},
         {".bndl", true, {{"a", P("a.bndl")}, {"c", P("c.bndl")}}},
         {"", true, {{"a", P("a.bndl")}, {"b", P("b.txt")}, {"c", P("c.bndl")}, {"x", P("x.tar.gz")}}},
@@ -65,9 +70,9 @@ TEST_F(Listings, RepeatedKeyEndsTheListingWithAnError) {
 TEST_F(Listings, DeepListingReportsDuplicateNames) {
     Dict out;
     FileHelper::GetDeepDirAllFilesWithSuffix(root, out, "ignored", true);
-    Dict expected{{"a.bndl", P("a.bndl")},       {"b.txt", P("b.txt")},
-                  {"c.bndl", P("c.bndl")},       {"notes.meta.txt", P("notes.meta.txt")},
-                  {"x.tar.gz", P("x.tar.gz")},   {"d.bndl", P("sub/d.bndl")},
+    Dict expected{{"a.bndl", P("a.bndl")},          {"b.txt", P("b.txt")},
+                  {"c.bndl", P("c.bndl")},          {"notes.meta.txt", P("notes.meta.txt")},
+                  {"x.tar.gz", P("x.tar.gz")},      {"d.bndl", P("sub/d.bndl")},
                   {"a.png", P("sub/deeper/a.png")}, {"e.txt", P("sub/deeper/e.txt")}};
     EXPECT_EQ(out, expected);
     EXPECT_TRUE(driver->LogContains("all same name asset in folder name:a.bndl"));

@@ -46,8 +46,8 @@ private:
 
     protected:
         void sink_it_(const spdlog::details::log_msg& msg) override {
-            m_lines.push_back(LoggedLine{std::string(msg.logger_name.begin(), msg.logger_name.end()), msg.level,
-                                         std::string(msg.payload.begin(), msg.payload.end())});
+            m_lines.push_back(LoggedLine{std::string(msg.logger_name.begin(), msg.logger_name.end()),
+                                         msg.level, std::string(msg.payload.begin(), msg.payload.end())});
         }
         void flush_() override {}
 

@@ -11,8 +11,8 @@
 #include "support/HostDriver.h"
 
 using FrameWork::LMDebuger;
-using FrameWork::LoggeTag;
 using FrameWork::LoggerLevel;
+using FrameWork::LoggeTag;
 
 namespace {
 
@@ -40,7 +40,8 @@ TEST(Logger, TagMaskAndLevelSelectLines) {
         {-1, LoggerLevel::FULL, LoggeTag::NET, K::Info, true},
         {-1, LoggerLevel::FULL, LoggeTag::NONE, K::Info, true},
         {static_cast<int32_t>(LoggeTag::SDK), LoggerLevel::FULL, LoggeTag::NET, K::Error, false},
-        {static_cast<int32_t>(LoggeTag::SDK | LoggeTag::NET), LoggerLevel::FULL, LoggeTag::NET, K::Info, true},
+        {static_cast<int32_t>(LoggeTag::SDK | LoggeTag::NET), LoggerLevel::FULL, LoggeTag::NET, K::Info,
+         true},
         {0, LoggerLevel::FULL, LoggeTag::NONE, K::Error, false},
         {-1, LoggerLevel::NONE, LoggeTag::All, K::Error, false},
         {-1, LoggerLevel::ERROR, LoggeTag::NET, K::Warning, false},
@@ -65,7 +66,8 @@ TEST(Logger, TagMaskAndLevelSelectLines) {
                 break;
         }
         EXPECT_EQ(capture.Count() - before, k.shown ? 1u : 0u)
-            << "mask " << k.mask << " level " << static_cast<int>(k.level) << " tag " << static_cast<int>(k.tag);
+            << "mask " << k.mask << " level " << static_cast<int>(k.level) << " tag "
+            << static_cast<int>(k.tag);
     }
 }
 

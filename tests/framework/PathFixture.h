@@ -21,8 +21,8 @@ public:
     static void Reset() {
         using P = FrameWork::PathTool;
         for (auto* s : {&P::StreamAssetBuildPath, &P::AssetBundleBuildPath, &P::PlatformDownLoadPath,
-                        &P::m_AssetDataPath, &P::m_AssetFrameWorkPath, &P::m_AssetAppPath, &P::m_EditorAssetDataPath,
-                        &P::m_kivoStoragePath, &P::_persistentDataPath})
+                        &P::m_AssetDataPath, &P::m_AssetFrameWorkPath, &P::m_AssetAppPath,
+                        &P::m_EditorAssetDataPath, &P::m_kivoStoragePath, &P::_persistentDataPath})
             s->clear();
     }
 

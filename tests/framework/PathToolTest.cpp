@@ -30,24 +30,30 @@ TEST_F(PathLayout, InitPathToolSetsEveryField) {
         {"m_kivoStoragePath", PathTool::m_kivoStoragePath, d.temporaryCachePath + "/storage/"},
         {"_persistentDataPath", PathTool::_persistentDataPath, d.persistentDataPath},
         {"DownLoadPath()", PathTool::DownLoadPath(), d.persistentDataPath + "/updata"},
-        {"StreamingAssetBundlePath()", PathTool::StreamingAssetBundlePath(), d.streamingAssetsPath + "/updata"},
+        {"StreamingAssetBundlePath()", PathTool::StreamingAssetBundlePath(),
+         d.streamingAssetsPath + "/updata"},
         {"AssetDataPath()", PathTool::AssetDataPath(), d.dataPath + "/Lumara/Data"},
         {"AssetFrameWorkPath()", PathTool::AssetFrameWorkPath(), d.dataPath + "/FrameWork"},
         {"AssetAppRootPath()", PathTool::AssetAppRootPath(), d.dataPath + "/Game"},
         {"EditorAssetDataPath()", PathTool::EditorAssetDataPath(), "Assets/Lumara/Data"},
         {"KivoStaoragePath()", PathTool::KivoStaoragePath(), d.temporaryCachePath + "/storage/"},
-        {"CombineDownLoadPath", PathTool::CombineDownLoadPath("a/b.bndl"), d.persistentDataPath + "/updata/a/b.bndl"},
-        {"CombineLocalLoadPath", PathTool::CombineLocalLoadPath("a.bndl"), d.streamingAssetsPath + "/updata/a.bndl"},
+        {"CombineDownLoadPath", PathTool::CombineDownLoadPath("a/b.bndl"),
+         d.persistentDataPath + "/updata/a/b.bndl"},
+        {"CombineLocalLoadPath", PathTool::CombineLocalLoadPath("a.bndl"),
+         d.streamingAssetsPath + "/updata/a.bndl"},
         {"CombineAssetDataPath", PathTool::CombineAssetDataPath("t.csv"), d.dataPath + "/Lumara/Data/t.csv"},
-        {"CombieLocalStreamAssetPath", PathTool::CombieLocalStreamAssetPath("x"), d.streamingAssetsPath + "/x"},
+        {"CombieLocalStreamAssetPath", PathTool::CombieLocalStreamAssetPath("x"),
+         d.streamingAssetsPath + "/x"},
         {"CombineAndroidLoadPath", PathTool::CombineAndroidLoadPath("a.bndl"), "updata/a.bndl"},
         {"CombineAndroidStreamAssetPath", PathTool::CombineAndroidStreamAssetPath("a/b"), "a/b"},
-        {"TempDownLoadPath()", PathTool::TempDownLoadPath(), d.persistentDataPath + "/updata/tempDownloadPath"},
+        {"TempDownLoadPath()", PathTool::TempDownLoadPath(),
+         d.persistentDataPath + "/updata/tempDownloadPath"},
         {"HotUpdateTempDownLoadPath()", PathTool::HotUpdateTempDownLoadPath(),
          d.persistentDataPath + "/updata/hotDownloadPath"},
         {"DynamicLoadTempDownloadPath()", PathTool::DynamicLoadTempDownloadPath(),
          d.persistentDataPath + "/updata/dynamicDownloadPath"},
-        {"TempDownLoadPath(tag)", PathTool::TempDownLoadPath("3"), d.persistentDataPath + "/updata/hotDownloadPath/3"},
+        {"TempDownLoadPath(tag)", PathTool::TempDownLoadPath("3"),
+         d.persistentDataPath + "/updata/hotDownloadPath/3"},
         {"PackageDownloadPath(tag)", PathTool::PackageDownloadPath("3"),
          d.persistentDataPath + "/updata/tempDownloadPath/3"},
         {"DynamicDownloadPath(tag)", PathTool::DynamicDownloadPath("3"),
@@ -86,7 +92,8 @@ TEST_F(PathLayout, CompressFilePathByBuildType) {
     auto archive = Device().persistentDataPath + "/obb/main.1.com.tovira.lumara.obb";
     android::FakeActivity::Install(Device().streamingAssetsPath, archive);
     EXPECT_EQ(PathTool::GetCompressFilePath(), Device().streamingAssetsPath);
-    EXPECT_EQ(PathTool::CombieCompressFilePath("main.1.x.obb"), Device().streamingAssetsPath + "/main.1.x.obb");
+    EXPECT_EQ(PathTool::CombieCompressFilePath("main.1.x.obb"),
+              Device().streamingAssetsPath + "/main.1.x.obb");
     config->buildtype = FrameWork::ApkBuildType::GoolgePlay;
     EXPECT_EQ(PathTool::GetCompressFilePath(), archive);
     EXPECT_EQ(PathTool::CombieCompressFilePath(config->CompressFileName()), archive);
@@ -99,8 +106,12 @@ TEST(PathJoin, PlatformJoin) {
         const char* joined;
     };
     const Case cases[] = {
-        {"/root", "file", "/root/file"}, {"/root/", "file", "/root/file"}, {"/root", "/abs/file", "/abs/file"},
-        {"", "file", "file"},            {"/root", "", "/root"},           {"/root", "a/../b", "/root/a/../b"},
+        {"/root", "file", "/root/file"},
+        {"/root/", "file", "/root/file"},
+        {"/root", "/abs/file", "/abs/file"},
+        {"", "file", "file"},
+        {"/root", "", "/root"},
+        {"/root", "a/../b", "/root/a/../b"},
     };
     for (const auto& k : cases) EXPECT_EQ(PathTool::Combine(k.a, k.b), k.joined) << k.a << " + " << k.b;
 }
@@ -132,7 +143,8 @@ TEST(PathJoin, CheckedJoinKeepsOutsideNamesBelowTheRoot) {
             EXPECT_EQ(PathTool::CombineChecked("/data/updata", k.name), "/data/updata/" + k.name);
             EXPECT_EQ(PathTool::CombineChecked("/data/updata/", k.name), "/data/updata/" + k.name);
         } else {
-            EXPECT_THROW(PathTool::CombineChecked("/data/updata", k.name), FrameWork::UnsafePathError) << k.name;
+            EXPECT_THROW(PathTool::CombineChecked("/data/updata", k.name), FrameWork::UnsafePathError)
+                << k.name;
         }
     }
     EXPECT_EQ(PathTool::CombineChecked("rel/root", "x"), "rel/root/x");
@@ -144,7 +156,8 @@ TEST(BundleUrl, VersionPartOnlyWhenGiven) {
               "http://cdn.test/android/ui/a.bndl");
     EXPECT_EQ(PathTool::GetDownLoadAssetBundlePath("http://cdn.test/", "1.0.9", "ui/a.bndl"),
               "http://cdn.test/android/1.0.9/ui/a.bndl");
-    EXPECT_EQ(PathTool::GetDownLoadAssetBundlePath("http://cdn.test", "", "a.bndl"), "http://cdn.testandroid/a.bndl");
+    EXPECT_EQ(PathTool::GetDownLoadAssetBundlePath("http://cdn.test", "", "a.bndl"),
+              "http://cdn.testandroid/a.bndl");
     // Built in the shared builder, which holds the last result.
     EXPECT_EQ(StringHelper::GetString(), "http://cdn.testandroid/a.bndl");
 }

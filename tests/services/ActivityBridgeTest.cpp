@@ -31,8 +31,8 @@ TEST_F(Bridge, PassesTheActivitysAnswersThrough) {
 
     auto calls = activity->Calls();
     ASSERT_EQ(calls.size(), 6u);
-    const char* methods[] = {"ReadFile", "ReadFile", "ReadFileFromZip", "ReadFileFromZip", "getObbFilePath",
-                             "GetFreeDiskSpace"};
+    const char* methods[] = {"ReadFile",        "ReadFile",       "ReadFileFromZip",
+                             "ReadFileFromZip", "getObbFilePath", "GetFreeDiskSpace"};
     for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(calls[i].method, methods[i]);
     EXPECT_EQ(std::get<std::string>(calls[2].args.at(0)), "z.txt");
 }
@@ -50,7 +50,8 @@ public:
 TEST_F(Bridge, FailuresRaise) {
     EXPECT_THROW(ActivityBridge::ReadStreamFile("t.txt"), std::runtime_error);  // no activity
     EXPECT_THROW(ActivityBridge::GetFreeDiskSpace(), std::runtime_error);
-    android::JavaBridge::RegisterObject(android::JavaBridge::CurrentActivityName, std::make_shared<OddActivity>());
+    android::JavaBridge::RegisterObject(android::JavaBridge::CurrentActivityName,
+                                        std::make_shared<OddActivity>());
     EXPECT_THROW(ActivityBridge::ReadStreamFile("t.txt"), std::runtime_error);
     EXPECT_THROW(ActivityBridge::ReadObbStreamFile("t.txt"), std::runtime_error);  // no such method
     EXPECT_EQ(ActivityBridge::GetObbFilePath(), "");

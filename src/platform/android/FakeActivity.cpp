@@ -44,9 +44,11 @@ FakeActivity::FakeActivity(std::string packageFolder, std::string expansionArchi
     : JavaObject("com.tovira.lumara.MainActivity"),
       m_packageFolder(std::move(packageFolder)),
       m_expansionArchive(std::move(expansionArchive)) {
-    Define("ReadFile", [this](const std::vector<JavaValue>& a) { return ReadFile(StringArg(a, 0, "ReadFile")); });
-    Define("ReadFileFromZip",
-           [this](const std::vector<JavaValue>& a) { return ReadFileFromZip(StringArg(a, 0, "ReadFileFromZip")); });
+    Define("ReadFile",
+           [this](const std::vector<JavaValue>& a) { return ReadFile(StringArg(a, 0, "ReadFile")); });
+    Define("ReadFileFromZip", [this](const std::vector<JavaValue>& a) {
+        return ReadFileFromZip(StringArg(a, 0, "ReadFileFromZip"));
+    });
     Define("getObbFilePath", [this](const std::vector<JavaValue>&) { return JavaValue(m_expansionArchive); });
     Define("GetFreeDiskSpace", [this](const std::vector<JavaValue>&) { return JavaValue(FreeDiskSpace()); });
 }
@@ -85,7 +87,8 @@ JavaValue FakeActivity::ReadFileFromZip(const std::string& path) const {
     if (!archive) return {};
     zip_int64_t index = zip_name_locate(archive.get(), path.c_str(), 0);
     if (index < 0) return {};
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(
+        zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
     if (!file) return {};
     JavaBytes bytes;
     char buffer[64 * 1024];

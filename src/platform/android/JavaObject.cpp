@@ -11,7 +11,8 @@ JavaValue JavaObject::Call(const std::string& method, std::vector<JavaValue> arg
         m_calls.push_back(JavaCall{method, args});
         auto it = m_methods.find(method);
         if (it == m_methods.end())
-            throw JavaException("java.lang.NoSuchMethodError: no method '" + method + "' in class " + m_className);
+            throw JavaException("java.lang.NoSuchMethodError: no method '" + method + "' in class " +
+                                m_className);
         body = it->second;
     }
     return body(args);
@@ -42,8 +43,8 @@ void JavaObject::Define(const std::string& name, Method method) {
 
 const std::string& StringArg(const std::vector<JavaValue>& args, size_t index, const std::string& method) {
     if (index >= args.size() || !std::holds_alternative<std::string>(args[index]))
-        throw JavaException("java.lang.IllegalArgumentException: " + method + " expects a String as argument " +
-                            std::to_string(index));
+        throw JavaException("java.lang.IllegalArgumentException: " + method +
+                            " expects a String as argument " + std::to_string(index));
     return std::get<std::string>(args[index]);
 }
 

@@ -14,6 +14,8 @@ struct JavaBytes {
 // What crosses the bridge: null, boolean, int, long, double, String, byte[].
 using JavaValue = std::variant<std::monostate, bool, int32_t, int64_t, double, std::string, JavaBytes>;
 
-inline bool IsNull(const JavaValue& value) { return std::holds_alternative<std::monostate>(value); }
+inline bool IsNull(const JavaValue& value) {
+    return std::holds_alternative<std::monostate>(value);
+}
 
 }  // namespace android
