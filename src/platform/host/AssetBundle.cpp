@@ -65,8 +65,7 @@ bool AssetBundle::Index() {
     return true;
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) {
-    RecordCall("bundle.load", path, "sync");
+std::shared_ptr<AssetBundle> AssetBundle::Open(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         LogError("Failed to load bundle '" + path + "': the file does not exist.");
@@ -88,6 +87,11 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) 
     }
     if (auto* h = Host::CurrentOrNull()) h->TrackBundle(bundle);
     return bundle;
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) {
+    RecordCall("bundle.load", path, "sync");
+    return Open(path);
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, const std::string& name) {
@@ -126,27 +130,7 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
 
 bool AssetBundleCreateRequest::Advance() {
     // The file is opened on the frame after the request, never inside it.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(m_path, ec)) {
-        LogError("Failed to load bundle '" + m_path + "': the file does not exist.");
-        return true;
-    }
-    int error = 0;
-    zip_t* archive = zip_open(m_path.c_str(), ZIP_RDONLY, &error);
-    if (!archive) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        LogError("Failed to load bundle '" + m_path + "': " + zip_error_strerror(&ze) + ".");
-        zip_error_fini(&ze);
-        return true;
-    }
-    assetBundle = std::shared_ptr<AssetBundle>(new AssetBundle(m_path, archive, {}));
-    if (!assetBundle->Index()) {
-        LogError("Failed to load bundle '" + m_path + "': the archive directory is unreadable.");
-        assetBundle.reset();
-        return true;
-    }
-    if (auto* h = Host::CurrentOrNull()) h->TrackBundle(assetBundle);
+    assetBundle = AssetBundle::Open(m_path);
     return true;
 }
 

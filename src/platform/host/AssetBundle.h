@@ -52,6 +52,7 @@ public:
 private:
     friend class AssetBundleCreateRequest;
     AssetBundle(std::string path, zip_t* archive, std::string memory);
+    static std::shared_ptr<AssetBundle> Open(const std::string& path);
     bool Index();
     const std::string* Resolve(const std::string& name) const;
 
