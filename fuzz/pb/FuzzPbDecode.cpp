@@ -1,0 +1,73 @@
+// pb.decode on arbitrary bytes: the first byte picks one of the test message
+// types, the rest is decoded. Any outcome but a Lua error or a table is a
+// failure, and so is a crash or a sanitizer report.
+#include <lua.hpp>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <google/protobuf/stubs/logging.h>
+
+#include "pb/LuaPb.h"
+
+namespace {
+
+lua_State* g_state = nullptr;
+
+void Close() {
+    lua_close(g_state);
+    g_state = nullptr;
+}
+
+// libprotobuf reports invalid UTF-8 in proto2 strings on stderr; random
+// input hits that on almost every run.
+void Quiet(google::protobuf::LogLevel, const char*, int, const std::string&) {}
+
+lua_State* MakeState() {
+    google::protobuf::SetLogHandler(&Quiet);
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    lua_pushcfunction(L, &luaopen_pb);
+    lua_call(L, 0, 0);
+    std::ifstream in(PB_TEST_DESCRIPTORS, std::ios::binary);
+    const std::string descriptors((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const char* script =
+        "local pb = require 'pb'\n"
+        "assert(pb.load(...))\n"
+        "local types = { 'lumara.pbtest.Everything', 'lumara.pbtest2.Settings', 'lumara.pbtest.Point' }\n"
+        "return function(bytes)\n"
+        "  local name = types[bytes:byte(1) % #types + 1]\n"
+        "  local ok, result = pcall(pb.decode, name, bytes:sub(2))\n"
+        "  if ok then\n"
+        "    assert(type(result) == 'table')\n"
+        "    pb.encode(name, result)\n"  // what decoding made must encode again
+        "  else\n"
+        "    assert(type(result) == 'string' and result:find('Failed to decode', 1, true), result)\n"
+        "  end\n"
+        "end\n";
+    if (luaL_loadstring(L, script) != 0) std::abort();
+    lua_pushlstring(L, descriptors.data(), descriptors.size());
+    if (lua_pcall(L, 1, 1, 0) != 0) std::abort();
+    lua_setglobal(L, "check");
+    g_state = L;
+    std::atexit(&Close);
+    return L;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static lua_State* L = MakeState();
+    if (size == 0) return 0;
+    lua_getglobal(L, "check");
+    lua_pushlstring(L, reinterpret_cast<const char*>(data), size);
+    if (lua_pcall(L, 1, 0, 0) != 0) {
+        std::fprintf(stderr, "pb.decode misbehaved: %s\n", lua_tostring(L, -1));
+        std::abort();
+    }
+    lua_gc(L, LUA_GCSTEP, 0);
+    return 0;
+}

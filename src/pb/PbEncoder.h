@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include <google/protobuf/message.h>
+
+struct lua_State;
+
+namespace pb {
+
+// Fills a message from a Lua table: keys are field names (other keys are
+// ignored), repeated fields are arrays, maps are tables, enums take names or
+// numbers, 64-bit fields also take cdata and decimal text. Reads the table
+// raw, so no metamethod runs, and throws PbError naming the field on a value
+// of the wrong kind.
+class PbEncoder {
+public:
+    explicit PbEncoder(lua_State* L) : m_L(L) {}
+    void Fill(google::protobuf::Message& message, int index);
+
+private:
+    void FillAt(google::protobuf::Message& message, int index, int depth, const std::string& path);
+    void SetField(google::protobuf::Message& message, const google::protobuf::FieldDescriptor* field, int index,
+                  int depth, const std::string& path);
+    void AddMapEntries(google::protobuf::Message& message, const google::protobuf::FieldDescriptor* field, int index,
+                       int depth, const std::string& path);
+    [[noreturn]] void Fail(const std::string& path, const std::string& what, int index) const;
+
+    lua_State* m_L;
+};
+
+}  // namespace pb

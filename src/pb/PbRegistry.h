@@ -1,0 +1,49 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/dynamic_message.h>
+
+struct lua_State;
+
+namespace pb {
+
+// The message and enum types one Lua state has loaded. Every load builds a
+// new descriptor pool from all files known so far (a file loaded again under
+// the same name replaces the old one), so a failed load changes nothing.
+class PbRegistry {
+public:
+    // The registry of `L`'s state, made on first use and freed with the state.
+    static PbRegistry& Of(lua_State* L);
+
+    // A serialized FileDescriptorSet. False, with the reason, when it does not
+    // parse or does not build.
+    bool Load(const std::string& bytes, std::string& error);
+    void Clear();
+    // Forgets one type: it is unknown until a file defining it is loaded again.
+    void Clear(const std::string& typeName);
+
+    const google::protobuf::Descriptor* FindMessage(const std::string& name) const;
+    const google::protobuf::EnumDescriptor* FindEnum(const std::string& name) const;
+    // A prototype to make messages of a type from.
+    const google::protobuf::Message* Prototype(const google::protobuf::Descriptor* type);
+    // Every visible type: (full name, is an enum), sorted by name.
+    std::vector<std::pair<std::string, bool>> Types() const;
+
+    static std::string Normalize(const std::string& name);
+
+private:
+    bool Rebuild(std::map<std::string, google::protobuf::FileDescriptorProto> files, std::string& error);
+
+    std::map<std::string, google::protobuf::FileDescriptorProto> m_files;
+    std::unique_ptr<google::protobuf::DescriptorPool> m_pool;
+    std::unique_ptr<google::protobuf::DynamicMessageFactory> m_factory;
+    std::set<std::string> m_hidden;
+};
+
+}  // namespace pb
