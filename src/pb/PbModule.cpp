@@ -46,8 +46,8 @@ int Guarded(lua_State* L) {
     return lua_error(L);
 }
 
-int Load(lua_State* L) {
-    const std::string bytes = StringArg(L, 1, "string");
+// Pushes true, or false and the reason.
+int AnswerLoad(lua_State* L, const std::string& bytes) {
     std::string error;
     if (PbRegistry::Of(L).Load(bytes, error)) {
         lua_pushboolean(L, 1);
@@ -58,6 +58,8 @@ int Load(lua_State* L) {
     return 2;
 }
 
+int Load(lua_State* L) { return AnswerLoad(L, StringArg(L, 1, "string")); }
+
 int LoadFile(lua_State* L) {
     const std::string path = StringArg(L, 1, "file name");
     std::ifstream in(path, std::ios::binary);
@@ -66,15 +68,7 @@ int LoadFile(lua_State* L) {
         lua_pushstring(L, ("Failed to read '" + path + "': cannot open the file.").c_str());
         return 2;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string error;
-    if (PbRegistry::Of(L).Load(bytes, error)) {
-        lua_pushboolean(L, 1);
-        return 1;
-    }
-    lua_pushboolean(L, 0);
-    lua_pushstring(L, error.c_str());
-    return 2;
+    return AnswerLoad(L, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 
 int Encode(lua_State* L) {
