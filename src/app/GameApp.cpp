@@ -128,8 +128,7 @@ host::Routine GameApp::AsyInitGameFrameWork(std::shared_ptr<LuaApp> luaApp) {
     const bool firstInstall = prefs.GetString(GameAppKey, "") != packVersion;
     if (firstInstall) OnFirstInstall(*config);
     OnProcessFrameWorkInternal(0.05f);
-    co_await AssetBundleRouting::Instance().AsyInit(
-        [this](float delta) { OnProcessFrameWorkInternal(delta); });
+    co_await AsyInitCatalogue([this](float delta) { OnProcessFrameWorkInternal(delta); });
     if (firstInstall) {
         prefs.SetString(GameAppKey, packVersion);
         if (!prefs.Save())
@@ -174,7 +173,18 @@ host::Routine GameApp::AsyInitModule() {
     const std::vector<std::shared_ptr<IBaseManager>> registered{
         res, localData, lua, net, sound, thread, scene, uiCamera, timer, memory, download, webRequest};
     for (const auto& manager : registered) AddManager(manager);
-    for (const auto& manager : registered) co_await manager->Init();
+    co_await AsyInitManagers();
+}
+
+host::Routine GameApp::AsyInitManagers() {
+    // A snapshot: a quit during the start-up empties the list under us.
+    const std::vector<std::shared_ptr<IBaseManager>> managers = _managers;
+    for (const auto& manager : managers)
+        if (manager) co_await manager->Init();
+}
+
+host::Routine GameApp::AsyInitCatalogue(std::function<void(float)> onProcess) {
+    co_await AssetBundleRouting::Instance().AsyInit(std::move(onProcess));
 }
 
 void GameApp::OnFirstInstall(FrameWorkConfig& /*config*/) {

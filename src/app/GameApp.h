@@ -50,6 +50,8 @@ public:
 
     // Appends without checking for an existing entry.
     void AddManager(std::shared_ptr<IBaseManager> mgr);
+    // The registered managers, in registration order.
+    const std::vector<std::shared_ptr<IBaseManager>>& Managers() const { return _managers; }
 
     bool GameAppInit() const { return m_gameAppInit; }
     std::shared_ptr<IGameAppDelegate> AppDelegate;
@@ -65,7 +67,14 @@ public:
 
 protected:
     host::Routine AsyInitGameFrameWork(std::shared_ptr<LuaApp> luaApp);
+    // The catalogue start: AssetBundleRouting.AsyInit, its progress
+    // increments going to the start-up progress.
+    virtual host::Routine AsyInitCatalogue(std::function<void(float)> onProcess);
+    // Creates, publishes and registers the managers, then starts them.
     host::Routine AsyInitModule();
+    // Runs the Init routine of every manager registered so far to its end,
+    // one after another, in registration order.
+    host::Routine AsyInitManagers();
     // Adds to the start-up progress, capped at 0.5, and shows it.
     void OnProcessFrameWorkInternal(float delta);
     virtual void OnInitMsg(const InitMsg& msg);

@@ -15,7 +15,6 @@
 #include "framework/GameConfig.h"
 #include "framework/PathTool.h"
 #include "platform/host/Host.h"
-#include "platform/host/Recorder.h"
 #include "support/HostDriver.h"
 #include "ui/UIHelper.h"
 
@@ -29,9 +28,8 @@ protected:
         FrameWork::Launcher::mLaunched = false;
         Lumara::LoginSence::InitWwised = false;
         auto& routing = FrameWork::AssetBundleRouting::Instance();
-        routing.Reset();
-        routing.standInPackageCount = 0;
-        routing.standInSplitConfigReadable = true;
+        routing.FirstInstall = false;
+        routing.OverrideInstall = false;
         FrameWork::EventMsgCenter::Instance().Update();
         FrameWork::GameConfig::_Config.reset();
         FrameWork::UIHelper::GlobalUIGo.reset();
@@ -63,22 +61,6 @@ protected:
 
     bool PumpUntilInit(int maxFrames = 200) {
         return driver->PumpUntil([this] { return App() && App()->GameAppInit(); }, maxFrames);
-    }
-
-    // Manager calls recorded by the stand-in managers: ("X.Init", frame).
-    std::vector<host::Record> ManagerCalls(const std::string& call) const {
-        std::vector<host::Record> out;
-        for (auto& r : driver->Host().Records().OfKind("manager"))
-            if (r.what.size() > call.size() &&
-                r.what.compare(r.what.size() - call.size(), call.size(), call) == 0 &&
-                r.what[r.what.size() - call.size() - 1] == '.')
-                out.push_back(r);
-        return out;
-    }
-    static std::vector<std::string> Names(const std::vector<host::Record>& records) {
-        std::vector<std::string> out;
-        for (auto& r : records) out.push_back(r.what.substr(0, r.what.find('.')));
-        return out;
     }
 
     std::string folder;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <filesystem>
+#include <optional>
 #include <atomic>
 #include <memory>
 #include <stdexcept>
@@ -13,6 +15,8 @@
 #include "framework/CommonCShaperCallFun.h"
 #include "framework/CommonEventSet.h"
 #include "framework/FrameWorkConfig.h"
+#include "framework/PathTool.h"
+#include "platform/host/Preferences.h"
 
 namespace apptest {
 namespace {
@@ -25,13 +29,18 @@ void Note(const std::string& call) {
     if (g_calls) g_calls->push_back(call);
 }
 
+long long Frame() {
+    return host::Host::Current().Time().frameCount;
+}
+
 // A manager that notes every call it gets and can be told to fail.
 class Probe : public FrameWork::IBaseManager {
 public:
     explicit Probe(std::string name) : m_name(std::move(name)) {}
     host::Routine Init() override {
-        Note(m_name + ".Init");
+        Note(m_name + ".Init@" + std::to_string(Frame()));
         co_await host::WaitNextFrame{};
+        Note(m_name + ".Init.end@" + std::to_string(Frame()));
     }
     void InUpdate(float) override {
         Note(m_name + ".InUpdate");
@@ -80,13 +89,44 @@ public:
     bool initSeenDuringFinish = false;
 };
 
+// The application object over a stand-in catalogue: one frame, then +0.1
+// for the split-package configuration (or its failure), then one frame and
+// +0.02 per package, as the catalogue start reports them.
+class TestApp : public GameApp {
+public:
+    int packages = 0;
+    bool catalogueFails = false;
+    int catalogueRuns = 0;
+
+    void RunManagerInits() { StartRoutine(AsyInitManagers(), "AsyInitManagers"); }
+
+protected:
+    host::Routine AsyInitCatalogue(std::function<void(float)> onProcess) override {
+        ++catalogueRuns;
+        co_await host::WaitNextFrame{};
+        if (catalogueFails) throw std::runtime_error("LoadSplitConfig Exception");
+        onProcess(0.1f);
+        co_await host::WaitNextFrame{};
+        for (int i = 0; i < packages; ++i) {
+            onProcess(0.02f);
+            co_await host::WaitNextFrame{};
+        }
+    }
+};
+
 class GameAppTest : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
         g_calls = &calls;
-        FrameWork::GameConfig::_Config = std::make_shared<FrameWork::FrameWorkConfig>();
-        app = Host().CreateObject("App")->AddComponent<GameApp>();
+        MakeApp();
+    }
+    // The configuration and the application object of a new start.
+    void MakeApp(const std::string& packVersion = "2.0.0") {
+        auto config = std::make_shared<FrameWork::FrameWorkConfig>();
+        config->PackVersion = packVersion;
+        FrameWork::GameConfig::_Config = config;
+        app = Host().CreateObject("App")->AddComponent<TestApp>();
     }
     void TearDown() override {
         app.reset();
@@ -105,12 +145,12 @@ protected:
                 out.push_back(c);
         return out;
     }
-    std::shared_ptr<GameApp> app;
+    std::shared_ptr<TestApp> app;
     std::vector<std::string> calls;
 };
 
 TEST_F(GameAppTest, ProgressReachesTheDelegateAsEachStepAddsIt) {
-    FrameWork::AssetBundleRouting::Instance().standInPackageCount = 2;
+    app->packages = 2;
     auto recorder = std::make_shared<RecordingDelegate>();
     app->AppDelegate = recorder;
     app->InitApp(std::make_shared<Lumara::LuaGameApp>());
@@ -122,7 +162,7 @@ TEST_F(GameAppTest, ProgressReachesTheDelegateAsEachStepAddsIt) {
 }
 
 TEST_F(GameAppTest, ProgressNeverPassesHalfWhateverTheCatalogueAdds) {
-    FrameWork::AssetBundleRouting::Instance().standInPackageCount = 30;
+    app->packages = 30;
     auto recorder = std::make_shared<RecordingDelegate>();
     app->AppDelegate = recorder;
     app->InitApp(std::make_shared<Lumara::LuaGameApp>());
@@ -240,6 +280,96 @@ TEST_F(GameAppTest, PauseAndResumeBeforeAndAfterTheScriptingObject) {
     EXPECT_EQ(Host().Records().Count("notification", "CleanAll"), 2u);
     app->OnProductItemDone();
     EXPECT_EQ(calls.back(), "lua.OnProductItemDone");
+}
+
+TEST_F(GameAppTest, ManagerInitsRunOneAfterAnotherWhileTheFrameAlreadyUpdatesThem) {
+    AddProbe("A");
+    AddProbe("B");
+    AddProbe("C");
+    const long long start = Frame();
+    app->RunManagerInits();
+    driver->PumpFrames(4);
+    auto at = [&](long long offset) { return "@" + std::to_string(start + offset); };
+    EXPECT_EQ(calls, (std::vector<std::string>{"A.Init" + at(0),
+                                               // the next frame updates all three before any Init ended
+                                               "A.InUpdate", "B.InUpdate", "C.InUpdate", "A.Init.end" + at(1),
+                                               "B.Init" + at(1), "A.InUpdate", "B.InUpdate", "C.InUpdate",
+                                               "B.Init.end" + at(2), "C.Init" + at(2), "A.InUpdate",
+                                               "B.InUpdate", "C.InUpdate", "C.Init.end" + at(3), "A.InUpdate",
+                                               "B.InUpdate", "C.InUpdate"}));
+}
+
+TEST_F(GameAppTest, ResetClearsTheInstallFlagsThenResetsEachManagerInOrderThenReloadsTexts) {
+    AddProbe("A");
+    AddProbe("B");
+    auto& routing = FrameWork::AssetBundleRouting::Instance();
+    routing.FirstInstall = true;
+    routing.OverrideInstall = true;
+    app->Reset();
+    EXPECT_FALSE(routing.FirstInstall);
+    EXPECT_FALSE(routing.OverrideInstall);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A.Reset", "B.Reset"}));
+    EXPECT_EQ(Host().Records().Count("localization", "Reload"), 1u);
+    EXPECT_EQ(app->Managers().size(), 2u);  // the restart keeps the registrations
+}
+
+// The first-install handling by the stored key: runs once for an absent or
+// other key and not for an equal one; the key is the package version after.
+TEST_F(GameAppTest, FirstInstallHandlingFollowsTheStoredKey) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> stored;
+        bool firstInstall;
+    };
+    const Case cases[] = {{"absent", std::nullopt, true},
+                          {"older", std::string("1.9.9"), true},
+                          {"newer", std::string("2.0.1"), true},
+                          {"equal", std::string("2.0.0"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.stored) {
+            Host().Prefs().SetString("GameAPPKey", *c.stored);
+            Host().Prefs().Save();
+        }
+        const size_t keyWrites = Host().Records().Count("pref.set", "GameAPPKey");
+        app->InitApp(std::make_shared<Lumara::LuaGameApp>());
+        ASSERT_TRUE(PumpUntilInit());
+        auto& routing = FrameWork::AssetBundleRouting::Instance();
+        EXPECT_EQ(routing.FirstInstall, c.firstInstall);
+        EXPECT_EQ(routing.OverrideInstall, c.firstInstall);
+        EXPECT_EQ(std::filesystem::is_directory(FrameWork::PathTool::PlatformDownLoadPath), c.firstInstall);
+        EXPECT_EQ(std::filesystem::is_directory(FrameWork::PathTool::TempDownLoadPath()), c.firstInstall);
+        EXPECT_EQ(Host().Records().Count("pref.set", "GameAPPKey"), keyWrites + (c.firstInstall ? 1u : 0u));
+        Host().Prefs().Reload();  // what the next start reads
+        EXPECT_EQ(Host().Prefs().GetString("GameAPPKey"), "2.0.0");
+    }
+}
+
+TEST_F(GameAppTest, KeyIsStoredOnlyOnceTheCatalogueStartHasGoneThrough) {
+    Host().Prefs().SetString("GameAPPKey", "1.0.0");
+    Host().Prefs().Save();
+    app->catalogueFails = true;
+    app->InitApp(std::make_shared<Lumara::LuaGameApp>());
+    EXPECT_FALSE(PumpUntilInit(30));
+    EXPECT_TRUE(driver->LogContains("LoadSplitConfig Exception"));
+    EXPECT_EQ(Host().Records().Count("report", "ReportUMengError"), 1u);  // through the log hook
+    EXPECT_NEAR(app->ProcessValue(), 0.05f, 1e-6);  // progress stays where the failure left it
+    EXPECT_TRUE(app->Managers().empty());
+    Host().Prefs().Reload();
+    EXPECT_EQ(Host().Prefs().GetString("GameAPPKey"), "1.0.0");
+
+    // The next start of the device runs the first-install handling again.
+    app.reset();
+    FrameWork::AssetBundleRouting::Instance().FirstInstall = false;
+    NewHost();
+    MakeApp("2.0.0");
+    app->InitApp(std::make_shared<Lumara::LuaGameApp>());
+    ASSERT_TRUE(PumpUntilInit());
+    EXPECT_TRUE(FrameWork::AssetBundleRouting::Instance().FirstInstall);
+    Host().Prefs().Reload();
+    EXPECT_EQ(Host().Prefs().GetString("GameAPPKey"), "2.0.0");
 }
 
 }  // namespace

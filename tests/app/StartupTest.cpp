@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <optional>
-
 #include "AppFixture.h"
 #include "app/AppStart.h"
 #include "app/LumaraApp.h"
 #include "app/SceneManager.h"
-#include "framework/PathTool.h"
-#include "platform/host/Preferences.h"
+#include "content/ResManager.h"
+#include "framework/TypeNames.h"
 #include "render/DeviceManager.h"
+#include "script/LuaManager.h"
+#include "update/PathWebRequestCenter.h"
 
 namespace apptest {
 namespace {
@@ -23,11 +22,8 @@ protected:
                                                    {"NonProfessional", true}}));
         ASSERT_TRUE(FrameWork::AppStart::StartFromFirstScene(Host()));
     }
-    size_t IndexOf(const std::string& kind, const std::string& what) const {
-        auto all = driver->Host().Records().All();
-        for (size_t i = 0; i < all.size(); ++i)
-            if (all[i].kind == kind && all[i].what == what) return i;
-        return std::string::npos;
+    static std::string TypeName(const FrameWork::IBaseManager& manager) {
+        return FrameWork::TypeNames::Short(typeid(manager));
     }
 };
 
@@ -59,57 +55,39 @@ TEST_F(StartupTest, RunsToTheEndWithTheDeviceSetUpAndTheLoginSceneAsCurrent) {
     EXPECT_EQ(scenes->GetSceneInfo("ArenaDiy")->ResScene(), "Model");
 }
 
-TEST_F(StartupTest, ManagersAreCreatedPublishedRegisteredAndStartedInTheirOrders) {
+TEST_F(StartupTest, ManagersAreCreatedPublishedAndRegisteredInTheirOrders) {
     Start();
     ASSERT_TRUE(PumpUntilInit());
     std::vector<std::string> created;
     for (auto& c : Host().Find("App")->Components())
-        if (auto m = std::dynamic_pointer_cast<FrameWork::StandInManager>(c)) {
-            created.push_back(m->ManagerName());
-        }
+        if (auto m = std::dynamic_pointer_cast<FrameWork::BaseManager>(c)) created.push_back(TypeName(*m));
     EXPECT_EQ(created, (std::vector<std::string>{
                            "DeviceManager", "ResManager", "LocalDataManager", "LuaManager", "NetManager",
                            "SoundManager", "ThreadManager", "SceneManager", "TimerManager", "UICameraManager",
                            "MemoryCollection", "DownloadHost", "PathWebRequestCenter"}));
-    EXPECT_NE(FrameWork::DeviceManager::Instance(), nullptr);
+    std::vector<std::string> registered;
+    for (auto& m : App()->Managers()) registered.push_back(TypeName(*m));
+    EXPECT_EQ(registered, kRegistered);
 
-    auto inits = ManagerCalls("Init");
-    auto ends = ManagerCalls("Init.end");
-    auto updates = ManagerCalls("InUpdate");
-    EXPECT_EQ(Names(inits), kRegistered);
-    EXPECT_EQ(Names(ends), kRegistered);
-    EXPECT_EQ(Names(updates), kRegistered);  // one frame step calls them in registration order
-    ASSERT_EQ(inits.size(), 12u);
-    const long long registeredAt = std::stoll(inits[0].detail);
-    for (size_t i = 0; i < 12; ++i) {
-        // All from the frame after the registration step, before their own Init ended.
-        EXPECT_EQ(std::stoll(updates[i].detail), registeredAt + 1) << kRegistered[i];
-        EXPECT_LT(IndexOf("manager", kRegistered[i] + ".InUpdate"),
-                  IndexOf("manager", kRegistered[i] + ".Init.end"));
-        EXPECT_GE(std::stoll(ends[i].detail), std::stoll(inits[i].detail) + 1) << kRegistered[i];
-        if (i > 0) {
-            EXPECT_GT(IndexOf("manager", kRegistered[i] + ".Init"),
-                      IndexOf("manager", kRegistered[i - 1] + ".Init.end"));
-        }
-    }
-    EXPECT_EQ(Host().Records().Count("manager", "DeviceManager.Init"), 0u);
-    EXPECT_EQ(Host().Records().Count("manager", "DeviceManager.InUpdate"), 0u);
+    auto appObject = Host().Find("App");
+    EXPECT_EQ(FrameWork::DeviceManager::Instance(),
+              appObject->GetComponent<FrameWork::DeviceManager>().get());
+    EXPECT_EQ(FrameWork::ResManager::Instance(), appObject->GetComponent<FrameWork::ResManager>().get());
+    EXPECT_EQ(FrameWork::LuaManager::Instance(), appObject->GetComponent<FrameWork::LuaManager>().get());
+    EXPECT_EQ(FrameWork::SceneManager::Instance(), appObject->GetComponent<FrameWork::SceneManager>().get());
+    EXPECT_EQ(FrameWork::PathWebRequestCenter::Instance(),
+              appObject->GetComponent<FrameWork::PathWebRequestCenter>().get());
 }
 
-TEST_F(StartupTest, QuitExitsTheManagersInReverseOnceAndNeverTheDeviceManager) {
+TEST_F(StartupTest, QuitLogsAndEmptiesTheManagerList) {
     Start();
     ASSERT_TRUE(PumpUntilInit());
     Host().Quit();
     EXPECT_TRUE(driver->LogContains("Application:OnExit"));
-    auto exits = ManagerCalls("Exit");
-    std::vector<std::string> reversed(kRegistered.rbegin(), kRegistered.rend());
-    EXPECT_EQ(Names(exits), reversed);
-    Host().Quit();
-    EXPECT_EQ(ManagerCalls("Exit").size(), 12u);
-    EXPECT_EQ(Host().Records().Count("manager", "DeviceManager.Exit"), 0u);
+    EXPECT_TRUE(App()->Managers().empty());
 }
 
-TEST_F(StartupTest, ResetClearsTheInstallFlagsResetsManagersInOrderThenReloadsTexts) {
+TEST_F(StartupTest, ResetClearsTheInstallFlagsAndReloadsTheTexts) {
     Start();
     ASSERT_TRUE(PumpUntilInit());
     auto& routing = FrameWork::AssetBundleRouting::Instance();
@@ -118,9 +96,7 @@ TEST_F(StartupTest, ResetClearsTheInstallFlagsResetsManagersInOrderThenReloadsTe
     App()->Reset();
     EXPECT_FALSE(routing.FirstInstall);
     EXPECT_FALSE(routing.OverrideInstall);
-    EXPECT_EQ(Names(ManagerCalls("Reset")), kRegistered);
-    EXPECT_GT(IndexOf("localization", "Reload"), IndexOf("manager", "PathWebRequestCenter.Reset"));
-    EXPECT_NE(IndexOf("localization", "Reload"), std::string::npos);
+    EXPECT_EQ(Host().Records().Count("localization", "Reload"), 1u);
 }
 
 TEST_F(StartupTest, LogHookReportsErrorsAndExceptionsOnly) {
@@ -145,64 +121,6 @@ TEST_F(StartupTest, LogHookReportsErrorsAndExceptionsOnly) {
             EXPECT_EQ(Host().Records().OfKind("report").back().detail, text + "\nat Frame()");
         }
     }
-}
-
-// The first-install handling by the stored key: runs for an absent or other
-// key, not for an equal one; the key is the package version afterwards.
-TEST_F(StartupTest, FirstInstallHandlingFollowsTheStoredKey) {
-    struct Case {
-        const char* name;
-        std::optional<std::string> stored;
-        bool firstInstall;
-    };
-    const Case cases[] = {{"absent", std::nullopt, true},
-                          {"older", std::string("1.9.9"), true},
-                          {"newer", std::string("2.0.1"), true},
-                          {"equal", std::string("2.0.0"), false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        if (c.stored) {
-            Host().Prefs().SetString("GameAPPKey", *c.stored);
-            Host().Prefs().Save();
-        }
-        const size_t keyWrites = Host().Records().Count("pref.set", "GameAPPKey");
-        Start("2.0.0");
-        ASSERT_TRUE(PumpUntilInit());
-        EXPECT_EQ(FrameWork::AssetBundleRouting::Instance().FirstInstall, c.firstInstall);
-        EXPECT_FALSE(
-            FrameWork::AssetBundleRouting::Instance().OverrideInstall);  // the catalogue start clears it
-        EXPECT_EQ(std::filesystem::is_directory(FrameWork::PathTool::PlatformDownLoadPath), c.firstInstall);
-        EXPECT_EQ(std::filesystem::is_directory(FrameWork::PathTool::TempDownLoadPath()), c.firstInstall);
-        EXPECT_EQ(Host().Records().Count("pref.set", "GameAPPKey"), keyWrites + (c.firstInstall ? 1u : 0u));
-        Host().Prefs().Reload();
-        EXPECT_EQ(Host().Prefs().GetString("GameAPPKey"), "2.0.0");
-        TearDown();
-    }
-}
-
-TEST_F(StartupTest, KeyIsStoredOnlyAfterTheCatalogueStartSucceeds) {
-    Host().Prefs().SetString("GameAPPKey", "1.0.0");
-    Host().Prefs().Save();
-    FrameWork::AssetBundleRouting::Instance().standInSplitConfigReadable = false;
-    Start("2.0.0");
-    EXPECT_FALSE(PumpUntilInit(60));
-    EXPECT_TRUE(driver->LogContains("LoadSplitConfig Exception"));
-    EXPECT_FALSE(App()->GameAppInit());
-    EXPECT_LT(App()->ProcessValue(), 0.06f);  // progress stays where the failure left it
-    EXPECT_TRUE(ManagerCalls("Init").empty());
-    Host().Prefs().Reload();
-    EXPECT_EQ(Host().Prefs().GetString("GameAPPKey"), "1.0.0");
-
-    // The next start of the device runs the first-install handling again.
-    FrameWork::AssetBundleRouting::Instance().Reset();
-    FrameWork::AssetBundleRouting::Instance().standInSplitConfigReadable = true;
-    NewHost();
-    Start("2.0.0");
-    ASSERT_TRUE(PumpUntilInit());
-    EXPECT_TRUE(FrameWork::AssetBundleRouting::Instance().FirstInstall);
-    Host().Prefs().Reload();
-    EXPECT_EQ(Host().Prefs().GetString("GameAPPKey"), "2.0.0");
 }
 
 TEST_F(StartupTest, PauseAndResumeReachTheApplicationObject) {
