@@ -55,3 +55,23 @@ TEST(SceneTest, CameraMatricesFollowItsSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SeesSibling : host::Component {
+    bool sawLater = false;
+    void OnCreate() override { sawLater = host::Host::Current().Find("Later") != nullptr; }
+};
+
+TEST(SceneTest, EveryObjectOfASceneExistsBeforeTheFirstCreationNotice) {
+    testsupport::HostDriver d("scene-batch");
+    d.Host().Registry().Register<SeesSibling>("SeesSibling");
+    d.Host().RegisterScene("First", {{"objects", {{{"name", "Early"}, {"components", {{{"type", "SeesSibling"}}}}},
+                                                   {{"name", "Later"}}}}});
+    ASSERT_TRUE(d.Host().LoadScene("First"));
+    auto early = d.Host().Find("Early");
+    ASSERT_TRUE(early);
+    EXPECT_TRUE(early->GetComponent<SeesSibling>()->sawLater);
+}
+
+}  // namespace

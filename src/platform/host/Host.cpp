@@ -537,13 +537,16 @@ ObjectPtr Host::Build(const nlohmann::json& description, SceneObject* parent, Sc
         if (root) DestroyObjectNow(root.get(), true);
         throw;
     }
-    if (--m_buildDepth == 0) {
-        auto created = std::move(m_buildCreated);
-        m_buildCreated.clear();
-        for (Component* c : created)
-            if (!c->m_destroyed && c->Object()->ActiveInHierarchy()) CreateComponent(c);
-    }
+    FlushBuildNotices();
     return root;
+}
+
+void Host::FlushBuildNotices() {
+    if (--m_buildDepth != 0) return;
+    auto created = std::move(m_buildCreated);
+    m_buildCreated.clear();
+    for (Component* c : created)
+        if (!c->m_destroyed && c->Object()->ActiveInHierarchy()) CreateComponent(c);
 }
 
 ObjectPtr Host::InstantiateTree(const nlohmann::json& description, SceneObject* parent) {
@@ -636,7 +639,16 @@ void Host::DoLoadScene(const std::string& name, LoadSceneMode mode, bool raise) 
     if (description.contains("objects")) {
         if (!description["objects"].is_array())
             throw std::runtime_error("Failed to load scene '" + name + "': 'objects' must be an array.");
-        for (const auto& object : description["objects"]) Build(object, nullptr, scene);
+        // Every object of the scene exists before the first creation notice runs.
+        ++m_buildDepth;
+        try {
+            for (const auto& object : description["objects"]) Build(object, nullptr, scene);
+        } catch (...) {
+            --m_buildDepth;
+            m_buildCreated.clear();
+            throw;
+        }
+        FlushBuildNotices();
     }
     if (raise) RaiseSceneLoaded(*scene, mode);
 }

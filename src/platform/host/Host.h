@@ -189,6 +189,7 @@ private:
     void DoLoadScene(const std::string& name, LoadSceneMode mode, bool raise);
     void RaiseSceneLoaded(Scene& scene, LoadSceneMode mode);
     ObjectPtr Build(const nlohmann::json& description, SceneObject* parent, Scene* scene);
+    void FlushBuildNotices();
     void StopRoutinesOf(SceneObject* object);
 
     HostSettings m_settings;
