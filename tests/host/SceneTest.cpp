@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/Camera.h"
+#include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
 #include "platform/host/SceneLoadOperation.h"
 #include "support/HostDriver.h"
