@@ -161,6 +161,10 @@ void ClassRegistry::Build(ClassRecord& r, const std::string& displayName) {
     if (!r.type) return;
     lua_newtable(L);
     CallBootstrap("index", {r.methods, r.getters, r.specials});
+    r.indexFunction = luaL_ref(L, LUA_REGISTRYINDEX);
+    // Until the class (or a base) has properties, lookups need no function:
+    // the methods table itself is the index, as fast as a plain metatable.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, r.methods);
     lua_setfield(L, -2, "__index");
     CallBootstrap("newindex", {r.setters, r.getters, r.specials}, displayName.c_str());
     lua_setfield(L, -2, "__newindex");
@@ -229,6 +233,24 @@ void ClassRegistry::AddBase(ClassRecord& r, TypeInfo& base) {
     LinkBases(r);
 }
 
+bool ClassRegistry::HasProperties(const ClassRecord& r) const {
+    if (r.ownProperties) return true;
+    if (!r.type) return false;
+    for (auto& [base, cast] : r.type->Bases()) {
+        auto it = m_records.find(base);
+        if (it != m_records.end() && HasProperties(*it->second)) return true;
+    }
+    return false;
+}
+
+void ClassRegistry::RefreshIndex(ClassRecord& r) {
+    if (!r.type || r.metatable == -2) return;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, r.metatable);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, HasProperties(r) ? r.indexFunction : r.methods);
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 1);
+}
+
 void ClassRegistry::LinkBases(ClassRecord& r) {
     if (!r.type || r.type->Bases().empty()) return;
     std::vector<ClassRecord*> bases;
@@ -252,6 +274,7 @@ void ClassRegistry::LinkBases(ClassRecord& r) {
     link(&ClassRecord::methods);
     link(&ClassRecord::getters);
     link(&ClassRecord::setters);
+    RefreshIndex(r);
 }
 
 void ClassRegistry::Add(ClassRecord& r, Slot slot, const std::string& name, std::unique_ptr<Callable> callable) {
@@ -286,6 +309,12 @@ void ClassRegistry::Add(ClassRecord& r, Slot slot, const std::string& name, std:
     raw->PushClosure(L);
     lua_rawset(L, -3);
     lua_pop(L, 1);
+    if ((slot == Slot::Getter || slot == Slot::IndexGet) && !r.ownProperties) {
+        r.ownProperties = true;
+        // This class and every class derived from it now look properties up.
+        for (auto& [type, record] : m_records)
+            if (record->type && r.type && record->type->IsA(r.type)) RefreshIndex(*record);
+    }
     if (r.placed && slot != Slot::IndexGet && slot != Slot::IndexSet && slot != Slot::Length)
         NoteName(member);
 }

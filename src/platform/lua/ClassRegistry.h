@@ -29,8 +29,10 @@ struct ClassRecord {
     int classTable = -2;
     int staticGetters = -2;
     int staticSetters = -2;
+    int indexFunction = -2;                  // __index when properties exist
     std::map<std::string, Overloads*> sets;  // by "<kind>:<name>"
     bool placed = false;                     // visible in a module
+    bool ownProperties = false;              // getters or an indexer of its own
 };
 
 // The per-state registry of bound classes. Records are made when a binder
@@ -57,6 +59,8 @@ public:
 private:
     void Build(ClassRecord& record, const std::string& displayName);
     void LinkBases(ClassRecord& record);
+    bool HasProperties(const ClassRecord& record) const;
+    void RefreshIndex(ClassRecord& record);
     int NewTable();
     void CallBootstrap(const char* factory, std::initializer_list<int> refs, const char* extra = nullptr);
 

@@ -46,10 +46,10 @@ constexpr bool kObjectParam = std::is_class_v<ObjectOf<P>> && IsObject<ObjectOf<
 template <class P>
 struct Param<P, std::enable_if_t<kObjectParam<P>>> {
     using T = ObjectOf<P>;
-    using Storage = std::shared_ptr<T>;
+    using Storage = Held<T>;
     static constexpr bool kNullable = std::is_pointer_v<std::remove_reference_t<P>>;
     static int Match(lua_State* L, int index) { return ObjectStack<T>::Match(L, index, kNullable); }
-    static Storage Get(lua_State* L, int index, bool self) { return ObjectStack<T>::Get(L, index, kNullable, self); }
+    static Storage Get(lua_State* L, int index, bool self) { return ObjectStack<T>::GetHeld(L, index, kNullable, self); }
     static decltype(auto) Pass(Storage& s) {
         if constexpr (std::is_pointer_v<std::remove_reference_t<P>>)
             return s.get();

@@ -21,6 +21,7 @@ bool ObjectBox::SameOwner(const ObjectHandle& other) const {
 }
 
 ObjectBox* ObjectBox::At(lua_State* L, int index) {
+    // The type first: lua_objlen would turn a number into a string in place.
     if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(ObjectBox)) return nullptr;
     auto* box = static_cast<ObjectBox*>(lua_touserdata(L, index));
     return box->m_magic == kMagic ? box : nullptr;

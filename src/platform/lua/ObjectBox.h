@@ -43,6 +43,7 @@ public:
     void* Object() const { return m_handle.object; }
     const ObjectHandle& Handle() const { return m_handle; }
     std::shared_ptr<void> Keep() const { return m_handle.Keep(); }
+    bool Strong() const { return static_cast<bool>(m_handle.strong); }
 
 private:
     bool SameOwner(const ObjectHandle& other) const;

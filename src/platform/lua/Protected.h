@@ -11,4 +11,10 @@ namespace luab {
 // and traceback) is thrown.
 int ProtectedCall(lua_State* L, int nargs, int nresults);
 
+// The same with the traceback handler pushed by the caller (PushTraceback)
+// below the function, which saves moving the stack on hot paths; the handler
+// stays on the stack.
+void PushTraceback(lua_State* L);
+int ProtectedCallAt(lua_State* L, int handler, int nargs, int nresults);
+
 }  // namespace luab

@@ -71,9 +71,13 @@ struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     }
     static T Check(lua_State* L, int index) {
         constexpr bool kWide = sizeof(T) == 8;
-        if (lua_type(L, index) == LUA_TNUMBER || !kWide) {
+        const int type = lua_type(L, index);
+        if (type == LUA_TNUMBER || !kWide) {
             double d = 0;
-            if (!detail::ReadNumber(L, index, d)) ThrowExpected(L, index, "number");
+            if (type == LUA_TNUMBER)
+                d = lua_tonumber(L, index);
+            else if (!detail::ReadNumber(L, index, d))
+                ThrowExpected(L, index, "number");
             // Bounds first: converting an out-of-range double is undefined.
             // Both bounds are powers of two, so the doubles are exact.
             constexpr double kLow = static_cast<double>(std::numeric_limits<T>::min());
@@ -102,6 +106,7 @@ struct Stack<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         return type == Int64::kCData || (type == LUA_TSTRING && lua_isnumber(L, index)) ? 1 : 0;
     }
     static T Check(lua_State* L, int index) {
+        if (lua_type(L, index) == LUA_TNUMBER) return static_cast<T>(lua_tonumber(L, index));
         double d = 0;
         if (!detail::ReadNumber(L, index, d)) ThrowExpected(L, index, "number");
         return static_cast<T>(d);

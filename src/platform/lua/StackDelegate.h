@@ -38,11 +38,19 @@ public:
         }
         const int base = lua_gettop(L);
         if (!lua_checkstack(L, static_cast<int>(sizeof...(A)) + 4)) throw ScriptError("Lua stack overflow", {});
+        PushTraceback(L);
         m_function.Push(L);
         (PushValue<A>(L, std::forward<A>(args)), ...);
         constexpr int kResults = std::is_void_v<R> ? 0 : 1;
-        ProtectedCall(L, static_cast<int>(sizeof...(A)), kResults);
-        if constexpr (!std::is_void_v<R>) {
+        try {
+            ProtectedCallAt(L, base + 1, static_cast<int>(sizeof...(A)), kResults);
+        } catch (...) {
+            lua_settop(L, base);
+            throw;
+        }
+        if constexpr (std::is_void_v<R>) {
+            lua_settop(L, base);
+        } else {
             try {
                 R result = Stack<std::decay_t<R>>::Check(L, -1);
                 lua_settop(L, base);

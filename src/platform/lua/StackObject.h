@@ -16,6 +16,16 @@ namespace luab {
 template <class T>
 concept SharesFromThis = requires(T* t) { t->weak_from_this(); };
 
+// An object argument for the length of one call: its address, and a hold on
+// it only when Lua holds it weakly (a strong box on the stack keeps it alive).
+template <class T>
+struct Held {
+    T* ptr = nullptr;
+    std::shared_ptr<void> keep;
+    T* get() const { return ptr; }
+    T& operator*() const { return *ptr; }
+};
+
 template <class T>
 struct ObjectStack {
     // The type to show: the object's dynamic type when that one is registered.
@@ -96,22 +106,31 @@ struct ObjectStack {
 
     // The object at `index`. Nullable slots read a destroyed object as null;
     // the others (and self) fail with "attempt to use a destroyed <Type>".
-    static std::shared_ptr<T> Get(lua_State* L, int index, bool nullable, bool self) {
-        auto found = ObjectBox::Get(L, index, &TypeOf<T>());
+    static Held<T> GetHeld(lua_State* L, int index, bool nullable, bool self) {
+        static TypeInfo* const type = &TypeOf<T>();
+        // The common case: a strong box of exactly this type that cannot be destroyed.
+        if (ObjectBox* box = ObjectBox::At(L, index); box && box->Type() == type && box->Strong() && !type->isDestroyed)
+            return {static_cast<T*>(box->Object()), {}};
+        auto found = ObjectBox::Get(L, index, type);
         switch (found.status) {
-            case ObjectBox::Status::Ok: {
-                std::shared_ptr<void> keep = found.keep ? std::move(found.keep) : found.box->Keep();
-                return std::shared_ptr<T>(std::move(keep), static_cast<T*>(found.object));
-            }
+            case ObjectBox::Status::Ok:
+                return {static_cast<T*>(found.object), std::move(found.keep)};
             case ObjectBox::Status::Destroyed:
-                if (nullable && !self) return nullptr;
+                if (nullable && !self) return {};
                 throw ArgError::Plain("attempt to use a destroyed " + found.box->Type()->Name());
             case ObjectBox::Status::Nil:
-                if (nullable && !self) return nullptr;
+                if (nullable && !self) return {};
                 [[fallthrough]];
             default:
                 throw ArgError(index, TypeOf<T>().Name() + " expected, got " + TypeNameAt(L, index), self);
         }
+    }
+    // The same as a shared pointer that keeps the object alive.
+    static std::shared_ptr<T> Get(lua_State* L, int index, bool nullable, bool self) {
+        Held<T> held = GetHeld(L, index, nullable, self);
+        if (!held.ptr) return nullptr;
+        if (!held.keep) held.keep = ObjectBox::At(L, index)->Keep();
+        return std::shared_ptr<T>(std::move(held.keep), held.ptr);
     }
 };
 

@@ -18,12 +18,17 @@ namespace luab {
 
 namespace {
 char kStateKey;
+char kTracebackKey;
 std::atomic<uint64_t> g_generation{0};
 
 bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
 }  // namespace
 
 int ProtectedCall(lua_State* L, int nargs, int nresults) { return State::PCall(L, nargs, nresults); }
+void PushTraceback(lua_State* L) { State::PushTraceback(L); }
+int ProtectedCallAt(lua_State* L, int handler, int nargs, int nresults) {
+    return State::PCallAt(L, handler, nargs, nresults);
+}
 
 State::State() {
     lua_State* L = luaL_newstate();
@@ -36,6 +41,10 @@ State::State() {
     lua_pushlightuserdata(L, this);
     lua_rawset(L, LUA_REGISTRYINDEX);
     luaL_openlibs(L);
+    // One handler for every protected call, made once.
+    lua_pushlightuserdata(L, &kTracebackKey);
+    lua_pushcfunction(L, &State::Traceback);
+    lua_rawset(L, LUA_REGISTRYINDEX);
     Int64::Install(L);
     m_classes = std::make_unique<ClassRegistry>(*this);
     InstallSearcher();
@@ -156,13 +165,29 @@ int State::Traceback(lua_State* L) {
     return 1;
 }
 
+void State::PushTraceback(lua_State* L) {
+    lua_pushlightuserdata(L, &kTracebackKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
 int State::PCall(lua_State* L, int nargs, int nresults) {
     const int base = lua_gettop(L) - nargs;
-    lua_pushcfunction(L, &State::Traceback);
+    PushTraceback(L);
     lua_insert(L, base);
-    const int status = lua_pcall(L, nargs, nresults, base);
-    lua_remove(L, base);
-    if (status == 0) return lua_gettop(L) - base + 1;
+    try {
+        const int results = PCallAt(L, base, nargs, nresults);
+        lua_remove(L, base);
+        return results;
+    } catch (const ScriptError&) {
+        lua_remove(L, base);
+        throw;
+    }
+}
+
+int State::PCallAt(lua_State* L, int handler, int nargs, int nresults) {
+    const int function = lua_gettop(L) - nargs;
+    const int status = lua_pcall(L, nargs, nresults, handler);
+    if (status == 0) return lua_gettop(L) - function + 1;
     size_t size = 0;
     const char* text = lua_tolstring(L, -1, &size);
     ScriptError error = ScriptError::FromHandlerText(text ? std::string(text, size) : "(unknown error)");

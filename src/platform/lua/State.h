@@ -75,6 +75,8 @@ public:
 
     // The protected-call helper (see Protected.h).
     static int PCall(lua_State* L, int nargs, int nresults);
+    static int PCallAt(lua_State* L, int handler, int nargs, int nresults);
+    static void PushTraceback(lua_State* L);
     void ReportError(const ScriptError& error);
     void SetErrorHook(ErrorHook hook) { m_errorHook = std::move(hook); }
 

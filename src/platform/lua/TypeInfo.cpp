@@ -77,8 +77,7 @@ std::optional<std::vector<TypeInfo::Caster>> TypeInfo::PathTo(const TypeInfo* ta
 
 bool TypeInfo::IsA(const TypeInfo* target) const { return target == this || PathTo(target).has_value(); }
 
-void* TypeInfo::CastTo(const TypeInfo* target, void* object) const {
-    if (target == this) return object;
+void* TypeInfo::CastToBase(const TypeInfo* target, void* object) const {
     auto path = PathTo(target);
     if (!path) return nullptr;
     for (Caster cast : *path) object = cast(object);

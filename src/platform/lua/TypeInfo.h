@@ -37,7 +37,9 @@ public:
     bool IsA(const TypeInfo* target) const;
     // `object` (a pointer of this type) as a pointer of `target`; null when
     // this type is not a `target`.
-    void* CastTo(const TypeInfo* target, void* object) const;
+    void* CastTo(const TypeInfo* target, void* object) const {
+        return target == this ? object : CastToBase(target, object);
+    }
 
     // For polymorphic types: the complete object (dynamic_cast<void*>) as a
     // pointer of this type, valid when the object's dynamic type is this one.
@@ -52,6 +54,7 @@ public:
     static TypeInfo* Find(std::type_index cpp);
 
 private:
+    void* CastToBase(const TypeInfo* target, void* object) const;
     std::optional<std::vector<Caster>> PathTo(const TypeInfo* target) const;
 
     std::type_index m_cpp;
