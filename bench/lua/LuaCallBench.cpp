@@ -51,33 +51,24 @@ void RunLoop(benchmark::State& bench, lua_State* L) {
     bench.SetItemsProcessed(bench.iterations() * kCalls);
 }
 
-void BM_BoundMethodFromLua(benchmark::State& bench) {
+// A bound Counter; with a property, lookups go through the class's Lua
+// index function instead of its methods table.
+void RunBound(benchmark::State& bench, bool withProperty) {
     luab::State state;
-    luab::Module(state, "Bench").Class<Counter>("Counter").Method("Add", &Counter::Add);
-    auto counter = std::make_shared<Counter>();
+    auto counter = luab::Module(state, "Bench").Class<Counter>("Counter").Method("Add", &Counter::Add);
+    if (withProperty) counter.Property("total", &Counter::total);
+    auto object = std::make_shared<Counter>();
     lua_State* L = state.L();
-    luab::Stack<std::shared_ptr<Counter>>::Push(L, counter);
+    luab::Stack<std::shared_ptr<Counter>>::Push(L, object);
     PrepareLoop(L);
     RunLoop(bench, L);
-    benchmark::DoNotOptimize(counter->total);
+    benchmark::DoNotOptimize(object->total);
 }
+
+void BM_BoundMethodFromLua(benchmark::State& bench) { RunBound(bench, false); }
 BENCHMARK(BM_BoundMethodFromLua);
 
-// The same method on a class that also has a property: lookups then go
-// through the class's Lua index function.
-void BM_BoundMethodWithPropertiesFromLua(benchmark::State& bench) {
-    luab::State state;
-    luab::Module(state, "Bench")
-        .Class<Counter>("Counter")
-        .Method("Add", &Counter::Add)
-        .Property("total", &Counter::total);
-    auto counter = std::make_shared<Counter>();
-    lua_State* L = state.L();
-    luab::Stack<std::shared_ptr<Counter>>::Push(L, counter);
-    PrepareLoop(L);
-    RunLoop(bench, L);
-    benchmark::DoNotOptimize(counter->total);
-}
+void BM_BoundMethodWithPropertiesFromLua(benchmark::State& bench) { RunBound(bench, true); }
 BENCHMARK(BM_BoundMethodWithPropertiesFromLua);
 
 void BM_RawCFunctionFromLua(benchmark::State& bench) {
