@@ -56,37 +56,53 @@ bool IsOpenEnum(const FieldDescriptor* field) {
     return field->enum_type()->file()->syntax() == google::protobuf::FileDescriptor::SYNTAX_PROTO3;
 }
 
-std::string Join(const std::string& path, const std::string& name) { return path.empty() ? name : path + "." + name; }
 }  // namespace
 
-void PbEncoder::Fail(const std::string& path, const std::string& what, int index) const {
-    throw PbError("field '" + path + "' expects " + what + ", got " + luaL_typename(m_L, index));
+std::string PbEncoder::Path::Text() const {
+    std::string out = parent ? parent->Text() : std::string();
+    if (field) {
+        if (!out.empty()) out += '.';
+        out += field->name();
+    }
+    if (element > 0) {
+        out += '[';
+        out += std::to_string(element);
+        out += ']';
+    }
+    out += part;
+    return out;
+}
+
+void PbEncoder::Fail(const Path& path, const std::string& what, int index) const {
+    throw PbError("field '" + path.Text() + "' expects " + what + ", got " + luaL_typename(m_L, index));
 }
 
 void PbEncoder::Fill(Message& message, int index) {
     if (index < 0) index = lua_gettop(m_L) + index + 1;
-    FillAt(message, index, 0, {});
+    FillAt(message, index, 0, nullptr);
 }
 
-void PbEncoder::FillAt(Message& message, int index, int depth, const std::string& path) {
+void PbEncoder::FillAt(Message& message, int index, int depth, const Path* path) {
     if (depth > kMaxDepth) throw PbError("the table nests deeper than " + std::to_string(kMaxDepth) + " messages");
     if (!lua_checkstack(m_L, 6)) throw PbError("the Lua stack is exhausted");
     const auto* type = message.GetDescriptor();
     for (int i = 0; i < type->field_count(); ++i) {
         const FieldDescriptor* field = type->field(i);
-        lua_pushstring(m_L, field->name().c_str());
+        lua_pushlstring(m_L, field->name().data(), field->name().size());
         lua_rawget(m_L, index);
         const int value = lua_gettop(m_L);
         if (!lua_isnil(m_L, value)) {
-            const std::string fieldPath = Join(path, field->name());
+            const Path fieldPath{path, field};
             if (field->is_map()) {
                 AddMapEntries(message, field, value, depth, fieldPath);
             } else if (field->is_repeated()) {
                 if (!lua_istable(m_L, value)) Fail(fieldPath, "a table", value);
                 const int n = static_cast<int>(lua_objlen(m_L, value));
+                Path elementPath{path, field};
                 for (int k = 1; k <= n; ++k) {
                     lua_rawgeti(m_L, value, k);
-                    SetField(message, field, lua_gettop(m_L), depth, fieldPath + "[" + std::to_string(k) + "]");
+                    elementPath.element = k;
+                    SetField(message, field, lua_gettop(m_L), depth, elementPath);
                     lua_pop(m_L, 1);
                 }
             } else {
@@ -98,7 +114,7 @@ void PbEncoder::FillAt(Message& message, int index, int depth, const std::string
 }
 
 void PbEncoder::AddMapEntries(Message& message, const FieldDescriptor* field, int index, int depth,
-                              const std::string& path) {
+                              const Path& path) {
     if (!lua_istable(m_L, index)) Fail(path, "a table", index);
     const Reflection* reflection = message.GetReflection();
     const auto* entryType = field->message_type();
@@ -109,14 +125,13 @@ void PbEncoder::AddMapEntries(Message& message, const FieldDescriptor* field, in
         const int value = lua_gettop(m_L);
         lua_pushvalue(m_L, value - 1);  // a copy of the key: converting it in place would break lua_next
         Message* entry = reflection->AddMessage(&message, field);
-        SetField(*entry, keyField, lua_gettop(m_L), depth, path + " key");
-        SetField(*entry, valueField, value, depth, path + " value");
+        SetField(*entry, keyField, lua_gettop(m_L), depth, Path{path.parent, path.field, 0, " key"});
+        SetField(*entry, valueField, value, depth, Path{path.parent, path.field, 0, " value"});
         lua_settop(m_L, value - 1);
     }
 }
 
-void PbEncoder::SetField(Message& message, const FieldDescriptor* field, int index, int depth,
-                         const std::string& path) {
+void PbEncoder::SetField(Message& message, const FieldDescriptor* field, int index, int depth, const Path& path) {
     const Reflection* r = message.GetReflection();
     const bool repeated = field->is_repeated();
     const int type = lua_type(m_L, index);
@@ -171,12 +186,13 @@ void PbEncoder::SetField(Message& message, const FieldDescriptor* field, int ind
             int number = 0;
             if (type == LUA_TSTRING) {
                 const auto* value = enumType->FindValueByName(lua_tostring(m_L, index));
-                if (!value) throw PbError("field '" + path + "' has no enum value named '" + lua_tostring(m_L, index) + "'");
+                if (!value)
+                    throw PbError("field '" + path.Text() + "' has no enum value named '" + lua_tostring(m_L, index) + "'");
                 number = value->number();
             } else if (type == LUA_TNUMBER) {
                 number = static_cast<int32_t>(integral(-2147483648.0, 2147483647.0));
                 if (!IsOpenEnum(field) && !enumType->FindValueByNumber(number))
-                    throw PbError("field '" + path + "' has no enum value " + std::to_string(number));
+                    throw PbError("field '" + path.Text() + "' has no enum value " + std::to_string(number));
             } else {
                 Fail(path, "an enum name or number", index);
             }
@@ -189,7 +205,7 @@ void PbEncoder::SetField(Message& message, const FieldDescriptor* field, int ind
             const char* data = lua_tolstring(m_L, index, &size);
             if (field->type() == FieldDescriptor::TYPE_STRING &&
                 field->file()->syntax() == google::protobuf::FileDescriptor::SYNTAX_PROTO3 && !ValidUtf8(data, size))
-                throw PbError("field '" + path + "' expects UTF-8 text (use bytes for binary data)");
+                throw PbError("field '" + path.Text() + "' expects UTF-8 text (use bytes for binary data)");
             std::string text(data, size);
             repeated ? r->AddString(&message, field, std::move(text)) : r->SetString(&message, field, std::move(text));
             break;
@@ -197,7 +213,7 @@ void PbEncoder::SetField(Message& message, const FieldDescriptor* field, int ind
         case FieldDescriptor::CPPTYPE_MESSAGE: {
             if (type != LUA_TTABLE) Fail(path, "a table", index);
             Message* child = repeated ? r->AddMessage(&message, field) : r->MutableMessage(&message, field);
-            FillAt(*child, index, depth + 1, path);
+            FillAt(*child, index, depth + 1, &path);
             break;
         }
     }
