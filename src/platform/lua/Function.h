@@ -198,7 +198,15 @@ private:
         constexpr int kFirstDefault = kArity - kDefaults;
         const int index = static_cast<int>(I) + 1;
         if constexpr (static_cast<int>(I) >= kFirstDefault) {
-            if (index > top) return typename ParamAt<I>::Storage(std::get<I - kFirstDefault>(m_defaults));
+            if (index > top) {
+                using Storage = typename ParamAt<I>::Storage;
+                const auto& value = std::get<I - kFirstDefault>(m_defaults);
+                // A null default for an object parameter is an empty hold.
+                if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::nullptr_t>)
+                    return Storage{};
+                else
+                    return Storage(value);
+            }
         }
         return ParamAt<I>::Get(L, index, HasSelf && I == 0);
     }

@@ -27,6 +27,16 @@ local function find(list, fn, obj)
   return nil
 end
 
+local function compact(self)
+  local kept = {}
+  for i = 1, #self.list do
+    local h = self.list[i]
+    if not h.removed then kept[#kept + 1] = h end
+  end
+  self.list = kept
+  self.dirty = false
+end
+
 -- Adds fn (called as fn(obj, ...) when obj is given); the same pair once.
 function Event:Add(fn, obj)
   if type(fn) ~= "function" then error("Event:Add expects a function, got " .. type(fn), 2) end
@@ -39,14 +49,14 @@ function Event:Remove(fn, obj)
   if not i then return false end
   self.list[i].removed = true
   self.dirty = true
-  if self.firing == 0 then self:Compact() end
+  if self.firing == 0 then compact(self) end
   return true
 end
 
 function Event:Clear()
   for i = 1, #self.list do self.list[i].removed = true end
   self.dirty = true
-  if self.firing == 0 then self:Compact() end
+  if self.firing == 0 then compact(self) end
 end
 
 function Event:Count()
@@ -55,16 +65,6 @@ function Event:Count()
     if not self.list[i].removed then n = n + 1 end
   end
   return n
-end
-
-function Event:Compact()
-  local kept = {}
-  for i = 1, #self.list do
-    local h = self.list[i]
-    if not h.removed then kept[#kept + 1] = h end
-  end
-  self.list = kept
-  self.dirty = false
 end
 
 -- Calls every handler; one that fails is reported and the others still run.
@@ -85,7 +85,7 @@ function Event:Fire(...)
     end
   end
   self.firing = self.firing - 1
-  if self.dirty and self.firing == 0 then self:Compact() end
+  if self.dirty and self.firing == 0 then compact(self) end
 end
 
 
