@@ -180,6 +180,26 @@ TEST_F(BinderTest, WeakReferencesSeeTheNativeSideGo) {
     EXPECT_NE(out.at(0).AsString().find("attempt to use a destroyed Shape"), std::string::npos);
 }
 
+struct Inner {
+    int Id() const { return 1; }
+};
+struct Outer {
+    Inner inner;  // at the owner's own address
+    int Id() const { return 2; }
+};
+
+TEST_F(BinderTest, AnOwnerAndItsFirstMemberStayTwoObjects) {
+    Module(*state, "FrameWork").Class<Inner>("Inner").Method("Id", &Inner::Id);
+    Module(*state, "FrameWork").Class<Outer>("Outer").Method("Id", &Outer::Id);
+    auto outer = std::make_shared<Outer>();
+    std::shared_ptr<Inner> inner(outer, &outer->inner);
+    Run("function pair(a, b) return a:Id(), b:Id(), rawequal(a, b) end");
+    auto out = state->CallFunction("pair", {Value::Object(outer), Value::Object(inner)});
+    EXPECT_EQ(out->at(0).AsInteger(), 2);
+    EXPECT_EQ(out->at(1).AsInteger(), 1);
+    EXPECT_FALSE(out->at(2).AsBool());
+}
+
 TEST_F(BinderTest, RegisteredNamesAreListed) {
     const auto& names = state->RegisteredNames();
     for (const char* name : {"FrameWork.Shape", "FrameWork.Shape.Kind", "FrameWork.Shape.Sides", "FrameWork.Square.Area",

@@ -48,7 +48,11 @@ void ObjectBox::Push(lua_State* L, ObjectHandle handle) {
     const int cache = lua_gettop(L);
     lua_pushlightuserdata(L, const_cast<void*>(handle.identity));
     lua_rawget(L, cache);
-    if (ObjectBox* cached = At(L, -1); cached && cached->SameOwner(handle)) {
+    ObjectBox* cached = At(L, -1);
+    // The same address can hold two objects (a first member and its owner):
+    // only a box of a related type is the same object.
+    if (cached && cached->SameOwner(handle) &&
+        (handle.type->IsA(cached->m_handle.type) || cached->m_handle.type->IsA(handle.type))) {
         ObjectHandle& mine = cached->m_handle;
         // The same object seen through a more derived type: show the richer one.
         if (handle.type != mine.type && handle.type->IsA(mine.type)) {
