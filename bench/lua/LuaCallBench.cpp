@@ -65,10 +65,14 @@ void RunBound(benchmark::State& bench, bool withProperty) {
     benchmark::DoNotOptimize(object->total);
 }
 
-void BM_BoundMethodFromLua(benchmark::State& bench) { RunBound(bench, false); }
+void BM_BoundMethodFromLua(benchmark::State& bench) {
+    RunBound(bench, false);
+}
 BENCHMARK(BM_BoundMethodFromLua);
 
-void BM_BoundMethodWithPropertiesFromLua(benchmark::State& bench) { RunBound(bench, true); }
+void BM_BoundMethodWithPropertiesFromLua(benchmark::State& bench) {
+    RunBound(bench, true);
+}
 BENCHMARK(BM_BoundMethodWithPropertiesFromLua);
 
 void BM_RawCFunctionFromLua(benchmark::State& bench) {
@@ -145,14 +149,16 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
     if (t["BM_RawCFunctionFromLua"] > 0) {
-        std::printf("ratio: bound method / raw lua_CFunction = %.2f\n", t["BM_BoundMethodFromLua"] / t["BM_RawCFunctionFromLua"]);
+        std::printf("ratio: bound method / raw lua_CFunction = %.2f\n",
+                    t["BM_BoundMethodFromLua"] / t["BM_RawCFunctionFromLua"]);
         std::printf("ratio: bound method of a class with properties / raw lua_CFunction = %.2f\n",
                     t["BM_BoundMethodWithPropertiesFromLua"] / t["BM_RawCFunctionFromLua"]);
     }
     if (t["BM_RawPcall"] > 0) {
         std::printf("ratio: typed callback through Ref / raw lua_pcall = %.2f\n",
                     t["BM_TypedCallbackThroughRef"] / t["BM_RawPcall"]);
-        std::printf("ratio: Ref::Call with values / raw lua_pcall = %.2f\n", t["BM_ValueCallThroughRef"] / t["BM_RawPcall"]);
+        std::printf("ratio: Ref::Call with values / raw lua_pcall = %.2f\n",
+                    t["BM_ValueCallThroughRef"] / t["BM_RawPcall"]);
     }
     benchmark::Shutdown();
     return 0;

@@ -53,8 +53,9 @@ lua_State* MakeState() {
     std::ifstream in(PB_TEST_DESCRIPTORS, std::ios::binary);
     const std::string descriptors((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string bytes = Message().SerializeAsString();
-    luaL_dostring(L, "pb = require 'pb' return function(d, b) assert(pb.load(d)) bytes = b "
-                     "msg = pb.decode('lumara.pbtest.Everything', b) end");
+    luaL_dostring(L,
+                  "pb = require 'pb' return function(d, b) assert(pb.load(d)) bytes = b "
+                  "msg = pb.decode('lumara.pbtest.Everything', b) end");
     lua_pushlstring(L, descriptors.data(), descriptors.size());
     lua_pushlstring(L, bytes.data(), bytes.size());
     lua_call(L, 2, 0);
@@ -74,10 +75,14 @@ void RunLua(benchmark::State& bench, const char* code) {
     lua_close(L);
 }
 
-void BM_PbEncode(benchmark::State& bench) { RunLua(bench, "pb.encode('lumara.pbtest.Everything', msg)"); }
+void BM_PbEncode(benchmark::State& bench) {
+    RunLua(bench, "pb.encode('lumara.pbtest.Everything', msg)");
+}
 BENCHMARK(BM_PbEncode);
 
-void BM_PbDecode(benchmark::State& bench) { RunLua(bench, "pb.decode('lumara.pbtest.Everything', bytes)"); }
+void BM_PbDecode(benchmark::State& bench) {
+    RunLua(bench, "pb.decode('lumara.pbtest.Everything', bytes)");
+}
 BENCHMARK(BM_PbDecode);
 
 void BM_ProtobufSerialize(benchmark::State& bench) {
@@ -104,7 +109,8 @@ BENCHMARK(BM_ProtobufParse);
 // The same work through libprotobuf's reflection (what "pb" is built on),
 // to show how much of the cost is the Lua side.
 std::unique_ptr<google::protobuf::Message> MakeDynamic() {
-    static google::protobuf::DynamicMessageFactory factory(google::protobuf::DescriptorPool::generated_pool());
+    static google::protobuf::DynamicMessageFactory factory(
+        google::protobuf::DescriptorPool::generated_pool());
     std::unique_ptr<google::protobuf::Message> m(
         factory.GetPrototype(lumara::pbtest::Everything::descriptor())->New());
     m->ParseFromString(Message().SerializeAsString());
@@ -141,9 +147,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
     if (t["BM_ProtobufSerialize"] > 0)
-        std::printf("ratio: pb.encode / libprotobuf SerializeToString = %.2f\n", t["BM_PbEncode"] / t["BM_ProtobufSerialize"]);
+        std::printf("ratio: pb.encode / libprotobuf SerializeToString = %.2f\n",
+                    t["BM_PbEncode"] / t["BM_ProtobufSerialize"]);
     if (t["BM_ProtobufParse"] > 0)
-        std::printf("ratio: pb.decode / libprotobuf ParseFromString = %.2f\n", t["BM_PbDecode"] / t["BM_ProtobufParse"]);
+        std::printf("ratio: pb.decode / libprotobuf ParseFromString = %.2f\n",
+                    t["BM_PbDecode"] / t["BM_ProtobufParse"]);
     if (t["BM_DynamicMessageSerialize"] > 0 && t["BM_DynamicMessageParse"] > 0)
         std::printf("ratio: libprotobuf reflection / generated code = %.2f (serialise), %.2f (parse)\n",
                     t["BM_DynamicMessageSerialize"] / t["BM_ProtobufSerialize"],

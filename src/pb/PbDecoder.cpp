@@ -17,7 +17,8 @@ constexpr int kMaxDepth = 100;
 }  // namespace
 
 void PbDecoder::Fill(const Message& message, int index, int depth) {
-    if (depth > kMaxDepth) throw PbError("the message nests deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (depth > kMaxDepth)
+        throw PbError("the message nests deeper than " + std::to_string(kMaxDepth) + " levels");
     if (!lua_checkstack(m_L, 8)) throw PbError("the Lua stack is exhausted");
     const auto* reflection = message.GetReflection();
     std::vector<const FieldDescriptor*> fields;
@@ -54,28 +55,36 @@ void PbDecoder::PushField(const Message& message, const FieldDescriptor* field, 
     const bool at = element >= 0;
     switch (field->cpp_type()) {
         case FieldDescriptor::CPPTYPE_INT32:
-            lua_pushnumber(m_L, at ? r->GetRepeatedInt32(message, field, element) : r->GetInt32(message, field));
+            lua_pushnumber(m_L,
+                           at ? r->GetRepeatedInt32(message, field, element) : r->GetInt32(message, field));
             break;
         case FieldDescriptor::CPPTYPE_UINT32:
-            lua_pushnumber(m_L, at ? r->GetRepeatedUInt32(message, field, element) : r->GetUInt32(message, field));
+            lua_pushnumber(m_L,
+                           at ? r->GetRepeatedUInt32(message, field, element) : r->GetUInt32(message, field));
             break;
         case FieldDescriptor::CPPTYPE_INT64:
-            PbInt64::PushSigned(m_L, at ? r->GetRepeatedInt64(message, field, element) : r->GetInt64(message, field));
+            PbInt64::PushSigned(
+                m_L, at ? r->GetRepeatedInt64(message, field, element) : r->GetInt64(message, field));
             break;
         case FieldDescriptor::CPPTYPE_UINT64:
-            PbInt64::PushUnsigned(m_L, at ? r->GetRepeatedUInt64(message, field, element) : r->GetUInt64(message, field));
+            PbInt64::PushUnsigned(
+                m_L, at ? r->GetRepeatedUInt64(message, field, element) : r->GetUInt64(message, field));
             break;
         case FieldDescriptor::CPPTYPE_DOUBLE:
-            lua_pushnumber(m_L, at ? r->GetRepeatedDouble(message, field, element) : r->GetDouble(message, field));
+            lua_pushnumber(m_L,
+                           at ? r->GetRepeatedDouble(message, field, element) : r->GetDouble(message, field));
             break;
         case FieldDescriptor::CPPTYPE_FLOAT:
-            lua_pushnumber(m_L, at ? r->GetRepeatedFloat(message, field, element) : r->GetFloat(message, field));
+            lua_pushnumber(m_L,
+                           at ? r->GetRepeatedFloat(message, field, element) : r->GetFloat(message, field));
             break;
         case FieldDescriptor::CPPTYPE_BOOL:
-            lua_pushboolean(m_L, at ? r->GetRepeatedBool(message, field, element) : r->GetBool(message, field));
+            lua_pushboolean(m_L,
+                            at ? r->GetRepeatedBool(message, field, element) : r->GetBool(message, field));
             break;
         case FieldDescriptor::CPPTYPE_ENUM: {
-            const int number = at ? r->GetRepeatedEnumValue(message, field, element) : r->GetEnumValue(message, field);
+            const int number =
+                at ? r->GetRepeatedEnumValue(message, field, element) : r->GetEnumValue(message, field);
             if (const auto* value = field->enum_type()->FindValueByNumber(number))
                 lua_pushstring(m_L, value->name().c_str());
             else
@@ -90,7 +99,8 @@ void PbDecoder::PushField(const Message& message, const FieldDescriptor* field, 
             break;
         }
         case FieldDescriptor::CPPTYPE_MESSAGE: {
-            const Message& child = at ? r->GetRepeatedMessage(message, field, element) : r->GetMessage(message, field);
+            const Message& child =
+                at ? r->GetRepeatedMessage(message, field, element) : r->GetMessage(message, field);
             lua_newtable(m_L);
             Fill(child, lua_gettop(m_L), depth + 1);
             break;

@@ -83,7 +83,8 @@ void PbEncoder::Fill(Message& message, int index) {
 }
 
 void PbEncoder::FillAt(Message& message, int index, int depth, const Path* path) {
-    if (depth > kMaxDepth) throw PbError("the table nests deeper than " + std::to_string(kMaxDepth) + " messages");
+    if (depth > kMaxDepth)
+        throw PbError("the table nests deeper than " + std::to_string(kMaxDepth) + " messages");
     if (!lua_checkstack(m_L, 6)) throw PbError("the Lua stack is exhausted");
     const auto* type = message.GetDescriptor();
     for (int i = 0; i < type->field_count(); ++i) {
@@ -131,7 +132,8 @@ void PbEncoder::AddMapEntries(Message& message, const FieldDescriptor* field, in
     }
 }
 
-void PbEncoder::SetField(Message& message, const FieldDescriptor* field, int index, int depth, const Path& path) {
+void PbEncoder::SetField(Message& message, const FieldDescriptor* field, int index, int depth,
+                         const Path& path) {
     const Reflection* r = message.GetReflection();
     const bool repeated = field->is_repeated();
     const int type = lua_type(m_L, index);
@@ -187,7 +189,8 @@ void PbEncoder::SetField(Message& message, const FieldDescriptor* field, int ind
             if (type == LUA_TSTRING) {
                 const auto* value = enumType->FindValueByName(lua_tostring(m_L, index));
                 if (!value)
-                    throw PbError("field '" + path.Text() + "' has no enum value named '" + lua_tostring(m_L, index) + "'");
+                    throw PbError("field '" + path.Text() + "' has no enum value named '" +
+                                  lua_tostring(m_L, index) + "'");
                 number = value->number();
             } else if (type == LUA_TNUMBER) {
                 number = static_cast<int32_t>(integral(-2147483648.0, 2147483647.0));
@@ -204,10 +207,12 @@ void PbEncoder::SetField(Message& message, const FieldDescriptor* field, int ind
             size_t size = 0;
             const char* data = lua_tolstring(m_L, index, &size);
             if (field->type() == FieldDescriptor::TYPE_STRING &&
-                field->file()->syntax() == google::protobuf::FileDescriptor::SYNTAX_PROTO3 && !ValidUtf8(data, size))
+                field->file()->syntax() == google::protobuf::FileDescriptor::SYNTAX_PROTO3 &&
+                !ValidUtf8(data, size))
                 throw PbError("field '" + path.Text() + "' expects UTF-8 text (use bytes for binary data)");
             std::string text(data, size);
-            repeated ? r->AddString(&message, field, std::move(text)) : r->SetString(&message, field, std::move(text));
+            repeated ? r->AddString(&message, field, std::move(text))
+                     : r->SetString(&message, field, std::move(text));
             break;
         }
         case FieldDescriptor::CPPTYPE_MESSAGE: {

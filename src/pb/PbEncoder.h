@@ -22,16 +22,16 @@ private:
     struct Path {
         const Path* parent = nullptr;
         const google::protobuf::FieldDescriptor* field = nullptr;
-        int element = 0;         // 1-based array position, 0 for none
+        int element = 0;        // 1-based array position, 0 for none
         const char* part = "";  // " key" / " value" of a map entry
         std::string Text() const;
     };
 
     void FillAt(google::protobuf::Message& message, int index, int depth, const Path* path);
-    void SetField(google::protobuf::Message& message, const google::protobuf::FieldDescriptor* field, int index,
-                  int depth, const Path& path);
-    void AddMapEntries(google::protobuf::Message& message, const google::protobuf::FieldDescriptor* field, int index,
-                       int depth, const Path& path);
+    void SetField(google::protobuf::Message& message, const google::protobuf::FieldDescriptor* field,
+                  int index, int depth, const Path& path);
+    void AddMapEntries(google::protobuf::Message& message, const google::protobuf::FieldDescriptor* field,
+                       int index, int depth, const Path& path);
     [[noreturn]] void Fail(const Path& path, const std::string& what, int index) const;
 
     lua_State* m_L;

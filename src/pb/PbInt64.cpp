@@ -31,7 +31,8 @@ void PushConverter(lua_State* L, int which) {
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_createtable(L, 2, 0);
-        if (luaL_loadbuffer(L, kConverters, sizeof(kConverters) - 1, "=pb.int64") == 0 && lua_pcall(L, 0, 2, 0) == 0) {
+        if (luaL_loadbuffer(L, kConverters, sizeof(kConverters) - 1, "=pb.int64") == 0 &&
+            lua_pcall(L, 0, 2, 0) == 0) {
             lua_rawseti(L, -3, 2);
             lua_rawseti(L, -2, 1);
         } else {
@@ -102,7 +103,8 @@ bool PbInt64::ReadSigned(lua_State* L, int index, int64_t& out) {
     switch (lua_type(L, index)) {
         case LUA_TNUMBER: {
             const double d = lua_tonumber(L, index);
-            if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || std::floor(d) != d) return false;
+            if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || std::floor(d) != d)
+                return false;
             out = static_cast<int64_t>(d);
             return true;
         }

@@ -20,8 +20,8 @@ using google::protobuf::FieldDescriptor;
 
 std::string StringArg(lua_State* L, int index, const char* what) {
     if (lua_type(L, index) != LUA_TSTRING)
-        throw PbError(std::string("bad argument #") + std::to_string(index) + " (" + what + " expected, got " +
-                      luaL_typename(L, index) + ")");
+        throw PbError(std::string("bad argument #") + std::to_string(index) + " (" + what +
+                      " expected, got " + luaL_typename(L, index) + ")");
     size_t size = 0;
     const char* data = lua_tolstring(L, index, &size);
     return std::string(data, size);
@@ -58,7 +58,9 @@ int AnswerLoad(lua_State* L, const std::string& bytes) {
     return 2;
 }
 
-int Load(lua_State* L) { return AnswerLoad(L, StringArg(L, 1, "string")); }
+int Load(lua_State* L) {
+    return AnswerLoad(L, StringArg(L, 1, "string"));
+}
 
 int LoadFile(lua_State* L) {
     const std::string path = StringArg(L, 1, "file name");
@@ -74,7 +76,8 @@ int LoadFile(lua_State* L) {
 int Encode(lua_State* L) {
     auto& registry = PbRegistry::Of(L);
     const Descriptor* type = MessageArg(L, 1, "encode");
-    if (!lua_istable(L, 2)) throw PbError("Failed to encode '" + type->full_name() + "': a table is expected.");
+    if (!lua_istable(L, 2))
+        throw PbError("Failed to encode '" + type->full_name() + "': a table is expected.");
     std::unique_ptr<google::protobuf::Message> message(registry.Prototype(type)->New());
     try {
         PbEncoder(L).Fill(*message, 2);
@@ -96,8 +99,10 @@ int Decode(lua_State* L) {
     if (lua_type(L, 2) == LUA_TSTRING)
         data = lua_tolstring(L, 2, &size);
     else if (!lua_isnoneornil(L, 2))
-        throw PbError("Failed to decode '" + type->full_name() + "': bytes are expected, got " + luaL_typename(L, 2) + ".");
-    if (size > static_cast<size_t>(INT32_MAX)) throw PbError("Failed to decode '" + type->full_name() + "': too many bytes.");
+        throw PbError("Failed to decode '" + type->full_name() + "': bytes are expected, got " +
+                      luaL_typename(L, 2) + ".");
+    if (size > static_cast<size_t>(INT32_MAX))
+        throw PbError("Failed to decode '" + type->full_name() + "': too many bytes.");
     std::unique_ptr<google::protobuf::Message> message(registry.Prototype(type)->New());
     if (!message->ParsePartialFromArray(data, static_cast<int>(size)))
         throw PbError("Failed to decode '" + type->full_name() + "': the bytes are not a valid message.");
@@ -179,20 +184,38 @@ void PushDefault(lua_State* L, const FieldDescriptor* field) {
         return;
     }
     switch (field->cpp_type()) {
-        case FieldDescriptor::CPPTYPE_INT32: lua_pushnumber(L, field->default_value_int32()); break;
-        case FieldDescriptor::CPPTYPE_UINT32: lua_pushnumber(L, field->default_value_uint32()); break;
-        case FieldDescriptor::CPPTYPE_INT64: PbInt64::PushSigned(L, field->default_value_int64()); break;
-        case FieldDescriptor::CPPTYPE_UINT64: PbInt64::PushUnsigned(L, field->default_value_uint64()); break;
-        case FieldDescriptor::CPPTYPE_DOUBLE: lua_pushnumber(L, field->default_value_double()); break;
-        case FieldDescriptor::CPPTYPE_FLOAT: lua_pushnumber(L, field->default_value_float()); break;
-        case FieldDescriptor::CPPTYPE_BOOL: lua_pushboolean(L, field->default_value_bool()); break;
-        case FieldDescriptor::CPPTYPE_ENUM: lua_pushstring(L, field->default_value_enum()->name().c_str()); break;
+        case FieldDescriptor::CPPTYPE_INT32:
+            lua_pushnumber(L, field->default_value_int32());
+            break;
+        case FieldDescriptor::CPPTYPE_UINT32:
+            lua_pushnumber(L, field->default_value_uint32());
+            break;
+        case FieldDescriptor::CPPTYPE_INT64:
+            PbInt64::PushSigned(L, field->default_value_int64());
+            break;
+        case FieldDescriptor::CPPTYPE_UINT64:
+            PbInt64::PushUnsigned(L, field->default_value_uint64());
+            break;
+        case FieldDescriptor::CPPTYPE_DOUBLE:
+            lua_pushnumber(L, field->default_value_double());
+            break;
+        case FieldDescriptor::CPPTYPE_FLOAT:
+            lua_pushnumber(L, field->default_value_float());
+            break;
+        case FieldDescriptor::CPPTYPE_BOOL:
+            lua_pushboolean(L, field->default_value_bool());
+            break;
+        case FieldDescriptor::CPPTYPE_ENUM:
+            lua_pushstring(L, field->default_value_enum()->name().c_str());
+            break;
         case FieldDescriptor::CPPTYPE_STRING: {
             const std::string& text = field->default_value_string();
             lua_pushlstring(L, text.data(), text.size());
             break;
         }
-        default: lua_pushnil(L); break;
+        default:
+            lua_pushnil(L);
+            break;
     }
 }
 
@@ -247,7 +270,8 @@ int Enum(lua_State* L) {
         lua_pushstring(L, value->name().c_str());
         return 1;
     }
-    throw PbError("bad argument #2 (enum name or number expected, got " + std::string(luaL_typename(L, 2)) + ")");
+    throw PbError("bad argument #2 (enum name or number expected, got " + std::string(luaL_typename(L, 2)) +
+                  ")");
 }
 
 int Defaults(lua_State* L) {
@@ -263,11 +287,17 @@ int Defaults(lua_State* L) {
     return 1;
 }
 
-const luaL_Reg kFunctions[] = {
-    {"load", &Guarded<Load>},       {"loadfile", &Guarded<LoadFile>}, {"encode", &Guarded<Encode>},
-    {"decode", &Guarded<Decode>},   {"clear", &Guarded<Clear>},       {"type", &Guarded<TypeInfo>},
-    {"types", &Guarded<Types>},     {"fields", &Guarded<Fields>},     {"enum", &Guarded<Enum>},
-    {"defaults", &Guarded<Defaults>}, {nullptr, nullptr}};
+const luaL_Reg kFunctions[] = {{"load", &Guarded<Load>},
+                               {"loadfile", &Guarded<LoadFile>},
+                               {"encode", &Guarded<Encode>},
+                               {"decode", &Guarded<Decode>},
+                               {"clear", &Guarded<Clear>},
+                               {"type", &Guarded<TypeInfo>},
+                               {"types", &Guarded<Types>},
+                               {"fields", &Guarded<Fields>},
+                               {"enum", &Guarded<Enum>},
+                               {"defaults", &Guarded<Defaults>},
+                               {nullptr, nullptr}};
 
 int Open(lua_State* L) {
     PbRegistry::Of(L);
@@ -290,4 +320,6 @@ int Open(lua_State* L) {
 
 }  // namespace pb
 
-extern "C" int luaopen_pb(lua_State* L) { return pb::Guarded<pb::Open>(L); }
+extern "C" int luaopen_pb(lua_State* L) {
+    return pb::Guarded<pb::Open>(L);
+}

@@ -127,7 +127,9 @@ void PbRegistry::Clear() {
     m_hidden.clear();
 }
 
-void PbRegistry::Clear(const std::string& typeName) { m_hidden.insert(Normalize(typeName)); }
+void PbRegistry::Clear(const std::string& typeName) {
+    m_hidden.insert(Normalize(typeName));
+}
 
 const google::protobuf::Descriptor* PbRegistry::FindMessage(const std::string& name) const {
     const std::string full = Normalize(name);

@@ -64,7 +64,9 @@ struct BinderTest : StateFixture {
             .StaticMethod("Throw", &Calc::Throw)
             .StaticMethod("IsNull", &Calc::IsNull)
             .StaticMethod("Echo", &Calc::Echo)
-            .StaticMethod("TintName", [](Tint t) { return t == Tint::Green ? std::string("green") : std::string("other"); });
+            .StaticMethod("TintName", [](Tint t) {
+                return t == Tint::Green ? std::string("green") : std::string("other");
+            });
     }
 };
 
@@ -139,15 +141,17 @@ TEST_F(BinderTest, NativeExceptionIsALuaErrorThatPcallCatches) {
         return ok, err
     )");
     EXPECT_FALSE(out.at(0).AsBool());
-    EXPECT_NE(out.at(1).AsString().find("Failed to call 'FrameWork.Calc.Throw': native failure"), std::string::npos)
+    EXPECT_NE(out.at(1).AsString().find("Failed to call 'FrameWork.Calc.Throw': native failure"),
+              std::string::npos)
         << out.at(1).AsString();
     EXPECT_TRUE(errors.empty());  // caught by the script, nothing to report
 }
 
 TEST_F(BinderTest, BadArgumentsAreWordedWithTheFunction) {
     auto out = Run("return select(2, pcall(FrameWork.Calc.Add, 'x'))");
-    EXPECT_NE(out.at(0).AsString().find("bad argument #1 to 'FrameWork.Calc.Add' (number expected, got string)"),
-              std::string::npos)
+    EXPECT_NE(
+        out.at(0).AsString().find("bad argument #1 to 'FrameWork.Calc.Add' (number expected, got string)"),
+        std::string::npos)
         << out.at(0).AsString();
     out = Run("local s = FrameWork.Shape.New() return select(2, pcall(s.Kind, 5))");
     EXPECT_NE(out.at(0).AsString().find("bad self to 'FrameWork.Shape.Kind'"), std::string::npos)
@@ -163,7 +167,8 @@ TEST_F(BinderTest, DestroyedObjectInAndOut) {
     EXPECT_TRUE(Eval("FrameWork.Calc.IsNull(held)").AsBool());
     EXPECT_TRUE(Eval("FrameWork.Calc.Echo(held) == nil").AsBool());
     auto out = Run("return select(2, pcall(function() return held:Kind() end))");
-    EXPECT_NE(out.at(0).AsString().find("attempt to use a destroyed Shape"), std::string::npos) << out.at(0).AsString();
+    EXPECT_NE(out.at(0).AsString().find("attempt to use a destroyed Shape"), std::string::npos)
+        << out.at(0).AsString();
     // Out: pushing it again gives nil.
     auto again = state->CallFunction("keep", {Value::Object(shape)});
     EXPECT_TRUE(Eval("held == nil").AsBool());
@@ -202,8 +207,9 @@ TEST_F(BinderTest, AnOwnerAndItsFirstMemberStayTwoObjects) {
 
 TEST_F(BinderTest, RegisteredNamesAreListed) {
     const auto& names = state->RegisteredNames();
-    for (const char* name : {"FrameWork.Shape", "FrameWork.Shape.Kind", "FrameWork.Shape.Sides", "FrameWork.Square.Area",
-                             "FrameWork.Tint.Blue", "FrameWork.Calc.Pick", "FrameWork.Shape.New"})
+    for (const char* name :
+         {"FrameWork.Shape", "FrameWork.Shape.Kind", "FrameWork.Shape.Sides", "FrameWork.Square.Area",
+          "FrameWork.Tint.Blue", "FrameWork.Calc.Pick", "FrameWork.Shape.New"})
         EXPECT_TRUE(names.count(name)) << name;
     EXPECT_FALSE(names.count("Array.Length"));
 }

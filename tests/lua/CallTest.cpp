@@ -20,7 +20,8 @@ TEST_F(CallTest, LuaErrorReachesTheNativeCallerWithItsTraceback) {
         EXPECT_NE(e.Message().find("boom from inner"), std::string::npos) << e.Message();
         EXPECT_NE(e.Traceback().find("stack traceback:"), std::string::npos);
         EXPECT_NE(e.Traceback().find("inner"), std::string::npos) << e.Traceback();
-        EXPECT_NE(e.Traceback().find("(native):3"), std::string::npos) << e.Traceback();  // the caller of inner
+        EXPECT_NE(e.Traceback().find("(native):3"), std::string::npos)
+            << e.Traceback();  // the caller of inner
     }
     ASSERT_EQ(errors.size(), 1u);  // and the error hook heard of it once
     EXPECT_NE(errors[0].find("boom from inner"), std::string::npos);

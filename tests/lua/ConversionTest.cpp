@@ -37,7 +37,8 @@ struct ConversionTest : StateFixture {};
 TEST_F(ConversionTest, ScalarsRoundTrip) {
     EXPECT_EQ(RoundTrip(*state, true), true);
     EXPECT_EQ(RoundTrip(*state, false), false);
-    EXPECT_EQ(RoundTrip<int32_t>(*state, std::numeric_limits<int32_t>::min()), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(RoundTrip<int32_t>(*state, std::numeric_limits<int32_t>::min()),
+              std::numeric_limits<int32_t>::min());
     EXPECT_EQ(RoundTrip<uint32_t>(*state, 4294967295u), 4294967295u);
     EXPECT_EQ(RoundTrip<int8_t>(*state, -128), -128);
     EXPECT_EQ(RoundTrip<float>(*state, 0.25f), 0.25f);
@@ -46,8 +47,14 @@ TEST_F(ConversionTest, ScalarsRoundTrip) {
 }
 
 TEST_F(ConversionTest, SixtyFourBitIntegersStayExact) {
-    const int64_t cases[] = {0, 1, -1, (int64_t(1) << 53), (int64_t(1) << 53) + 1, std::numeric_limits<int64_t>::max(),
-                             std::numeric_limits<int64_t>::min(), -(int64_t(1) << 60) - 7};
+    const int64_t cases[] = {0,
+                             1,
+                             -1,
+                             (int64_t(1) << 53),
+                             (int64_t(1) << 53) + 1,
+                             std::numeric_limits<int64_t>::max(),
+                             std::numeric_limits<int64_t>::min(),
+                             -(int64_t(1) << 60) - 7};
     for (int64_t v : cases) EXPECT_EQ(RoundTrip<int64_t>(*state, v), v) << v;
     const uint64_t unsignedCases[] = {0, (uint64_t(1) << 53) + 3, std::numeric_limits<uint64_t>::max()};
     for (uint64_t v : unsignedCases) EXPECT_EQ(RoundTrip<uint64_t>(*state, v), v) << v;

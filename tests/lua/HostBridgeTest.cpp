@@ -27,7 +27,9 @@ struct HostBridgeTest : StateFixture {
         looper->Bind(*state);
         ScriptWaits::Bind(*state, looper);
         Module engine(*state, "Engine");
-        engine.Class<host::SceneObject>("GameObject").Property("name", [](const host::SceneObject& o) { return o.Name(); });
+        engine.Class<host::SceneObject>("GameObject").Property("name", [](const host::SceneObject& o) {
+            return o.Name();
+        });
         engine.Class<Gate, host::Waiter>("Gate").Constructor<>().Property("open", &Gate::open);
         engine.StaticClass("Helper").StaticMethod("CheckIsNull", [](AnyObject o) { return o.IsNull(); });
     }
@@ -76,7 +78,7 @@ TEST_F(HostBridgeTest, AWaitOfTwoSecondsResumesAfterTwoSecondsOfHostTime) {
     EXPECT_EQ(Eval("log[1]").AsString(), "r1 start");  // the first step runs at once
     Frames(7);                                         // 1.75 s
     EXPECT_EQ(Eval("#log").AsInteger(), 1);
-    Frames(1);                                         // 2.0 s
+    Frames(1);  // 2.0 s
     EXPECT_EQ(Eval("#log").AsInteger(), 2);
     EXPECT_EQ(Eval("log[2]").AsString(), "resumed");
 }

@@ -35,7 +35,7 @@ TEST_F(RefTest, EqualityFollowsTheLuaValue) {
     EXPECT_FALSE(missing.IsPresent());
     EXPECT_EQ(missing, Ref());  // two missing tables are equal
     u.Release();
-    EXPECT_EQ(u, missing);      // a released reference equals a missing one
+    EXPECT_EQ(u, missing);  // a released reference equals a missing one
     EXPECT_NE(t1, missing);
 
     std::unordered_map<Ref, int> byRef;
@@ -84,13 +84,13 @@ TEST_F(RefTest, ReferencesOutliveTheirStateSafely) {
     EXPECT_FALSE(f.IsPresent());
     EXPECT_EQ(f.GetState(), nullptr);
     EXPECT_EQ(f.Generation(), generation);
-    EXPECT_TRUE(f.Call().empty());                // skipped and logged, no crash
+    EXPECT_TRUE(f.Call().empty());  // skipped and logged, no crash
     EXPECT_FALSE(t.CallMethod("Anything").has_value());
-    f.Release();                                  // releasing after close is harmless
+    f.Release();  // releasing after close is harmless
 
     State next;
     EXPECT_NE(next.Generation(), generation);
-    EXPECT_TRUE(next.Call(t).empty());            // a reference of another VM is never called
+    EXPECT_TRUE(next.Call(t).empty());  // a reference of another VM is never called
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ namespace {
 // A bundle-mode loader serving fixed sources and recording every name asked.
 class BundleLoader : public SourceLoader {
 public:
-    explicit BundleLoader(std::map<std::string, std::string> files) : m_files(std::move(files)) { SetBundleMode(true); }
+    explicit BundleLoader(std::map<std::string, std::string> files) : m_files(std::move(files)) {
+        SetBundleMode(true);
+    }
     std::optional<std::string> ReadZipFile(const std::string& fileName) override {
         asked.push_back(fileName);
         if (fileName == State::kBaseScriptName) return BaseScriptText();
@@ -39,7 +41,8 @@ TEST_F(SourceLoaderTest, BundleModeSendsEveryReadToTheHookWithTheNameAsGiven) {
     EXPECT_EQ(state->Require("Game.UI.Login.LoginView").AsString(), "view");
     state->Require("Game/GameApp");  // already loaded: not read again
     EXPECT_TRUE(Eval("main_ran").AsBool());
-    EXPECT_EQ(loader.asked, (std::vector<std::string>{"luab_base.lua", "Main.lua", "Game/GameApp", "Game.UI.Login.LoginView"}));
+    EXPECT_EQ(loader.asked, (std::vector<std::string>{"luab_base.lua", "Main.lua", "Game/GameApp",
+                                                      "Game.UI.Login.LoginView"}));
 }
 
 TEST_F(SourceLoaderTest, AMissingBaseScriptFailsTheStart) {
@@ -81,9 +84,15 @@ TEST_F(SourceLoaderTest, FileNames) {
     struct Case {
         const char* name;
         const char* file;
-    } cases[] = {{"Main.lua", "Main.lua"},     {"main", "main.lua"},       {"Game.UI.Login", "Game/UI/Login.lua"},
-                 {"Game/GameApp", "Game/GameApp.lua"}, {"Main.lua.lua", "Main/lua.lua"}, {"../x", ""},
-                 {"/etc/passwd", ""},          {"a\\b", ""},               {"", ""}};
+    } cases[] = {{"Main.lua", "Main.lua"},
+                 {"main", "main.lua"},
+                 {"Game.UI.Login", "Game/UI/Login.lua"},
+                 {"Game/GameApp", "Game/GameApp.lua"},
+                 {"Main.lua.lua", "Main/lua.lua"},
+                 {"../x", ""},
+                 {"/etc/passwd", ""},
+                 {"a\\b", ""},
+                 {"", ""}};
     for (auto& c : cases) EXPECT_EQ(SourceLoader::FileNameOf(c.name), c.file) << c.name;
 }
 

@@ -76,9 +76,15 @@ struct Target : std::enable_shared_from_this<Target> {};
 TEST_F(SurfaceTest, GlobalModuleSubModulesAndNullDefaults) {
     Module global(*state);
     global.Function("Twice", [](int x) { return 2 * x; });
-    Module(*state, "System").Sub("Collections").StaticClass("Tools").StaticMethod(
-        "Describe", [](std::shared_ptr<Target> t, int n) { return (t ? std::string("target") : std::string("none")) + std::to_string(n); },
-        WithDefaults(nullptr, 3));
+    Module(*state, "System")
+        .Sub("Collections")
+        .StaticClass("Tools")
+        .StaticMethod(
+            "Describe",
+            [](std::shared_ptr<Target> t, int n) {
+                return (t ? std::string("target") : std::string("none")) + std::to_string(n);
+            },
+            WithDefaults(nullptr, 3));
     Module(*state, "System").Class<Target>("Target").Constructor<>();
     EXPECT_EQ(Eval("Twice(21)").AsInteger(), 42);
     EXPECT_EQ(Eval("System.Collections.Tools.Describe()").AsString(), "none3");

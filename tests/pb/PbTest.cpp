@@ -61,7 +61,9 @@ TEST(PbOpen, RequireAnswersTheModuleRightAfterOpening) {
     // The host calls the opener directly and keeps nothing of its result.
     luaopen_pb(L);
     lua_settop(L, 0);
-    ASSERT_EQ(luaL_dostring(L, "local pb = require('pb') return type(pb), type(pb.encode), pb == require('pb')"), 0);
+    ASSERT_EQ(
+        luaL_dostring(L, "local pb = require('pb') return type(pb), type(pb.encode), pb == require('pb')"),
+        0);
     EXPECT_STREQ(lua_tostring(L, 1), "table");
     EXPECT_STREQ(lua_tostring(L, 2), "function");
     EXPECT_TRUE(lua_toboolean(L, 3));
@@ -170,17 +172,26 @@ TEST_F(PbTest, BadInputRaisesClearErrors) {
         const char* code;
         const char* message;
     } cases[] = {
-        {"pb.decode('lumara.pbtest.Everything', '\\255\\255\\255')", "Failed to decode 'lumara.pbtest.Everything': the bytes are not a valid message."},
+        {"pb.decode('lumara.pbtest.Everything', '\\255\\255\\255')",
+         "Failed to decode 'lumara.pbtest.Everything': the bytes are not a valid message."},
         {"pb.decode('lumara.pbtest.Nope', '')", "Failed to decode 'lumara.pbtest.Nope': unknown type."},
         {"pb.encode('lumara.pbtest.Nope', {})", "Failed to encode 'lumara.pbtest.Nope': unknown type."},
-        {"pb.encode('lumara.pbtest.Everything', { f_int32 = 'x' })", "field 'f_int32' expects an integer, got string"},
-        {"pb.encode('lumara.pbtest.Everything', { f_int32 = 1.5 })", "field 'f_int32' expects an integer in range"},
-        {"pb.encode('lumara.pbtest.Everything', { f_uint32 = -1 })", "field 'f_uint32' expects an integer in range"},
-        {"pb.encode('lumara.pbtest.Everything', { r_point = { {}, { x = {} } } })", "field 'r_point[2].x' expects an integer, got table"},
-        {"pb.encode('lumara.pbtest.Everything', { f_enum = 'BLUE' })", "field 'f_enum' has no enum value named 'BLUE'"},
-        {"pb.encode('lumara.pbtest.Everything', { f_string = '\\255' })", "field 'f_string' expects UTF-8 text"},
-        {"pb.encode('lumara.pbtest.Everything', { f_uint64 = '-1' })", "field 'f_uint64' expects an unsigned 64-bit integer"},
-        {"pb.encode('lumara.pbtest.Everything', { m_counts = { apples = 'x' } })", "field 'm_counts value' expects an integer"},
+        {"pb.encode('lumara.pbtest.Everything', { f_int32 = 'x' })",
+         "field 'f_int32' expects an integer, got string"},
+        {"pb.encode('lumara.pbtest.Everything', { f_int32 = 1.5 })",
+         "field 'f_int32' expects an integer in range"},
+        {"pb.encode('lumara.pbtest.Everything', { f_uint32 = -1 })",
+         "field 'f_uint32' expects an integer in range"},
+        {"pb.encode('lumara.pbtest.Everything', { r_point = { {}, { x = {} } } })",
+         "field 'r_point[2].x' expects an integer, got table"},
+        {"pb.encode('lumara.pbtest.Everything', { f_enum = 'BLUE' })",
+         "field 'f_enum' has no enum value named 'BLUE'"},
+        {"pb.encode('lumara.pbtest.Everything', { f_string = '\\255' })",
+         "field 'f_string' expects UTF-8 text"},
+        {"pb.encode('lumara.pbtest.Everything', { f_uint64 = '-1' })",
+         "field 'f_uint64' expects an unsigned 64-bit integer"},
+        {"pb.encode('lumara.pbtest.Everything', { m_counts = { apples = 'x' } })",
+         "field 'm_counts value' expects an integer"},
         {"local t = {} t.child = t pb.encode('lumara.pbtest.Everything', t)", "nests deeper than 100"},
         {"pb.encode('lumara.pbtest.Everything', 5)", "a table is expected"},
         {"pb.decode(5, '')", "bad argument #1 (type name expected, got number)"},

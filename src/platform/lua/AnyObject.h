@@ -23,7 +23,9 @@ public:
 
     void Push(lua_State* L) const;
     static AnyObject FromStack(lua_State* L, int index);
-    bool operator==(const AnyObject& other) const { return !IsNull() && m_handle.identity == other.m_handle.identity; }
+    bool operator==(const AnyObject& other) const {
+        return !IsNull() && m_handle.identity == other.m_handle.identity;
+    }
 
 private:
     ObjectHandle m_handle;

@@ -20,25 +20,29 @@ public:
     // Registering a name again adds an overload (by argument count and type).
     template <class F, class... D>
     Self& StaticMethod(const std::string& name, F fn, Defaults<D...> defaults = {}) {
-        Classes().Add(m_record, ClassRegistry::Slot::Static, name, MakeCallable<false>(std::move(fn), std::move(defaults)));
+        Classes().Add(m_record, ClassRegistry::Slot::Static, name,
+                      MakeCallable<false>(std::move(fn), std::move(defaults)));
         return self();
     }
     template <class G>
     Self& StaticProperty(const std::string& name, G getter) {
-        Classes().Add(m_record, ClassRegistry::Slot::StaticGetter, name, MakeCallable<false>(std::move(getter)));
+        Classes().Add(m_record, ClassRegistry::Slot::StaticGetter, name,
+                      MakeCallable<false>(std::move(getter)));
         return self();
     }
     template <class G, class S>
     Self& StaticProperty(const std::string& name, G getter, S setter) {
         StaticProperty(name, std::move(getter));
-        Classes().Add(m_record, ClassRegistry::Slot::StaticSetter, name, MakeCallable<false>(std::move(setter)));
+        Classes().Add(m_record, ClassRegistry::Slot::StaticSetter, name,
+                      MakeCallable<false>(std::move(setter)));
         return self();
     }
     // A static variable the scripts read and write.
     template <class V>
     Self& StaticVariable(const std::string& name, V* variable) {
         return StaticProperty(
-            name, [variable]() -> V { return *variable; }, [variable](V value) { *variable = std::move(value); });
+            name, [variable]() -> V { return *variable; },
+            [variable](V value) { *variable = std::move(value); });
     }
 
     ClassRecord& Record() { return m_record; }
@@ -90,21 +94,25 @@ public:
                 name, [getter](const T& self) -> M { return self.*getter; },
                 [getter](T& self, M value) { self.*getter = std::move(value); });
         } else {
-            this->Classes().Add(this->m_record, ClassRegistry::Slot::Getter, name, MakeCallable<true>(std::move(getter)));
+            this->Classes().Add(this->m_record, ClassRegistry::Slot::Getter, name,
+                                MakeCallable<true>(std::move(getter)));
             return *this;
         }
     }
     template <class G, class S>
     ClassBinder& Property(const std::string& name, G getter, S setter) {
-        this->Classes().Add(this->m_record, ClassRegistry::Slot::Getter, name, MakeCallable<true>(std::move(getter)));
-        this->Classes().Add(this->m_record, ClassRegistry::Slot::Setter, name, MakeCallable<true>(std::move(setter)));
+        this->Classes().Add(this->m_record, ClassRegistry::Slot::Getter, name,
+                            MakeCallable<true>(std::move(getter)));
+        this->Classes().Add(this->m_record, ClassRegistry::Slot::Setter, name,
+                            MakeCallable<true>(std::move(setter)));
         return *this;
     }
 
     // "New" (also callable as Class(...)) making a shared T from the arguments.
     template <class... A>
     ClassBinder& Constructor() {
-        return this->StaticMethod("New", [](A... args) { return std::make_shared<T>(std::forward<A>(args)...); });
+        return this->StaticMethod("New",
+                                  [](A... args) { return std::make_shared<T>(std::forward<A>(args)...); });
     }
     template <class F, class... D>
     ClassBinder& Constructor(F factory, Defaults<D...> defaults = {}) {
@@ -114,9 +122,12 @@ public:
     // obj[i], obj[i] = v and #obj.
     template <class G, class S, class N>
     ClassBinder& Indexer(G get, S set, N length) {
-        this->Classes().Add(this->m_record, ClassRegistry::Slot::IndexGet, "[]", MakeCallable<true>(std::move(get)));
-        this->Classes().Add(this->m_record, ClassRegistry::Slot::IndexSet, "[]=", MakeCallable<true>(std::move(set)));
-        this->Classes().Add(this->m_record, ClassRegistry::Slot::Length, "#", MakeCallable<true>(std::move(length)));
+        this->Classes().Add(this->m_record, ClassRegistry::Slot::IndexGet, "[]",
+                            MakeCallable<true>(std::move(get)));
+        this->Classes().Add(this->m_record, ClassRegistry::Slot::IndexSet,
+                            "[]=", MakeCallable<true>(std::move(set)));
+        this->Classes().Add(this->m_record, ClassRegistry::Slot::Length, "#",
+                            MakeCallable<true>(std::move(length)));
         return *this;
     }
 };

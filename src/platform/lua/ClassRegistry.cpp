@@ -84,15 +84,24 @@ return M
 
 const char* SlotName(ClassRegistry::Slot slot) {
     switch (slot) {
-        case ClassRegistry::Slot::Method: return "method";
-        case ClassRegistry::Slot::Getter: return "get";
-        case ClassRegistry::Slot::Setter: return "set";
-        case ClassRegistry::Slot::Static: return "static";
-        case ClassRegistry::Slot::StaticGetter: return "sget";
-        case ClassRegistry::Slot::StaticSetter: return "sset";
-        case ClassRegistry::Slot::IndexGet: return "iget";
-        case ClassRegistry::Slot::IndexSet: return "iset";
-        case ClassRegistry::Slot::Length: return "len";
+        case ClassRegistry::Slot::Method:
+            return "method";
+        case ClassRegistry::Slot::Getter:
+            return "get";
+        case ClassRegistry::Slot::Setter:
+            return "set";
+        case ClassRegistry::Slot::Static:
+            return "static";
+        case ClassRegistry::Slot::StaticGetter:
+            return "sget";
+        case ClassRegistry::Slot::StaticSetter:
+            return "sset";
+        case ClassRegistry::Slot::IndexGet:
+            return "iget";
+        case ClassRegistry::Slot::IndexSet:
+            return "iset";
+        case ClassRegistry::Slot::Length:
+            return "len";
     }
     return "?";
 }
@@ -277,7 +286,8 @@ void ClassRegistry::LinkBases(ClassRecord& r) {
     RefreshIndex(r);
 }
 
-void ClassRegistry::Add(ClassRecord& r, Slot slot, const std::string& name, std::unique_ptr<Callable> callable) {
+void ClassRegistry::Add(ClassRecord& r, Slot slot, const std::string& name,
+                        std::unique_ptr<Callable> callable) {
     const std::string key = std::string(SlotName(slot)) + ":" + name;
     auto found = r.sets.find(key);
     if (found != r.sets.end()) {
@@ -294,15 +304,36 @@ void ClassRegistry::Add(ClassRecord& r, Slot slot, const std::string& name, std:
     int table = r.methods;
     const char* field = name.c_str();
     switch (slot) {
-        case Slot::Method: table = r.methods; break;
-        case Slot::Getter: table = r.getters; break;
-        case Slot::Setter: table = r.setters; break;
-        case Slot::Static: table = r.classTable; break;
-        case Slot::StaticGetter: table = r.staticGetters; break;
-        case Slot::StaticSetter: table = r.staticSetters; break;
-        case Slot::IndexGet: table = r.specials; field = "get"; break;
-        case Slot::IndexSet: table = r.specials; field = "set"; break;
-        case Slot::Length: table = r.specials; field = "len"; break;
+        case Slot::Method:
+            table = r.methods;
+            break;
+        case Slot::Getter:
+            table = r.getters;
+            break;
+        case Slot::Setter:
+            table = r.setters;
+            break;
+        case Slot::Static:
+            table = r.classTable;
+            break;
+        case Slot::StaticGetter:
+            table = r.staticGetters;
+            break;
+        case Slot::StaticSetter:
+            table = r.staticSetters;
+            break;
+        case Slot::IndexGet:
+            table = r.specials;
+            field = "get";
+            break;
+        case Slot::IndexSet:
+            table = r.specials;
+            field = "set";
+            break;
+        case Slot::Length:
+            table = r.specials;
+            field = "len";
+            break;
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, table);
     lua_pushstring(L, field);

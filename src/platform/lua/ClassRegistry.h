@@ -40,7 +40,17 @@ struct ClassRecord {
 // the type is pushed.
 class ClassRegistry {
 public:
-    enum class Slot { Method, Getter, Setter, Static, StaticGetter, StaticSetter, IndexGet, IndexSet, Length };
+    enum class Slot {
+        Method,
+        Getter,
+        Setter,
+        Static,
+        StaticGetter,
+        StaticSetter,
+        IndexGet,
+        IndexSet,
+        Length
+    };
 
     explicit ClassRegistry(State& state);
     ~ClassRegistry();

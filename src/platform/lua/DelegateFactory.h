@@ -21,10 +21,12 @@ public:
     template <class Sig>
     DelegateFactory& Add(const std::string& path) {
         m_entries.push_back({path, [](State& state, const std::string& module, const std::string& name) {
-                                 Module(state, module).Class<DelegateObject<Sig>>(name).Constructor(
-                                     [](std::function<Sig> fn) {
+                                 Module(state, module)
+                                     .Class<DelegateObject<Sig>>(name)
+                                     .Constructor([](std::function<Sig> fn) {
                                          if (!fn) throw std::invalid_argument("a delegate needs a function");
-                                         return std::make_shared<DelegateObject<Sig>>(DelegateObject<Sig>{std::move(fn)});
+                                         return std::make_shared<DelegateObject<Sig>>(
+                                             DelegateObject<Sig>{std::move(fn)});
                                      });
                              }});
         return *this;

@@ -37,7 +37,8 @@ private:
 
 namespace detail {
 int MakeEnumTable(State& state, const std::string& fullName, const std::string& name);
-void SetEnumField(State& state, int table, const std::string& fullName, const std::string& name, double number);
+void SetEnumField(State& state, int table, const std::string& fullName, const std::string& name,
+                  double number);
 }  // namespace detail
 
 template <class E>

@@ -38,7 +38,7 @@ template <class P>
 using ObjectOf = std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<P>>>;
 
 template <class P>
-constexpr bool kObjectParam = std::is_class_v<ObjectOf<P>> && IsObject<ObjectOf<P>>::value &&
+constexpr bool kObjectParam = std::is_class_v<ObjectOf<P>>&& IsObject<ObjectOf<P>>::value &&
                               (std::is_pointer_v<std::remove_reference_t<P>> || std::is_reference_v<P> ||
                                std::is_class_v<P>);
 
@@ -49,7 +49,9 @@ struct Param<P, std::enable_if_t<kObjectParam<P>>> {
     using Storage = Held<T>;
     static constexpr bool kNullable = std::is_pointer_v<std::remove_reference_t<P>>;
     static int Match(lua_State* L, int index) { return ObjectStack<T>::Match(L, index, kNullable); }
-    static Storage Get(lua_State* L, int index, bool self) { return ObjectStack<T>::GetHeld(L, index, kNullable, self); }
+    static Storage Get(lua_State* L, int index, bool self) {
+        return ObjectStack<T>::GetHeld(L, index, kNullable, self);
+    }
     static decltype(auto) Pass(Storage& s) {
         if constexpr (std::is_pointer_v<std::remove_reference_t<P>>)
             return s.get();
@@ -230,7 +232,8 @@ private:
 template <bool HasSelf, class F, class... D>
 std::unique_ptr<Callable> MakeCallable(F fn, Defaults<D...> defaults = {}) {
     using Traits = CallTraits<F>;
-    return std::make_unique<FnCallable<F, typename Traits::Result, typename Traits::Params, std::tuple<D...>, HasSelf>>(
+    return std::make_unique<
+        FnCallable<F, typename Traits::Result, typename Traits::Params, std::tuple<D...>, HasSelf>>(
         std::move(fn), std::move(defaults.values));
 }
 

@@ -35,7 +35,8 @@ void PushHelper(lua_State* L, const char* name) {
 }  // namespace
 
 void Int64::Install(lua_State* L) {
-    if (luaL_loadbuffer(L, kHelperChunk, sizeof(kHelperChunk) - 1, "=luab.int64") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+    if (luaL_loadbuffer(L, kHelperChunk, sizeof(kHelperChunk) - 1, "=luab.int64") != 0 ||
+        lua_pcall(L, 0, 1, 0) != 0) {
         std::string error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "unknown error";
         lua_pop(L, 1);
         throw std::runtime_error("Failed to install the 64-bit integer helpers: " + error);

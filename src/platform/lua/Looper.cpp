@@ -51,6 +51,8 @@ void Looper::OnLateUpdate() {
     Raise(m_lateUpdate, time.deltaTime, time.unscaledDeltaTime);
 }
 
-void Looper::OnFixedUpdate() { Raise(m_fixedUpdate, host::Host::Current().Time().fixedDeltaTime, 0); }
+void Looper::OnFixedUpdate() {
+    Raise(m_fixedUpdate, host::Host::Current().Time().fixedDeltaTime, 0);
+}
 
 }  // namespace luab

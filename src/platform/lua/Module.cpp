@@ -9,7 +9,9 @@ Module::Module(State& state, std::string path) : m_state(state), m_path(std::mov
     PopTable();
 }
 
-Module Module::Sub(const std::string& name) const { return Module(m_state, FullName(name)); }
+Module Module::Sub(const std::string& name) const {
+    return Module(m_state, FullName(name));
+}
 
 void Module::PushTable() const {
     lua_State* L = m_state.L();
@@ -31,7 +33,9 @@ void Module::PushTable() const {
     }
 }
 
-void Module::PopTable() const { lua_pop(m_state.L(), 1); }
+void Module::PopTable() const {
+    lua_pop(m_state.L(), 1);
+}
 
 StaticClassBinder Module::StaticClass(const std::string& name) {
     ClassRecord& record = m_state.Classes().EnsureStatic(FullName(name));
@@ -73,7 +77,8 @@ int MakeEnumTable(State& state, const std::string& fullName, const std::string& 
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-void SetEnumField(State& state, int table, const std::string& fullName, const std::string& name, double number) {
+void SetEnumField(State& state, int table, const std::string& fullName, const std::string& name,
+                  double number) {
     lua_State* L = state.L();
     lua_rawgeti(L, LUA_REGISTRYINDEX, table);
     lua_pushnumber(L, number);

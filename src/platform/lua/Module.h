@@ -52,7 +52,9 @@ public:
 private:
     void PopTable() const;
     void AddFunction(const std::string& name, std::unique_ptr<Callable> callable);
-    std::string FullName(const std::string& name) const { return m_path.empty() ? name : m_path + "." + name; }
+    std::string FullName(const std::string& name) const {
+        return m_path.empty() ? name : m_path + "." + name;
+    }
 
     State& m_state;
     std::string m_path;

@@ -20,8 +20,8 @@ public:
     enum class Status { Ok, Nil, NotObject, WrongType, Destroyed };
     struct Lookup {
         Status status = Status::Nil;
-        void* object = nullptr;          // as the wanted type
-        std::shared_ptr<void> keep;      // keeps the object alive while used
+        void* object = nullptr;      // as the wanted type
+        std::shared_ptr<void> keep;  // keeps the object alive while used
         const ObjectBox* box = nullptr;
     };
 

@@ -56,7 +56,8 @@ int Overloads::Entry(lua_State* L) {
         else if (error.Self())
             lua_pushfstring(L, "bad self to '%s' (%s)", set->m_name.c_str(), error.what());
         else
-            lua_pushfstring(L, "bad argument #%d to '%s' (%s)", error.Index(), set->m_name.c_str(), error.what());
+            lua_pushfstring(L, "bad argument #%d to '%s' (%s)", error.Index(), set->m_name.c_str(),
+                            error.what());
         lua_concat(L, 2);
     } catch (const ScriptError& error) {
         lua_pushstring(L, error.what());

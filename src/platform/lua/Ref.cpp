@@ -45,19 +45,29 @@ Ref Ref::FromStack(lua_State* L, int index) {
     return out;
 }
 
-bool Ref::IsPresent() const { return m_slot && m_slot->Held(); }
+bool Ref::IsPresent() const {
+    return m_slot && m_slot->Held();
+}
 
 void Ref::Release() {
     if (m_slot) m_slot->Release();
 }
 
-Ref::Kind Ref::GetKind() const { return IsPresent() ? m_slot->kind : Kind::None; }
+Ref::Kind Ref::GetKind() const {
+    return IsPresent() ? m_slot->kind : Kind::None;
+}
 
-State* Ref::GetState() const { return IsPresent() ? m_slot->link->owner : nullptr; }
+State* Ref::GetState() const {
+    return IsPresent() ? m_slot->link->owner : nullptr;
+}
 
-lua_State* Ref::L() const { return IsPresent() ? m_slot->link->L : nullptr; }
+lua_State* Ref::L() const {
+    return IsPresent() ? m_slot->link->L : nullptr;
+}
 
-uint64_t Ref::Generation() const { return m_slot && m_slot->link ? m_slot->link->generation : 0; }
+uint64_t Ref::Generation() const {
+    return m_slot && m_slot->link ? m_slot->link->generation : 0;
+}
 
 bool Ref::Push(lua_State* L) const {
     if (!IsPresent()) {
@@ -78,7 +88,8 @@ std::vector<Value> Ref::Call(const std::vector<Value>& args) const {
     return state->Call(*this, args);
 }
 
-std::optional<std::vector<Value>> Ref::CallMethod(const std::string& name, const std::vector<Value>& args) const {
+std::optional<std::vector<Value>> Ref::CallMethod(const std::string& name,
+                                                  const std::vector<Value>& args) const {
     State* state = GetState();
     if (!state) {
         if (m_slot && m_slot->link && !m_slot->link->Alive())
@@ -105,7 +116,8 @@ bool Ref::operator==(const Ref& other) const {
 
 size_t Ref::Hash() const {
     if (!IsPresent()) return 0;
-    return std::hash<const void*>()(m_slot->pointer) ^ static_cast<size_t>(m_slot->link->generation * 0x9e3779b97f4a7c15ULL);
+    return std::hash<const void*>()(m_slot->pointer) ^
+           static_cast<size_t>(m_slot->link->generation * 0x9e3779b97f4a7c15ULL);
 }
 
 }  // namespace luab

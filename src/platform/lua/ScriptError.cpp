@@ -9,7 +9,9 @@ std::string Join(const std::string& message, const std::string& traceback) {
 }  // namespace
 
 ScriptError::ScriptError(std::string message, std::string traceback)
-    : std::runtime_error(Join(message, traceback)), m_message(std::move(message)), m_traceback(std::move(traceback)) {}
+    : std::runtime_error(Join(message, traceback)),
+      m_message(std::move(message)),
+      m_traceback(std::move(traceback)) {}
 
 ScriptError ScriptError::FromHandlerText(const std::string& text) {
     static const std::string kMarker = "\nstack traceback:";

@@ -106,11 +106,21 @@ private:
 host::Routine Drive(std::weak_ptr<Binding> weak, Ref co, Request request) {
     while (true) {
         switch (request.kind) {
-            case Request::Kind::Seconds: co_await host::WaitSeconds{request.seconds}; break;
-            case Request::Kind::FixedStep: co_await host::WaitFixedStep{}; break;
-            case Request::Kind::EndOfFrame: co_await host::WaitEndOfFrame{}; break;
-            case Request::Kind::Waiter: co_await std::move(request.waiter); break;
-            case Request::Kind::NextFrame: co_await host::WaitNextFrame{}; break;
+            case Request::Kind::Seconds:
+                co_await host::WaitSeconds{request.seconds};
+                break;
+            case Request::Kind::FixedStep:
+                co_await host::WaitFixedStep{};
+                break;
+            case Request::Kind::EndOfFrame:
+                co_await host::WaitEndOfFrame{};
+                break;
+            case Request::Kind::Waiter:
+                co_await std::move(request.waiter);
+                break;
+            case Request::Kind::NextFrame:
+                co_await host::WaitNextFrame{};
+                break;
         }
         auto binding = weak.lock();
         if (!binding || !co.IsPresent()) co_return;
@@ -143,7 +153,8 @@ int RoutineResume(lua_State* L) {
             const int nargs = lua_gettop(L) - 1;
             lua_xmove(L, lua_tothread(L, 1), nargs);
             if (auto request = binding->Step(co, nargs)) {
-                auto handle = owner->StartRoutine(Drive(binding->weak_from_this(), co, std::move(*request)), "luab routine");
+                auto handle = owner->StartRoutine(Drive(binding->weak_from_this(), co, std::move(*request)),
+                                                  "luab routine");
                 if (handle && !handle->Finished()) binding->routines[co] = handle;
             }
         }

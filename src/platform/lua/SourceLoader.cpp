@@ -16,13 +16,17 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 }
 }  // namespace
 
-SourceLoader::SourceLoader() { g_current = this; }
+SourceLoader::SourceLoader() {
+    g_current = this;
+}
 
 SourceLoader::~SourceLoader() {
     if (g_current == this) g_current = nullptr;
 }
 
-SourceLoader* SourceLoader::Current() { return g_current; }
+SourceLoader* SourceLoader::Current() {
+    return g_current;
+}
 
 void SourceLoader::Dispose() {
     if (g_current == this) g_current = nullptr;
@@ -36,7 +40,9 @@ void SourceLoader::AddSearchPath(const std::string& folder) {
     m_searchPaths.push_back(folder);
 }
 
-std::optional<std::string> SourceLoader::ReadZipFile(const std::string&) { return std::nullopt; }
+std::optional<std::string> SourceLoader::ReadZipFile(const std::string&) {
+    return std::nullopt;
+}
 
 std::string SourceLoader::FileNameOf(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos || name.find('\\') != std::string::npos ||

@@ -24,7 +24,9 @@ namespace luab {
 // Lua type name of the value at `index`; the class name for native objects.
 std::string TypeNameAt(lua_State* L, int index);
 [[noreturn]] void ThrowExpected(lua_State* L, int index, const char* expected);
-inline bool IsNone(lua_State* L, int index) { return lua_type(L, index) <= LUA_TNIL; }
+inline bool IsNone(lua_State* L, int index) {
+    return lua_type(L, index) <= LUA_TNIL;
+}
 
 // The primary template converts bound native objects (StackObject.h).
 template <class T, class Enable = void>
@@ -147,7 +149,9 @@ private:
 
 template <>
 struct Stack<std::string> {
-    static void Push(lua_State* L, const std::string& value) { lua_pushlstring(L, value.data(), value.size()); }
+    static void Push(lua_State* L, const std::string& value) {
+        lua_pushlstring(L, value.data(), value.size());
+    }
     static int Match(lua_State* L, int index) {
         const int type = lua_type(L, index);
         return type == LUA_TSTRING ? 2 : type == LUA_TNUMBER ? 1 : 0;

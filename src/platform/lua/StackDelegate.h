@@ -33,11 +33,14 @@ public:
         lua_State* L = m_function.L();
         if (!L) {
             Log().warn("Failed to call a Lua callback: its function is released or its VM closed.");
-            if constexpr (!std::is_void_v<R>) return R{};
-            else return;
+            if constexpr (!std::is_void_v<R>)
+                return R{};
+            else
+                return;
         }
         const int base = lua_gettop(L);
-        if (!lua_checkstack(L, static_cast<int>(sizeof...(A)) + 4)) throw ScriptError("Lua stack overflow", {});
+        if (!lua_checkstack(L, static_cast<int>(sizeof...(A)) + 4))
+            throw ScriptError("Lua stack overflow", {});
         PushTraceback(L);
         m_function.Push(L);
         (PushValue<A>(L, std::forward<A>(args)), ...);
@@ -57,7 +60,8 @@ public:
                 return result;
             } catch (const ArgError& error) {
                 lua_settop(L, base);
-                throw ScriptError(std::string("Failed to convert the result of a Lua callback: ") + error.what(), {});
+                throw ScriptError(
+                    std::string("Failed to convert the result of a Lua callback: ") + error.what(), {});
             }
         }
     }
@@ -162,7 +166,8 @@ struct Stack<std::function<R(A...)>> {
             return LuaDelegate<R(A...)>(Ref::FromStack(L, index));
         }
         auto found = ObjectBox::Get(L, index, &TypeOf<DelegateObject<R(A...)>>());
-        if (found.status == ObjectBox::Status::Ok) return static_cast<DelegateObject<R(A...)>*>(found.object)->fn;
+        if (found.status == ObjectBox::Status::Ok)
+            return static_cast<DelegateObject<R(A...)>*>(found.object)->fn;
         ThrowExpected(L, index, "function");
     }
 };

@@ -6,7 +6,9 @@ namespace luab {
 namespace detail {
 
 namespace {
-std::string MetatableKey(const char* kind) { return std::string("luab.value.") + kind; }
+std::string MetatableKey(const char* kind) {
+    return std::string("luab.value.") + kind;
+}
 }  // namespace
 
 void SetValueMetatable(lua_State* L, const char* kind, int index) {

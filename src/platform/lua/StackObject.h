@@ -14,7 +14,9 @@
 namespace luab {
 
 template <class T>
-concept SharesFromThis = requires(T* t) { t->weak_from_this(); };
+concept SharesFromThis = requires(T* t) {
+    t->weak_from_this();
+};
 
 // An object argument for the length of one call: its address, and a hold on
 // it only when Lua holds it weakly (a strong box on the stack keeps it alive).
@@ -71,7 +73,9 @@ struct ObjectStack {
         if constexpr (SharesFromThis<T>) {
             std::weak_ptr<void> weak = std::const_pointer_cast<void>(
                 std::static_pointer_cast<const void>(object->weak_from_this().lock()));
-            if (weak.expired()) throw std::logic_error("Failed to push a " + TypeOf<T>().Name() + ": it is not owned by a std::shared_ptr");
+            if (weak.expired())
+                throw std::logic_error("Failed to push a " + TypeOf<T>().Name() +
+                                       ": it is not owned by a std::shared_ptr");
             ObjectHandle handle;
             handle.type = Resolve(object, handle.object, handle.identity);
             handle.weak = std::move(weak);
@@ -109,7 +113,8 @@ struct ObjectStack {
     static Held<T> GetHeld(lua_State* L, int index, bool nullable, bool self) {
         static TypeInfo* const type = &TypeOf<T>();
         // The common case: a strong box of exactly this type that cannot be destroyed.
-        if (ObjectBox* box = ObjectBox::At(L, index); box && box->Type() == type && box->Strong() && !type->isDestroyed)
+        if (ObjectBox* box = ObjectBox::At(L, index);
+            box && box->Type() == type && box->Strong() && !type->isDestroyed)
             return {static_cast<T*>(box->Object()), {}};
         auto found = ObjectBox::Get(L, index, type);
         switch (found.status) {
@@ -151,7 +156,9 @@ struct Stack<std::shared_ptr<T>> {
         ObjectStack<U>::PushShared(L, std::const_pointer_cast<U>(value));
     }
     static int Match(lua_State* L, int index) { return ObjectStack<U>::Match(L, index, true); }
-    static std::shared_ptr<T> Check(lua_State* L, int index) { return ObjectStack<U>::Get(L, index, true, false); }
+    static std::shared_ptr<T> Check(lua_State* L, int index) {
+        return ObjectStack<U>::Get(L, index, true, false);
+    }
 };
 
 template <class T, class = void>

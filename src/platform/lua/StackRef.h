@@ -15,7 +15,8 @@ struct Stack<Ref> {
     }
     static Ref Check(lua_State* L, int index) {
         const int type = lua_type(L, index);
-        if (type != LUA_TFUNCTION && type != LUA_TTABLE && type > LUA_TNIL) ThrowExpected(L, index, "function or table");
+        if (type != LUA_TFUNCTION && type != LUA_TTABLE && type > LUA_TNIL)
+            ThrowExpected(L, index, "function or table");
         return Ref::FromStack(L, index);
     }
 };

@@ -21,11 +21,17 @@ char kStateKey;
 char kTracebackKey;
 std::atomic<uint64_t> g_generation{0};
 
-bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
+bool StartsWith(const std::string& text, const char* head) {
+    return text.rfind(head, 0) == 0;
+}
 }  // namespace
 
-int ProtectedCall(lua_State* L, int nargs, int nresults) { return State::PCall(L, nargs, nresults); }
-void PushTraceback(lua_State* L) { State::PushTraceback(L); }
+int ProtectedCall(lua_State* L, int nargs, int nresults) {
+    return State::PCall(L, nargs, nresults);
+}
+void PushTraceback(lua_State* L) {
+    State::PushTraceback(L);
+}
 int ProtectedCallAt(lua_State* L, int handler, int nargs, int nresults) {
     return State::PCallAt(L, handler, nargs, nresults);
 }
@@ -57,7 +63,9 @@ State::State() {
     DebugLog("Lua state " + std::to_string(m_link->generation) + " created.");
 }
 
-State::~State() { Dispose(); }
+State::~State() {
+    Dispose();
+}
 
 void State::Dispose() {
     if (!IsOpen()) return;
@@ -97,12 +105,14 @@ void State::SetNativeFunction(const char* name, lua_CFunction function, void* up
 int State::NativeReportError(lua_State* L) {
     State* state = From(L);
     const char* text = lua_tostring(L, 1);
-    if (state) state->ReportError(ScriptError::FromHandlerText(text ? text : "(error object is not a string)"));
+    if (state)
+        state->ReportError(ScriptError::FromHandlerText(text ? text : "(error object is not a string)"));
     return 0;
 }
 
 int State::NativeSetValueMetatable(lua_State* L) {
-    if (lua_type(L, 1) == LUA_TSTRING && lua_istable(L, 2)) detail::SetValueMetatable(L, lua_tostring(L, 1), 2);
+    if (lua_type(L, 1) == LUA_TSTRING && lua_istable(L, 2))
+        detail::SetValueMetatable(L, lua_tostring(L, 1), 2);
     return 0;
 }
 
@@ -243,8 +253,12 @@ bool State::Preload(const std::string& name, lua_CFunction opener) {
     return true;
 }
 
-void State::SetTop(int top) { lua_settop(L(), top); }
-int State::GetTop() const { return lua_gettop(L()); }
+void State::SetTop(int top) {
+    lua_settop(L(), top);
+}
+int State::GetTop() const {
+    return lua_gettop(L());
+}
 
 void State::Start() {
     lua_State* L = this->L();
@@ -253,8 +267,9 @@ void State::Start() {
     if (SourceLoader* loader = SourceLoader::Current()) {
         auto bytes = loader->ReadFile(kBaseScriptName);
         if (!bytes) {
-            ScriptError error(std::string("Failed to read '") + kBaseScriptName + "': the source loader has no such file.",
-                              {});
+            ScriptError error(
+                std::string("Failed to read '") + kBaseScriptName + "': the source loader has no such file.",
+                {});
             ReportError(error);
             throw error;
         }
@@ -320,12 +335,17 @@ Ref State::Lookup(const std::string& path, int wantType, bool warn) {
     if (lua_type(L, -1) == wantType) out = Ref::FromStack(L, -1);
     lua_pop(L, 1);
     if (!out && warn)
-        Log().warn("Failed to find '{}': no {} at that path.", path, wantType == LUA_TFUNCTION ? "function" : "table");
+        Log().warn("Failed to find '{}': no {} at that path.", path,
+                   wantType == LUA_TFUNCTION ? "function" : "table");
     return out;
 }
 
-Ref State::GetFunction(const std::string& path, bool warn) { return Lookup(path, LUA_TFUNCTION, warn); }
-Ref State::GetTable(const std::string& path, bool warn) { return Lookup(path, LUA_TTABLE, warn); }
+Ref State::GetFunction(const std::string& path, bool warn) {
+    return Lookup(path, LUA_TFUNCTION, warn);
+}
+Ref State::GetTable(const std::string& path, bool warn) {
+    return Lookup(path, LUA_TTABLE, warn);
+}
 
 Ref State::NewTable() {
     lua_State* L = this->L();
@@ -361,9 +381,10 @@ std::vector<Value> State::DoFile(const std::string& fileName) {
     std::optional<std::string> bytes;
     if (loader) bytes = loader->ReadFile(fileName);
     if (!bytes) {
-        ScriptError error("Failed to read '" + fileName + "': " +
-                              (loader ? "the source loader has no such file." : "no source loader is installed."),
-                          {});
+        ScriptError error(
+            "Failed to read '" + fileName +
+                "': " + (loader ? "the source loader has no such file." : "no source loader is installed."),
+            {});
         ReportError(error);
         throw error;
     }
@@ -395,7 +416,8 @@ std::vector<Value> State::Call(const Ref& function, const std::vector<Value>& ar
     return CollectResults(base);
 }
 
-std::optional<std::vector<Value>> State::CallFunction(const std::string& path, const std::vector<Value>& args) {
+std::optional<std::vector<Value>> State::CallFunction(const std::string& path,
+                                                      const std::vector<Value>& args) {
     if (!IsOpen()) return std::nullopt;
     Ref function = GetFunction(path);
     if (!function) return std::nullopt;
@@ -437,8 +459,12 @@ void State::GCStep(int size) {
     if (IsOpen()) lua_gc(L(), LUA_GCSTEP, size);
 }
 
-int State::MemoryKB() const { return IsOpen() ? lua_gc(L(), LUA_GCCOUNT, 0) : 0; }
+int State::MemoryKB() const {
+    return IsOpen() ? lua_gc(L(), LUA_GCCOUNT, 0) : 0;
+}
 
-const std::set<std::string>& State::RegisteredNames() const { return m_classes->Names(); }
+const std::set<std::string>& State::RegisteredNames() const {
+    return m_classes->Names();
+}
 
 }  // namespace luab

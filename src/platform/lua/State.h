@@ -69,7 +69,8 @@ public:
     Value Require(const std::string& moduleName);
     std::vector<Value> Call(const Ref& function, const std::vector<Value>& args = {});
     // Nothing when the path does not resolve to a function.
-    std::optional<std::vector<Value>> CallFunction(const std::string& path, const std::vector<Value>& args = {});
+    std::optional<std::vector<Value>> CallFunction(const std::string& path,
+                                                   const std::vector<Value>& args = {});
     std::optional<std::vector<Value>> CallMethod(const Ref& instance, const std::string& name,
                                                  const std::vector<Value>& args = {});
 

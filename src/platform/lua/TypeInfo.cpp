@@ -30,7 +30,9 @@ std::string DemangledName(const std::type_info& info) {
     return out;
 }
 
-void RegisterTypeInfo(TypeInfo* info) { Known()[info->Cpp()] = info; }
+void RegisterTypeInfo(TypeInfo* info) {
+    Known()[info->Cpp()] = info;
+}
 
 TypeInfo* TypeInfo::Find(std::type_index cpp) {
     auto it = Known().find(cpp);
@@ -75,7 +77,9 @@ std::optional<std::vector<TypeInfo::Caster>> TypeInfo::PathTo(const TypeInfo* ta
     return found;
 }
 
-bool TypeInfo::IsA(const TypeInfo* target) const { return target == this || PathTo(target).has_value(); }
+bool TypeInfo::IsA(const TypeInfo* target) const {
+    return target == this || PathTo(target).has_value();
+}
 
 void* TypeInfo::CastToBase(const TypeInfo* target, void* object) const {
     auto path = PathTo(target);

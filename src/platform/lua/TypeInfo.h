@@ -84,7 +84,9 @@ TypeInfo& TypeOf() {
             if constexpr (std::is_polymorphic_v<U>)
                 made->fromComplete = [](void* complete) -> void* { return static_cast<U*>(complete); };
             if constexpr (ReportsDestroyed<U>)
-                made->isDestroyed = [](void* object) -> bool { return static_cast<const U*>(object)->IsDestroyed(); };
+                made->isDestroyed = [](void* object) -> bool {
+                    return static_cast<const U*>(object)->IsDestroyed();
+                };
             RegisterTypeInfo(made);
             return made;
         }();

@@ -107,7 +107,8 @@ Value Value::FromStack(lua_State* L, int index) {
         }
         case LUA_TUSERDATA:
             if (ObjectBox* box = ObjectBox::At(L, index)) {
-                if (box->Type() == &TypeOf<ValueArray>()) return Value(ObjectStack<ValueArray>::Get(L, index, true, false));
+                if (box->Type() == &TypeOf<ValueArray>())
+                    return Value(ObjectStack<ValueArray>::Get(L, index, true, false));
                 return Value(AnyObject::FromStack(L, index));
             }
             return Value(Ref::FromStack(L, index));

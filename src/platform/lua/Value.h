@@ -20,8 +20,8 @@ class ValueArray;
 // reference, so the script can fill it.
 class Value {
 public:
-    using Storage =
-        std::variant<std::monostate, bool, double, int64_t, std::string, Ref, std::shared_ptr<ValueArray>, AnyObject>;
+    using Storage = std::variant<std::monostate, bool, double, int64_t, std::string, Ref,
+                                 std::shared_ptr<ValueArray>, AnyObject>;
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -42,7 +42,9 @@ public:
 
     bool IsNil() const;
     bool IsBool() const { return std::holds_alternative<bool>(m_value); }
-    bool IsNumber() const { return std::holds_alternative<double>(m_value) || std::holds_alternative<int64_t>(m_value); }
+    bool IsNumber() const {
+        return std::holds_alternative<double>(m_value) || std::holds_alternative<int64_t>(m_value);
+    }
     bool IsString() const { return std::holds_alternative<std::string>(m_value); }
     bool IsRef() const { return std::holds_alternative<Ref>(m_value); }
     bool IsArray() const { return std::holds_alternative<std::shared_ptr<ValueArray>>(m_value); }

@@ -13,7 +13,8 @@ Value ValueArray::Get(int index) const {
 
 void ValueArray::Set(int index, Value value) {
     if (index < 1 || index > Length())
-        throw std::out_of_range("index " + std::to_string(index) + " is outside 1.." + std::to_string(Length()));
+        throw std::out_of_range("index " + std::to_string(index) + " is outside 1.." +
+                                std::to_string(Length()));
     m_items[static_cast<size_t>(index - 1)] = std::move(value);
 }
 
