@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <new>
+#include <stdexcept>
 
 #include "platform/lua/ClassRegistry.h"
 #include "platform/lua/State.h"
@@ -32,6 +33,8 @@ void ObjectBox::Push(lua_State* L, ObjectHandle handle) {
         lua_pushnil(L);
         return;
     }
+    State* state = State::From(L);
+    if (!state) throw std::logic_error("Failed to push a " + handle.type->Name() + ": the VM is not a luab::State");
     lua_pushlightuserdata(L, &kObjectCache);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_isnil(L, -1)) {
@@ -58,7 +61,7 @@ void ObjectBox::Push(lua_State* L, ObjectHandle handle) {
         if (handle.type != mine.type && handle.type->IsA(mine.type)) {
             mine.type = handle.type;
             mine.object = handle.object;
-            State::From(L)->Classes().PushMetatable(*handle.type);
+            state->Classes().PushMetatable(*handle.type);
             lua_setmetatable(L, -2);
         }
         if (handle.strong && !mine.strong) {
@@ -73,7 +76,7 @@ void ObjectBox::Push(lua_State* L, ObjectHandle handle) {
     auto* box = new (memory) ObjectBox();
     if (handle.strong) handle.weak.reset();
     box->m_handle = std::move(handle);
-    State::From(L)->Classes().PushMetatable(*box->m_handle.type);
+    state->Classes().PushMetatable(*box->m_handle.type);
     lua_setmetatable(L, -2);
     lua_pushlightuserdata(L, const_cast<void*>(box->m_handle.identity));
     lua_pushvalue(L, -2);
