@@ -1,0 +1,136 @@
+#include "content/LocalDataManager.h"
+
+#include <stdexcept>
+
+#include "content/NullObjectError.h"
+#include "content/ResManager.h"
+#include "framework/GameConfig.h"
+#include "framework/LMDebuger.h"
+#include "framework/PathTool.h"
+#include "platform/host/Asset.h"
+
+namespace FrameWork {
+
+namespace {
+
+const FrameWorkConfig& Config(const std::string& what) {
+    const FrameWorkConfig* config = GameConfig::Config();
+    if (!config) throw std::logic_error("Failed to read table '" + what + "': no configuration is installed.");
+    return *config;
+}
+
+ResManager& Res(const std::string& what) {
+    ResManager* res = ResManager::Instance();
+    if (!res) throw NullObjectError("Failed to read table '" + what + "': there is no resource manager.");
+    return *res;
+}
+
+std::span<const uint8_t> BytesOf(const host::TextAsset& asset) {
+    const std::string& bytes = asset.Bytes();
+    return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+LocalDataManager::LocalDataManager() : _localData(std::in_place) {}
+
+host::Routine LocalDataManager::Init() {
+    csvFolderName = Config("the table folder").CSVFolderName();
+    co_await host::WaitNextFrame{};
+}
+
+LocalDataManager::Cache& LocalDataManager::LocalData(const char* operation, const std::string& what) {
+    if (!_localData)
+        throw NullObjectError(std::string("Failed to ") + operation + " '" + what +
+                              "': the data-table manager has exited.");
+    return *_localData;
+}
+
+void LocalDataManager::DisposeAll() {
+    if (!_localData) return;
+    for (auto& [name, table] : *_localData)
+        if (table) table->Dispose();
+    _localData->clear();
+}
+
+void LocalDataManager::Reset() { DisposeAll(); }
+
+void LocalDataManager::Exit() {
+    DisposeAll();
+    _localData.reset();
+    if (Instance() == this) SetInstance(nullptr);
+}
+
+std::string LocalDataManager::GetTableFileName(const std::string& filename) {
+    if (!Config(filename).useBinary) return filename;
+    constexpr std::string_view kCsv = ".csv";
+    constexpr std::string_view kBytes = ".bytes";
+    std::string out = filename;
+    for (size_t at = out.find(kCsv); at != std::string::npos; at = out.find(kCsv, at + kBytes.size()))
+        out.replace(at, kCsv.size(), kBytes);
+    return out;
+}
+
+std::shared_ptr<Table> LocalDataManager::GetTable(const std::string& name) {
+    const std::string fileName = GetTableFileName(name + ".csv");
+    Cache& cache = LocalData("get table", name);
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    auto asset = Res(name).Load<host::TextAsset>(csvFolderName + fileName);
+    auto table = std::make_shared<Table>();
+    table->Name = name;
+    if (asset && table->LoadTable(*asset, fileName)) AddTable(name, table, false);
+    return table;
+}
+
+std::shared_ptr<Table> LocalDataManager::RawGetTable(const std::string& filename) {
+    LMDebuger::LogWarningFormat(LoggeTag::FRAMEWORK, "GetTable is not used , please modify , tablename:{0}", filename);
+    auto asset = Res(filename).Load<host::TextAsset>(PathTool::Combine(csvFolderName, filename));
+    if (!asset) return nullptr;
+    auto table = std::make_shared<Table>();
+    table->Name = filename;
+    return table->LoadTable(*asset, filename) ? table : nullptr;
+}
+
+LocalDataManager::Dictionary LocalDataManager::GetDicTable(const std::string& name) {
+    const std::string path = "csv/" + GetTableFileName(name + ".csv");
+    auto asset = Res(name).Load<host::TextAsset>(path);
+    if (!asset)
+        throw NullObjectError("Failed to load dictionary table '" + name + "': '" + path +
+                              "' is not in any bundle.");
+    return LoadDicFromeMemory(BytesOf(*asset));
+}
+
+LocalDataManager::Dictionary LocalDataManager::LoadDicFromeMemory(std::span<const uint8_t> bytes) {
+    return TableBinaryReader::ReadDictionary(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::shared_ptr<Table> LocalDataManager::LoadUIConfig() {
+    const std::string name = "uiconfig" + Config("uiconfig").tableExtension();
+    const std::string path = "uiconfig/" + name;
+    ResManager& res = Res(name);
+    std::shared_ptr<host::TextAsset> asset;
+    // Released on every way out, a failed parse included, so the window
+    // table's bundle never keeps a use it was not asked to keep.
+    struct Release {
+        ResManager& res;
+        const std::string& path;
+        std::shared_ptr<host::TextAsset>& asset;
+        ~Release() {
+            res.UnLoadAsset(path);
+            if (asset) asset->Destroy();
+        }
+    } release{res, path, asset};
+    asset = res.Load<host::TextAsset>(path);
+    if (!asset) return nullptr;
+    auto table = std::make_shared<Table>();
+    table->Name = name;
+    return table->LoadTable(*asset, name) ? table : nullptr;
+}
+
+void LocalDataManager::AddTable(const std::string& key, std::shared_ptr<Table> table, bool repeat) {
+    Cache& cache = LocalData("add table", key);
+    auto [it, added] = cache.try_emplace(key, table);
+    if (!added && repeat) it->second = std::move(table);
+}
+
+}  // namespace FrameWork

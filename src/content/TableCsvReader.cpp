@@ -1,0 +1,329 @@
+#include "content/TableCsvReader.h"
+
+#include <array>
+#include <charconv>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "content/TableChunkStore.h"
+#include "framework/LMDebuger.h"
+#include "framework/Util.h"
+
+namespace FrameWork {
+
+namespace {
+
+using FILETYPE = Table::FILETYPE;
+
+constexpr std::array<std::pair<std::string_view, FILETYPE>, 10> kTypeNames{{
+    {Table::INT, FILETYPE::INT},
+    {Table::INT64, FILETYPE::INT64},
+    {Table::FLOAT, FILETYPE::FLOAT},
+    {Table::DOUBLE, FILETYPE::DOUBLE},
+    {Table::STRING, FILETYPE::STRING},
+    {Table::BOOL, FILETYPE::BOOL},
+    {Table::INTARRAY, FILETYPE::INTARRAY},
+    {Table::FLOATARRAY, FILETYPE::FLOATARRAY},
+    {Table::BOOLARRAY, FILETYPE::BOOLARRAY},
+    {Table::STRINGARRAY, FILETYPE::STRINGARRAY},
+}};
+
+std::string Upper(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return out;
+}
+
+// Lines end in CR, LF or CR LF; the text after the last break is a line when
+// it is not empty.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : m_text(text) {}
+    bool Next(std::string_view& line) {
+        if (m_pos >= m_text.size()) return false;
+        ++m_number;
+        size_t end = m_text.find_first_of("\r\n", m_pos);
+        if (end == std::string_view::npos) {
+            line = m_text.substr(m_pos);
+            m_pos = m_text.size();
+            return true;
+        }
+        line = m_text.substr(m_pos, end - m_pos);
+        m_pos = end + 1;
+        if (m_text[end] == '\r' && m_pos < m_text.size() && m_text[m_pos] == '\n') ++m_pos;
+        return true;
+    }
+    int Number() const { return m_number; }
+
+private:
+    std::string_view m_text;
+    size_t m_pos = 0;
+    int m_number = 0;
+};
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    while (true) {
+        size_t at = text.find(separator, start);
+        if (at == std::string_view::npos) {
+            out.push_back(text.substr(start));
+            return out;
+        }
+        out.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+// Decimal text, surrounding white space allowed, a leading '+' allowed, and
+// nothing else: "1.5" is not an INT.
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    constexpr std::string_view kSpace = " \t\r\n\v\f";
+    size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return false;
+    text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+template <class T>
+T NumberOrZero(std::string_view text) {
+    T value{};
+    return ParseNumber(text, value) ? value : T{};
+}
+
+// Calls fn for each '|'-piece of a list cell; the empty text has no pieces.
+template <class F>
+void ForEachPiece(std::string_view text, F&& fn) {
+    if (text.empty()) return;
+    size_t start = 0;
+    while (true) {
+        size_t at = text.find(Table::SPLITCHAR3, start);
+        fn(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return;
+        start = at + 1;
+    }
+}
+
+size_t PieceCount(std::string_view text) {
+    if (text.empty()) return 0;
+    size_t n = 1;
+    for (char ch : text) n += ch == Table::SPLITCHAR3;
+    return n;
+}
+
+template <class T>
+std::vector<T> NumberList(std::string_view text, const char* typeName) {
+    std::vector<T> out;
+    out.reserve(PieceCount(text));
+    ForEachPiece(text, [&](std::string_view piece) {
+        T value{};
+        if (!ParseNumber(piece, value))
+            throw std::invalid_argument("'" + std::string(piece) + "' in '" + std::string(text) +
+                                        "' is not a number of type " + typeName);
+        out.push_back(value);
+    });
+    return out;
+}
+
+}  // namespace
+
+struct TableCsvReader::Column {
+    FILETYPE type;
+    TableRecord::ColumnName name;
+    bool repeated;  // an earlier column has the same name: its cell is replaced
+};
+
+// One row, by the marker walk the table files were written for: p is where the
+// next field starts, m the separator (or -1 once the row is used up).
+TableCsvReader::RowEnd TableCsvReader::ParseRow(std::string_view row, const std::vector<Column>& columns,
+                                                TableRecord& record, std::string& key,
+                                                TableChunkStore<TableData>& cellStore) {
+    const long long length = static_cast<long long>(row.size());
+    long long p = 0;
+    long long m = 0;
+    size_t j = 0;
+    std::string quoted;
+    while (true) {
+        if (m < 0 || row[static_cast<size_t>(m)] == Table::SPLITCHARZERO) break;
+        std::string_view field;
+        if (p >= length) {
+            field = {};
+            m = -1;
+        } else if (row[static_cast<size_t>(p)] != Table::SPLITCHAR2) {
+            size_t q = row.find(Table::SPLITCHAR1, static_cast<size_t>(p));
+            if (q == std::string_view::npos) {
+                field = row.substr(static_cast<size_t>(p));
+                p = 0;
+                m = -1;
+            } else {
+                field = row.substr(static_cast<size_t>(p), q - static_cast<size_t>(p));
+                p = static_cast<long long>(q) + 1;
+                m = static_cast<long long>(q);
+            }
+        } else {
+            quoted.clear();
+            long long i = p;
+            int quotes = 0;
+            char prev = Table::SPLITCHARZERO;
+            bool atComma = false;
+            while (i < length) {
+                char ch = row[static_cast<size_t>(i)];
+                if (ch == Table::SPLITCHARZERO) break;
+                if (ch == Table::SPLITCHAR2) {
+                    if (quotes >= 2 && prev == Table::SPLITCHAR2) {
+                        quoted.push_back(Table::SPLITCHAR2);
+                        --quotes;
+                    } else {
+                        ++quotes;
+                    }
+                } else if (ch == Table::SPLITCHAR1) {
+                    if (quotes % 2 == 0) {
+                        atComma = true;
+                        break;
+                    }
+                    quoted.push_back(ch);
+                } else {
+                    quoted.push_back(ch);
+                }
+                prev = ch;
+                ++i;
+            }
+            if (i - p < 2) return RowEnd::LoneQuote;
+            if (atComma) {
+                p = i + 1;
+                m = i + 1;
+            } else {
+                m = -1;
+            }
+            field = quoted;
+        }
+        if (j >= columns.size())
+            throw std::out_of_range("the row has more fields than the " + std::to_string(columns.size()) +
+                                    " columns");
+        if (j == 0) key = std::string(field);
+        const Column& column = columns[j];
+        std::optional<TableData> value = Value(column.type, field);
+        std::shared_ptr<TableData> cell = value ? cellStore.Make(std::move(*value)) : nullptr;
+        if (column.repeated)
+            record.AddValue(column.name, std::move(cell));
+        else
+            record.AppendNew(column.name, std::move(cell));
+        ++j;
+        if (m >= length) break;
+    }
+    if (j == 0) throw std::invalid_argument("the row has no fields");
+    return RowEnd::Done;
+}
+
+Table::FILETYPE TableCsvReader::TypeOf(std::string_view typeName) {
+    std::string upper = Upper(typeName);
+    for (const auto& [name, type] : kTypeNames)
+        if (name == upper) return type;
+    return FILETYPE::UNKNOW;
+}
+
+std::shared_ptr<TableData> TableCsvReader::Cell(std::string_view typeName, std::string_view text) {
+    std::optional<TableData> value = Value(TypeOf(typeName), text);
+    return value ? std::make_shared<TableData>(std::move(*value)) : nullptr;
+}
+
+std::optional<TableData> TableCsvReader::Value(Table::FILETYPE type, std::string_view text) {
+    const auto code = static_cast<uint8_t>(type);
+    switch (type) {
+        case FILETYPE::INT:
+            return TableData(code, NumberOrZero<int32_t>(text));
+        case FILETYPE::INT64:
+            return TableData(code, NumberOrZero<int64_t>(text));
+        case FILETYPE::FLOAT:
+            return TableData(code, NumberOrZero<float>(text));
+        case FILETYPE::DOUBLE:
+            return TableData(code, NumberOrZero<double>(text));
+        case FILETYPE::STRING:
+            return TableData(code, std::string(text));
+        case FILETYPE::BOOL:
+            return TableData(code, Upper(text) == Table::TRUE);
+        case FILETYPE::INTARRAY:
+            return TableData(code, NumberList<int32_t>(text, Table::INT));
+        case FILETYPE::FLOATARRAY:
+            return TableData(code, NumberList<float>(text, Table::FLOAT));
+        case FILETYPE::BOOLARRAY: {
+            std::vector<bool> list;
+            ForEachPiece(text, [&](std::string_view piece) { list.push_back(piece == Table::ONE); });
+            return TableData(code, std::move(list));
+        }
+        case FILETYPE::STRINGARRAY: {
+            std::vector<std::string> list;
+            list.reserve(PieceCount(text));
+            ForEachPiece(text, [&](std::string_view piece) { list.emplace_back(piece); });
+            return TableData(code, std::move(list));
+        }
+        case FILETYPE::UNKNOW:
+            break;
+    }
+    return std::nullopt;
+}
+
+bool TableCsvReader::Read(Table& table, std::string_view text, const std::string& filename) {
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+    LineCursor lines(text);
+    auto fail = [&](const std::string& reason) {
+        LMDebuger::LogError("Failed to read table '" + filename + "' at line " + std::to_string(lines.Number()) +
+                                ": " + reason + ".",
+                            LoggeTag::FRAMEWORK);
+        return false;
+    };
+    try {
+        std::string_view line;
+        if (!lines.Next(line)) return true;
+        const std::string upperTypes = Upper(line);
+        const std::vector<std::string_view> typeNames = Split(upperTypes, Table::SPLITCHAR1);
+        if (!lines.Next(line)) return fail("the name row is missing");
+        std::vector<std::string_view> names = Split(line, Table::SPLITCHAR1);
+        table.mNameList.emplace(names.begin(), names.end());
+        if (names.size() != typeNames.size())
+            return fail("the table has " + std::to_string(typeNames.size()) + " types and " +
+                        std::to_string(names.size()) + " names");
+
+        std::vector<Column> columns;
+        columns.reserve(names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            bool repeated = false;
+            for (size_t k = 0; k < i && !repeated; ++k) repeated = names[k] == names[i];
+            columns.push_back(Column{TypeOf(typeNames[i]), std::make_shared<const std::string>(names[i]), repeated});
+        }
+
+        TableRowMap& rows = *table.m_map;
+        TableChunkStore<TableRecord> rowStore;
+        TableChunkStore<TableData> cellStore;
+        while (lines.Next(line)) {
+            if (line.empty()) continue;
+            try {
+                auto record = rowStore.Make(static_cast<int>(columns.size()));
+                std::string key;
+                if (ParseRow(line, columns, *record, key, cellStore) == RowEnd::LoneQuote)
+                    return fail("a quote mark ends the row");
+                record->MainKey(key);
+                rows.Add(key, std::move(record));
+            } catch (const std::exception& e) {
+                const std::string text = "Failed to read table '" + filename + "' at line " +
+                                         std::to_string(lines.Number()) + ": " + e.what() +
+                                         "; the rows from that line on are dropped.";
+                LMDebuger::LogError(text, LoggeTag::FRAMEWORK);
+                Util::LogFirebaseException(text);
+                return true;
+            }
+        }
+        return true;
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+}
+
+}  // namespace FrameWork

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/TableRecord.h"
+
+namespace FrameWork {
+
+// The rows of a table by key, in the order their keys were first inserted.
+// Rows are also reached by position, so keys and rows live in arrays in that
+// order; the key index is a flat open-addressing table of (hash, position)
+// over them, which loads a large table without one allocation per key.
+class TableRowMap {
+public:
+    explicit TableRowMap(size_t capacity = 0);
+
+    size_t Count() const { return m_rows.size(); }
+    // The row with that key, or null.
+    std::shared_ptr<TableRecord> Find(std::string_view key) const;
+    bool Contains(std::string_view key) const { return Locate(key, Hash(key)) != kNone; }
+    // The row at that position, or null outside the rows.
+    std::shared_ptr<TableRecord> At(long long index) const;
+
+    // Adds the row at the end; false (nothing changes) when the key is taken.
+    bool Add(const std::string& key, std::shared_ptr<TableRecord> row);
+    // Replaces the row of that key in its place, or adds it at the end.
+    void Set(const std::string& key, std::shared_ptr<TableRecord> row);
+
+    const std::vector<std::string>& Keys() const { return m_keys; }
+    const std::vector<std::shared_ptr<TableRecord>>& Values() const { return m_rows; }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t position = 0;  // row position + 1; 0 marks an empty slot
+    };
+    static constexpr size_t kNone = SIZE_MAX;
+
+    static uint64_t Hash(std::string_view key);
+    // The position of the key's row, or kNone.
+    size_t Locate(std::string_view key, uint64_t hash) const;
+    void Insert(const std::string& key, uint64_t hash, std::shared_ptr<TableRecord> row);
+    void Grow(size_t slots);
+
+    std::vector<std::string> m_keys;
+    std::vector<std::shared_ptr<TableRecord>> m_rows;
+    std::vector<Slot> m_slots;  // a power of two in size, at most half full
+};
+
+}  // namespace FrameWork

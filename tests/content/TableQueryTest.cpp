@@ -1,0 +1,149 @@
+// Queries on tables, rows and cells, and the errors a table without rows
+// gives: the window table and story code rely on getting an error there.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/NullObjectError.h"
+#include "TableFixture.h"
+
+namespace tabletest {
+namespace {
+
+using FrameWork::NullObjectError;
+using FrameWork::TableData;
+using FrameWork::TableRecord;
+
+class TableQueryTest : public TableTest {
+protected:
+    std::shared_ptr<Table> Sample() { return Csv("INT,STRING\nid,v\n7,seven\n07,oh-seven\n-3,minus\n,empty\n"); }
+};
+
+TEST_F(TableQueryTest, QueriesByKeyNumberAndPosition) {
+    auto table = Sample();
+    EXPECT_EQ(table->count(), 4);
+    EXPECT_EQ(*table->query(7)->Get("v")->String(), "seven");
+    EXPECT_EQ(*table->query("07")->Get("v")->String(), "oh-seven");
+    EXPECT_EQ(*table->query(-3)->Get("v")->String(), "minus");
+    EXPECT_EQ(*table->query("")->Get("v")->String(), "empty");
+    EXPECT_EQ(table->query(8), nullptr);
+    EXPECT_TRUE(table->contains(7));
+    EXPECT_TRUE(table->contains("07"));
+    EXPECT_FALSE(table->contains(70));
+
+    EXPECT_EQ(table->queryIndex(0)->MainKey(), "7");
+    EXPECT_EQ(table->queryIndex(3)->MainKey(), "");
+    EXPECT_EQ(table->queryIndex(4), nullptr);
+    EXPECT_EQ(table->queryIndex(-1), nullptr);
+    EXPECT_EQ(table->queryIndex(INT32_MIN), nullptr);
+
+    ASSERT_TRUE(table->values());
+    ASSERT_TRUE(table->GetValueArray());
+    EXPECT_EQ(table->GetValueArray()->size(), 4u);
+    EXPECT_EQ(table->GetValueArray()->at(2), table->query(-3));
+    EXPECT_EQ(table->values()->at(1), table->query("07"));
+}
+
+TEST_F(TableQueryTest, ATableWithoutRowsRaisesErrorsNamingIt) {
+    Table never;
+    never.Name = "missing_table";
+    EXPECT_EQ(never.keys(), nullptr);
+    EXPECT_EQ(never.values(), nullptr);
+    EXPECT_FALSE(never.GetValueArray());
+    EXPECT_EQ(never.GetNameList(), nullptr);
+    never.clear();
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"count", [&] { never.count(); }},
+        {"query text", [&] { never.query("1"); }},
+        {"query number", [&] { never.query(1); }},
+        {"queryIndex", [&] { never.queryIndex(0); }},
+        {"contains text", [&] { never.contains("1"); }},
+        {"contains number", [&] { never.contains(1); }},
+    };
+    for (const auto& [name, call] : calls) {
+        try {
+            call();
+            ADD_FAILURE() << name << " did not raise";
+        } catch (const NullObjectError& e) {
+            EXPECT_NE(std::string(e.what()).find("'missing_table'"), std::string::npos) << name << ": " << e.what();
+        }
+    }
+    EXPECT_EQ(Table(16).count(), 0);
+}
+
+TEST_F(TableQueryTest, DisposeDropsTheRowsAndDisposesRowsStillHeld) {
+    auto table = Sample();
+    auto held = table->query(7);
+    auto cell = held->Get("v");
+    table->Dispose();
+    EXPECT_EQ(table->keys(), nullptr);
+    EXPECT_EQ(table->GetNameList(), nullptr);
+    EXPECT_THROW(table->count(), NullObjectError);
+    EXPECT_THROW(held->Get("v"), NullObjectError);
+    EXPECT_THROW(held->HasValue("v"), NullObjectError);
+    EXPECT_THROW(held->AddValue("v", cell), NullObjectError);
+    // A cell outlives its row; a string stays (only lists are cleared).
+    EXPECT_EQ(*cell->String(), "seven");
+    table->Dispose();
+    held->Dispose();
+}
+
+TEST(TableRecordTest, AddValueReplacesUnderTheSameNameAndNullCellsCount) {
+    TableRecord row(2);
+    row.AddValue("a", std::make_shared<TableData>(0, 1));
+    row.AddValue("b", nullptr);
+    row.AddValue("a", std::make_shared<TableData>(0, 2));
+    EXPECT_EQ(row.Get("a")->Int(), 2);
+    EXPECT_TRUE(row.HasValue("b"));
+    EXPECT_EQ(row.Get("b"), nullptr);
+    EXPECT_FALSE(row.HasValue("c"));
+    EXPECT_EQ(row.Get("c"), nullptr);
+    row.MainKey("k");
+    EXPECT_EQ(row.MainKey(), "k");
+}
+
+TEST(TableDataTest, AccessorsAnswerOnlyTheirOwnKindWhateverTheCode) {
+    TableData text(0, "12");  // code and value disagree: the value decides
+    EXPECT_EQ(text.Key(), 0);
+    EXPECT_EQ(text.Int(), 0);
+    EXPECT_EQ(*text.String(), "12");
+    EXPECT_EQ(text.IntArray(), nullptr);
+    EXPECT_EQ(text.ToString(), "12");
+
+    TableData number(4, int32_t{5});
+    EXPECT_EQ(number.String(), nullptr);
+    EXPECT_FALSE(number.Bool());
+    EXPECT_EQ(number.Float(), 0.0f);
+
+    struct Case {
+        TableData cell;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {TableData(0, int32_t{-12}), "-12"},
+        {TableData(1, int64_t{1} << 40), "1099511627776"},
+        {TableData(2, 0.1f), "0.1"},
+        {TableData(3, 2.5), "2.5"},
+        {TableData(5, true), "True"},
+        {TableData(5, false), "False"},
+        {TableData(6, std::vector<int32_t>{1, -2}), "1|-2"},
+        {TableData(7, std::vector<float>{0.5f}), "0.5"},
+        {TableData(8, std::vector<bool>{true, false}), "True|False"},
+        {TableData(9, std::vector<std::string>{"a", "", "b"}), "a||b"},
+        {TableData(9, std::vector<std::string>{}), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.cell.ToString(), c.text);
+}
+
+TEST(TableDataTest, DisposeEmptiesListsAndLeavesOtherValues) {
+    TableData list(6, std::vector<int32_t>{1, 2});
+    list.Dispose();
+    ASSERT_NE(list.IntArray(), nullptr);
+    EXPECT_TRUE(list.IntArray()->empty());
+    TableData number(0, int32_t{3});
+    number.Dispose();
+    EXPECT_EQ(number.Int(), 3);
+}
+
+}  // namespace
+}  // namespace tabletest
