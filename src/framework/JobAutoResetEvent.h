@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -6,7 +7,8 @@
 namespace FrameWork::JobSystem {
 
 // An event that lets one waiter through per Set and then closes again by
-// itself. Sets that meet no waiter collapse into one.
+// itself. Sets that meet no waiter collapse into one. A Set with nobody
+// waiting touches no lock, since every enqueue of the scheduler sets one.
 class AutoResetEvent {
 public:
     explicit AutoResetEvent(bool initiallySet = false) : m_set(initiallySet) {}
@@ -20,7 +22,8 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_cond;
-    bool m_set;
+    std::atomic<bool> m_set;
+    std::atomic<int> m_waiters{0};
 };
 
 }  // namespace FrameWork::JobSystem

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <utility>
@@ -7,7 +8,9 @@
 namespace FrameWork::JobSystem {
 
 // A list under one lock, held for one operation at a time. The indexer
-// answers a copy, so T is meant to be a handle (a shared pointer).
+// answers a copy, so T is meant to be a handle (a shared pointer). The count
+// is mirrored outside the lock, so a reader can tell cheaply whether its
+// Snapshot() is still whole.
 template <class T>
 class SynchronizedList {
 public:
@@ -18,18 +21,21 @@ public:
     void Add(T item) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_List.push_back(std::move(item));
+        m_count.store(m_List.size());
     }
-    size_t Count() const {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_List.size();
-    }
+    size_t Count() const { return m_count.load(); }
     T operator[](size_t index) const {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_List.at(index);
     }
+    std::vector<T> Snapshot() const {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_List;
+    }
 
 private:
     std::vector<T> m_List;
+    std::atomic<size_t> m_count{0};
     mutable std::mutex m_lock;
 };
 

@@ -21,6 +21,21 @@ struct Worker {
     std::future<void> ended;
 };
 
+// One thread's copy of the worker-queue list. The list only grows (by a
+// start on the main thread), so a copy of the same length is current, and
+// looking through the queues takes no lock of the list.
+class QueueView {
+public:
+    using Queues = std::vector<std::shared_ptr<JobUtility::JobQueue>>;
+    const Queues& Of(const JobUtility::SynchronizedList<std::shared_ptr<JobUtility::JobQueue>>& list) {
+        if (m_queues.size() != list.Count()) m_queues = list.Snapshot();
+        return m_queues;
+    }
+
+private:
+    Queues m_queues;
+};
+
 }  // namespace
 
 struct JobUtility::State {
@@ -40,6 +55,8 @@ struct JobUtility::State {
     // Bumped by every enqueue, so HasJobs can tell a job that moved between
     // queues while it looked from one that is truly gone.
     std::atomic<unsigned long long> handoffs{0};
+    // The main thread's view of _ReadyLists.
+    QueueView mainView;
     // Errors of steps run on workers, written to the host log on the main thread.
     std::mutex errorsLock;
     std::vector<std::string> workerErrors;
@@ -99,35 +116,34 @@ void Enqueue(State& state, JobRoutine job, JobQueue& queue) {
     state.work_cvar.Set();
 }
 
+// Main thread only (its callers all run there).
 void EnqueueOnMostFree(State& state, JobRoutine job) {
-    const size_t count = state._ReadyLists.Count();
-    if (count == 0) {
+    const QueueView::Queues& queues = state.mainView.Of(state._ReadyLists);
+    if (queues.empty()) {
         Enqueue(state, std::move(job), state._MainThreadQueue);
         return;
     }
-    std::shared_ptr<JobQueue> candidate = state._ReadyLists[0];
+    JobQueue* candidate = queues[0].get();
     size_t candidateCount = candidate->Count();
-    for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<JobQueue> queue = state._ReadyLists[i];
+    for (const auto& queue : queues) {
         size_t n = queue->Count();
         if (n == 0) {
-            candidate = std::move(queue);
+            candidate = queue.get();
             break;
         }
         if (n < candidateCount) {
-            candidate = std::move(queue);
+            candidate = queue.get();
             candidateCount = n;
         }
     }
     Enqueue(state, std::move(job), *candidate);
 }
 
-std::optional<JobRoutine> Find(State& state, size_t index) {
+std::optional<JobRoutine> Find(const QueueView::Queues& queues, size_t index) {
     JobRoutine job;
-    const size_t count = state._ReadyLists.Count();
-    if (index < count && state._ReadyLists[index]->TryDequeue(job)) return job;
-    for (size_t i = 0; i < count; ++i)
-        if (i != index && state._ReadyLists[i]->TryDequeue(job)) return job;
+    if (index < queues.size() && queues[index]->TryDequeue(job)) return job;
+    for (size_t i = 0; i < queues.size(); ++i)
+        if (i != index && queues[i]->TryDequeue(job)) return job;
     return std::nullopt;
 }
 
@@ -188,14 +204,15 @@ void WorkerLoop(std::shared_ptr<State> shared, size_t index, unsigned generation
     State& state = *shared;
     auto stillRunning = [&] { return state.running.load() && state.generation.load() == generation; };
     std::shared_ptr<JobQueue> own = state._ReadyLists[index];
+    QueueView view;
     while (stillRunning()) {
         state.active_workers.fetch_add(1);
-        std::optional<JobRoutine> job = Find(state, index);
+        std::optional<JobRoutine> job = Find(view.Of(state._ReadyLists), index);
         while (!job && stillRunning()) {
             state.active_workers.fetch_sub(1);
             state.work_cvar.WaitOne(JobUtility::WorkerPollInterval);
             state.active_workers.fetch_add(1);
-            job = Find(state, index);
+            job = Find(view.Of(state._ReadyLists), index);
         }
         if (job) Run(state, std::move(*job), *own);
         state.active_workers.fetch_sub(1);
@@ -273,7 +290,8 @@ void JobUtility::EnqueueJobOnMostFree(JobRoutine job) {
 }
 
 std::optional<JobRoutine> JobUtility::FindWork(size_t index) {
-    return Find(*Current(), index);
+    State& state = *Current();
+    return Find(state.mainView.Of(state._ReadyLists), index);
 }
 
 bool JobUtility::HasJobs() {
@@ -281,9 +299,8 @@ bool JobUtility::HasJobs() {
     for (;;) {
         const unsigned long long before = state.handoffs.load();
         if (state.active_workers.load() > 0 || state._MainThreadQueue.Count() > 0) return true;
-        const size_t count = state._ReadyLists.Count();
-        for (size_t i = 0; i < count; ++i) {
-            if (state._ReadyLists[i]->Count() > 0) {
+        for (const auto& queue : state.mainView.Of(state._ReadyLists)) {
+            if (queue->Count() > 0) {
                 state.work_cvar.Set();
                 return true;
             }
@@ -321,8 +338,9 @@ void JobUtility::RunJobOnMainThread() {
     }
     JobRoutine job;
     if (!state._MainThreadQueue.TryDequeue(job)) {
-        if (state._ReadyLists.Count() == 0) return;
-        std::optional<JobRoutine> found = Find(state, 0);
+        const QueueView::Queues& queues = state.mainView.Of(state._ReadyLists);
+        if (queues.empty()) return;
+        std::optional<JobRoutine> found = Find(queues, 0);
         if (!found) return;
         job = std::move(*found);
     }

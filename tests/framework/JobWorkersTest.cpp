@@ -119,7 +119,7 @@ TEST_F(JobWorkersTest, HasJobsNeverMissesAJobInTransit) {
         done = true;
     };
     int missed = 0;
-    for (int i = 0; i < 20000 && missed == 0; ++i) {
+    for (int i = 0; i < 50000 && missed == 0; ++i) {
         std::atomic<bool> done{false};
         JobUtility::EnqueueJobOnMostFree(job(done, i % 2 == 1));
         while (JobUtility::HasJobs()) JobUtility::RunJobOnMainThread();
