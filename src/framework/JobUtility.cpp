@@ -73,6 +73,8 @@ int g_processorCount = 0;
 void WriteLog(host::LogType type, const std::string& text) {
     if (host::Host* current = host::Host::CurrentOrNull())
         current->Log(type, text);
+    else if (type == host::LogType::Warning)
+        LMDebuger::LogWarning(text);
     else
         LMDebuger::LogError(text);
 }
