@@ -54,3 +54,15 @@ endif()
 if(LUMARA_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# Asio fences its handler hand-offs with std::atomic_thread_fence, which gcc
+# cannot instrument under ThreadSanitizer and reports as an error.
+if(LUMARA_TSAN)
+  target_compile_options(lumara_dep_asio INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
+endif()
+
+# cpp-httplib ships as a compiled library; its pkg-config file brings the
+# library and the feature macros it was built with (TLS among them), which
+# every user must see alike.
+pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+target_link_libraries(lumara_dep_httplib INTERFACE PkgConfig::CPPHTTPLIB OpenSSL::SSL OpenSSL::Crypto)

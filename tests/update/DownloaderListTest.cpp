@@ -1,0 +1,289 @@
+#include <fstream>
+#include <set>
+
+#include "framework/LogCapture.h"
+#include "update/DownloadHandler.h"
+#include "update/DownloadInfoFactory.h"
+#include "update/DownloadListCallback.h"
+#include "update/DownloaderList.h"
+#include "update/HttpFacade.h"
+#include "update/UpdateFixture.h"
+
+namespace updatetest {
+namespace {
+
+using namespace FrameWork::HttpDownLoad;
+
+// Everything a list reported, in the order the main thread saw it.
+struct ListReports {
+    std::vector<std::string> events;  // "end <url> <state>", "task <state>"
+    std::vector<uint64_t> progress;
+    int fileEnds = 0;
+    int fileEndsAtTrue = -1;
+    std::optional<bool> task;
+    std::shared_ptr<DownloadListCallback> Callback() {
+        return std::make_shared<DownloadListCallback>(
+            [this](bool s, const std::shared_ptr<DownloadInfo>& info) {
+                ++fileEnds;
+                events.push_back("end " + (info ? info->Url : std::string("?")) + " " +
+                                 (s ? "true" : "false"));
+            },
+            [this](uint64_t n, uint64_t) { progress.push_back(n); },
+            [this](bool s) {
+                if (s) fileEndsAtTrue = fileEnds;
+                task = s;
+                events.push_back(std::string("task ") + (s ? "true" : "false"));
+            });
+    }
+};
+
+std::vector<std::string> ThreadNames() {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(e.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+class ListTest : public UpdateTest {
+protected:
+    void SetUp() override {
+        UpdateTest::SetUp();
+        DownloadConfig::SpeedLimit = 0;
+    }
+    // `count` records of one body under /<tag>/<i>.
+    std::vector<std::shared_ptr<DownloadInfo>> Records(const std::string& tag, int count,
+                                                       const std::string& body,
+                                                       HttpBehaviour behaviour = {}) {
+        std::vector<std::shared_ptr<DownloadInfo>> records;
+        for (int i = 0; i < count; ++i) {
+            const std::string path = "/" + tag + "/" + std::to_string(i);
+            server.Serve(path, body, behaviour);
+            auto record = DownloadInfoFactory::GetDownloadInfoFile(server.Url(path), dir + "/out" + path);
+            record->MD5 = LoopbackHttpServer::Md5Hex(body);
+            records.push_back(record);
+        }
+        return records;
+    }
+    // Beats and drains the lists, as the host's frames would, until all have
+    // ended and their reports arrived.
+    bool Run(const std::vector<std::shared_ptr<DownloaderList>>& lists, const std::function<bool()>& done,
+             const std::function<void()>& eachFrame = {}) {
+        const auto end = std::chrono::steady_clock::now() + 120s;
+        while (std::chrono::steady_clock::now() < end) {
+            for (auto& list : lists) list->ThreadHeartbeat();
+            if (eachFrame) eachFrame();
+            std::this_thread::sleep_for(1ms);
+            Drain();
+            if (done()) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(ListTest, FiveRecordsAtParallelTwoRunOnTwoNamedWorkersAndEndWithTrueLast) {
+    HttpBehaviour slow;
+    slow.trickleBytes = 4096;
+    slow.trickleDelayMs = 5;
+    auto records = Records("five", 5, LoopbackHttpServer::RandomBody(48 * 1024, 41), slow);
+    ListReports reports;
+    auto list =
+        std::make_shared<DownloaderList>(records, reports.Callback(), std::make_shared<DownloadHandler>(), 2);
+    std::set<std::string> names;
+    bool shortNameSeen = false;
+    ASSERT_TRUE(Run(
+        {list}, [&] { return reports.task.has_value(); },
+        [&] {
+            for (auto& n : list->WorkerNames()) names.insert(n);
+            for (auto& n : ThreadNames()) shortNameSeen |= n == "DownloadList Wo";
+        }));
+    EXPECT_EQ(*reports.task, true);
+    EXPECT_LE(server.PeakInFlight(), 2);
+    EXPECT_EQ(server.PeakInFlight(), 2);
+    EXPECT_EQ(names,
+              (std::set<std::string>{"DownloadList Worker Thread #0", "DownloadList Worker Thread #1"}));
+    EXPECT_TRUE(shortNameSeen);
+    ASSERT_EQ(reports.events.size(), 6u);
+    EXPECT_EQ(reports.events.back(), "task true");
+    EXPECT_EQ(reports.events[4].rfind("end ", 0), 0u);
+    EXPECT_EQ(reports.fileEndsAtTrue, 5);
+    EXPECT_TRUE(std::is_sorted(reports.progress.begin(), reports.progress.end()));
+    EXPECT_EQ(reports.progress.back(), 5u * 48 * 1024);
+    EXPECT_EQ(FilesIn(dir + "/out/five").size(), 5u);
+}
+
+TEST_F(ListTest, ManyListsNeverReportTrueBeforeEveryFileEnded) {
+    constexpr int kLists = 200, kFiles = 20;
+    const std::string body = LoopbackHttpServer::RandomBody(512, 42);
+    std::vector<ListReports> reports(kLists);
+    std::vector<std::shared_ptr<DownloaderList>> lists;
+    for (int l = 0; l < kLists; ++l)
+        lists.push_back(std::make_shared<DownloaderList>(Records("m" + std::to_string(l), kFiles, body),
+                                                         reports[l].Callback(), nullptr, 2,
+                                                         "List " + std::to_string(l)));
+    ASSERT_TRUE(Run(lists, [&] {
+        return std::all_of(reports.begin(), reports.end(), [](auto& r) { return r.task.has_value(); });
+    }));
+    for (int l = 0; l < kLists; ++l) {
+        SCOPED_TRACE(l);
+        EXPECT_EQ(*reports[l].task, true);
+        EXPECT_EQ(reports[l].fileEndsAtTrue, kFiles);
+    }
+}
+
+TEST_F(ListTest, DisposingListsMidwayStopsThemWithoutAnotherReport) {
+    HttpBehaviour slow;
+    slow.trickleBytes = 2048;
+    slow.trickleDelayMs = 10;
+    const std::string body = LoopbackHttpServer::RandomBody(32 * 1024, 43);
+    std::vector<ListReports> reports(30);
+    std::vector<std::shared_ptr<DownloaderList>> lists;
+    for (int l = 0; l < 30; ++l)
+        lists.push_back(std::make_shared<DownloaderList>(Records("d" + std::to_string(l), 6, body, slow),
+                                                         reports[l].Callback(), nullptr, 3));
+    for (int frame = 0; frame < 10; ++frame) {
+        for (auto& list : lists) list->ThreadHeartbeat();
+        std::this_thread::sleep_for(5ms);
+        Drain();
+    }
+    auto count = [&] {
+        size_t n = 0;
+        for (auto& r : reports) n += r.events.size() + r.progress.size();
+        return n;
+    };
+    for (auto& list : lists) list->Dispose();
+    // What was posted before the disposal still arrives; nothing after it.
+    Drain();
+    const size_t before = count();
+    lists.clear();
+    DownloadWorker::JoinRetired();
+    std::this_thread::sleep_for(50ms);
+    Drain();
+    const size_t after = count();
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(ListTest, AFailingFileEndsTheListAndNoUnstartedRecordIsAskedFor) {
+    DownloadConfig::RetryCount = 2;
+    const std::string body = LoopbackHttpServer::RandomBody(4096, 44);
+    auto records = Records("fail", 5, body);
+    HttpBehaviour corrupt;
+    corrupt.corrupt = true;
+    server.Serve("/fail/1", body, corrupt);
+    ListReports reports;
+    auto list = std::make_shared<DownloaderList>(records, reports.Callback(), nullptr, 1);
+    ASSERT_TRUE(Run({list}, [&] { return reports.task.has_value(); }));
+    EXPECT_EQ(reports.events,
+              (std::vector<std::string>{"end " + server.Url("/fail/0") + " true",
+                                        "end " + server.Url("/fail/1") + " false", "task false"}));
+    EXPECT_EQ(server.RequestCount("/fail/1"), 2u);
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(server.RequestCount("/fail/" + std::to_string(i)), 0u);
+}
+
+TEST_F(ListTest, FilesHeldByOtherWorkersFinishWithTheirRetriesAfterTheListFailed) {
+    DownloadConfig::RetryCount = 3;
+    const std::string body = LoopbackHttpServer::RandomBody(64 * 1024, 45);
+    HttpBehaviour slowAndCut;
+    slowAndCut.onlyFirst = 1;
+    slowAndCut.closeAfter = 16 * 1024;
+    slowAndCut.headerDelayMs = 150;
+    auto records = Records("held", 1, body, slowAndCut);
+    auto failing = Records("held-bad", 3, body);
+    HttpBehaviour missing;
+    missing.status = 404;
+    server.Serve("/held-bad/0", body, missing);
+    records.insert(records.end(), failing.begin(), failing.end());
+    ListReports reports;
+    auto list = std::make_shared<DownloaderList>(records, reports.Callback(), nullptr, 2);
+    ASSERT_TRUE(Run({list}, [&] { return reports.events.size() >= 3; }));
+    EXPECT_EQ(reports.events,
+              (std::vector<std::string>{"end " + server.Url("/held-bad/0") + " false", "task false",
+                                        "end " + server.Url("/held/0") + " true"}));
+    EXPECT_EQ(server.RequestCount("/held/0"), 2u);
+    EXPECT_EQ(server.RequestCount("/held-bad/1"), 0u);
+    EXPECT_EQ(server.RequestCount("/held-bad/2"), 0u);
+}
+
+TEST_F(ListTest, ListsThatEndAtOnceOrWithoutWorkers) {
+    {
+        ListReports reports;
+        DownloaderList empty({}, reports.Callback(), nullptr, 4);
+        EXPECT_TRUE(empty.TaskOver());
+        EXPECT_FALSE(reports.task);
+        Drain();
+        EXPECT_EQ(reports.task, true);
+    }
+    {
+        testsupport::LogCapture log;
+        ListReports reports;
+        auto list = std::make_shared<DownloaderList>(Records("zero", 2, "z"), reports.Callback(), nullptr, 0);
+        EXPECT_EQ(list->ParallelNum(), 1);
+        EXPECT_TRUE(log.Contains("parallel limit 0 taken as 1"));
+        ASSERT_TRUE(Run({list}, [&] { return reports.task.has_value(); }));
+        EXPECT_EQ(reports.task, true);
+    }
+    {
+        ListReports reports;
+        auto list = std::make_shared<DownloaderList>(Records("one", 1, "o"), reports.Callback(), nullptr, 4,
+                                                     "Bundles");
+        list->ThreadHeartbeat();
+        EXPECT_EQ(list->WorkerNames(), std::vector<std::string>{"Bundles #0"});
+        ASSERT_TRUE(Run({list}, [&] { return reports.task.has_value(); }));
+    }
+}
+
+TEST_F(ListTest, TwoRecordsOfOneUrlAtOnceEndTheListWithFalse) {
+    HttpBehaviour slow;
+    slow.headerDelayMs = 200;
+    const std::string body = "same";
+    auto records = Records("same", 1, body, slow);
+    auto twin = DownloadInfoFactory::GetDownloadInfoFile(records[0]->Url, dir + "/out/twin");
+    twin->MD5 = LoopbackHttpServer::Md5Hex(body);
+    records.push_back(twin);
+    ListReports reports;
+    auto list = std::make_shared<DownloaderList>(records, reports.Callback(), nullptr, 2);
+    ASSERT_TRUE(Run({list}, [&] { return reports.task.has_value(); }));
+    EXPECT_EQ(reports.task, false);
+}
+
+TEST_F(ListTest, ProgressNeverGoesBackWhenAFileStartsOver) {
+    const std::string body = LoopbackHttpServer::RandomBody(128 * 1024, 46);
+    HttpBehaviour cut;
+    cut.onlyFirst = 1;
+    cut.closeAfter = 96 * 1024;
+    auto records = Records("again", 1, body, cut);
+    auto more = Records("again-ok", 1, body);
+    records.insert(records.end(), more.begin(), more.end());
+    ListReports reports;
+    auto list = std::make_shared<DownloaderList>(records, reports.Callback(), nullptr, 1);
+    ASSERT_TRUE(Run({list}, [&] { return reports.task.has_value(); }));
+    EXPECT_EQ(reports.task, true);
+    EXPECT_TRUE(std::is_sorted(reports.progress.begin(), reports.progress.end()));
+    EXPECT_EQ(reports.progress.back(), 2u * 128 * 1024);
+}
+
+TEST_F(ListTest, CancellingTheHandleEndsTheListWithFalse) {
+    HttpBehaviour slow;
+    slow.trickleBytes = 1024;
+    slow.trickleDelayMs = 10;
+    auto records = Records("cancel", 3, LoopbackHttpServer::RandomBody(64 * 1024, 47), slow);
+    testsupport::LogCapture log;
+    ListReports reports;
+    auto handle = std::make_shared<DownloadHandler>();
+    auto list = std::make_shared<DownloaderList>(records, reports.Callback(), handle, 2);
+    int frames = 0;
+    ASSERT_TRUE(Run(
+        {list}, [&] { return reports.task.has_value(); },
+        [&] {
+            if (++frames == 20) handle->Cancel();
+        }));
+    EXPECT_EQ(reports.task, false);
+    EXPECT_TRUE(log.Contains("task canceled."));
+    EXPECT_TRUE(FilesIn(dir + "/out/cancel").empty());
+}
+
+}  // namespace
+}  // namespace updatetest
