@@ -1,0 +1,38 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "content/AssetInfo.h"
+#include "content/OrderedDictionary.h"
+
+namespace FrameWork {
+
+// A bounded pool of the asset file map's records by asset path. Once full it
+// recycles the oldest path's record object in place (first in, first out by
+// first lookup; a hit does not refresh), so a record handed out is valid
+// until 256 further distinct paths were looked up. Main thread only.
+class AssetInfoPool {
+public:
+    static inline int MAXPOOL_SIZE = 256;
+
+    AssetInfoPool() { Init(); }
+    void Init();
+    void Reset();
+
+    // The pooled record, or null.
+    std::shared_ptr<AssetInfo> Find(std::string_view key) const;
+    // The pooled record, or a fresh unresolved one entered into the pool.
+    // The reference stays valid, naming the same record object, until
+    // Reset; copy it to keep the record beyond that.
+    const std::shared_ptr<AssetInfo>& GetInfoOrEmpty(std::string_view key);
+    size_t Count() const { return cache.size(); }
+
+private:
+    std::deque<std::string> index;
+    std::unordered_map<std::string, std::shared_ptr<AssetInfo>, TransparentStringHash, std::equal_to<>> cache;
+};
+
+}  // namespace FrameWork

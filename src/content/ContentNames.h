@@ -1,0 +1,37 @@
+#pragma once
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace FrameWork {
+
+// Text rules shared by the catalogue's file names and the names it reads
+// from downloaded files.
+class ContentNames {
+public:
+    // Every occurrence of `from` replaced by `to`. An empty `from` raises
+    // std::invalid_argument: there is nothing to find, and a name derived
+    // from an empty part would be wrong whatever came out.
+    static std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+    // The part after the last '/'.
+    static std::string_view FileName(std::string_view path);
+    // FileName without the part from its last '.'.
+    static std::string_view FileNameWithoutExtension(std::string_view path);
+
+    // A name that may be joined below a folder: relative, not empty, no "."
+    // or ".." segment, no backslash, NUL or scheme ("x:" before the first
+    // '/').
+    static bool IsSafeRelativeName(std::string_view name);
+    // A package path: "/", or '/' followed by non-empty segments that are
+    // not "." or "..", without backslash or NUL.
+    static bool IsSafePackagePath(std::string_view path);
+    // Raise UnsafePathError naming `what` when the check fails.
+    static void CheckRelativeName(std::string_view name, std::string_view what);
+    static void CheckPackagePath(std::string_view path, std::string_view what);
+
+    // The text of the exception in flight (type and message) for reports.
+    static std::string CurrentExceptionText();
+    static std::string ExceptionMessage(const std::exception_ptr& error);
+};
+
+}  // namespace FrameWork

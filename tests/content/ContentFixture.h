@@ -1,0 +1,127 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "ContentPacker.h"
+#include "content/AssetBundleRouting.h"
+#include "content/AssetBundleVersionControl.h"
+#include "content/ContentFile.h"
+#include "framework/FileHelper.h"
+#include "framework/FrameWorkConfig.h"
+#include "framework/GameConfig.h"
+#include "framework/PathTool.h"
+#include "platform/android/FakeActivity.h"
+#include "platform/android/JavaBridge.h"
+#include "platform/host/Component.h"
+#include "platform/host/Host.h"
+#include "publisher/KivoAdvertisementSDK.h"
+#include "support/BundleBuilder.h"
+#include "support/HostDriver.h"
+
+namespace contenttest {
+
+namespace fs = std::filesystem;
+
+// A device with its own folders, the packaged folder served by a fake
+// activity, a configuration whose version data is named, routing on, and
+// the non-fatal reports recorded (the analytics kit counts as up).
+class ContentFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetPaths();
+        driver = std::make_unique<testsupport::HostDriver>("content");
+        config = std::make_shared<FrameWork::FrameWorkConfig>();
+        config->VersionDataFileName = "assetconfig/versiondata.bytes";
+        config->DebugMode = false;
+        config->HotUpdate = true;
+        FrameWork::GameConfig::InitGameConfig(config);
+        FrameWork::PathTool::InitPathTool(*config);
+        fs::create_directories(PackagedRoot());
+        fs::create_directories(DownloadRoot());
+        android::FakeActivity::Install(Device().streamingAssetsPath, "");
+        KivoAdvertisementSDK::shareInstance()->fireBaseInitOk = true;
+        auto& routing = FrameWork::AssetBundleRouting::Instance();
+        routing.OverrideInstall = false;
+        routing.FirstInstall = false;
+        FrameWork::ContentFile::BeforeRename = nullptr;
+    }
+    void TearDown() override {
+        FrameWork::ContentFile::BeforeRename = nullptr;
+        android::JavaBridge::Clear();
+        driver.reset();
+        FrameWork::GameConfig::InitGameConfig(nullptr);
+        ResetPaths();
+    }
+    static void ResetPaths() {
+        using P = FrameWork::PathTool;
+        for (auto* s : {&P::StreamAssetBuildPath, &P::AssetBundleBuildPath, &P::PlatformDownLoadPath,
+                        &P::m_AssetDataPath, &P::m_AssetFrameWorkPath, &P::m_AssetAppPath,
+                        &P::m_EditorAssetDataPath, &P::m_kivoStoragePath, &P::_persistentDataPath})
+            s->clear();
+    }
+
+    host::Host& Host() { return driver->Host(); }
+    const host::DeviceInfo& Device() { return Host().Settings().device; }
+    std::string PackagedRoot() const { return FrameWork::PathTool::AssetBundleBuildPath; }
+    std::string DownloadRoot() const { return FrameWork::PathTool::DownLoadPath(); }
+    std::string Folder() const { return driver->DeviceFolder(); }
+
+    // Texts of the non-fatal reports sent so far.
+    std::vector<std::string> Reports() {
+        std::vector<std::string> out;
+        for (const auto& r : Host().Records().OfKind("crashreporter")) out.push_back(r.detail);
+        return out;
+    }
+    size_t ReportCount() { return Host().Records().Count("crashreporter", "LogException"); }
+
+    static void Write(const std::string& path, const std::string& bytes) { testsupport::WriteFile(path, bytes); }
+    static std::string Read(const std::string& path) { return testsupport::ReadFile(path); }
+
+    // A content folder with `files` (relative path -> bytes) and a manifest.
+    std::string MakeSource(const std::string& tag, const std::vector<std::pair<std::string, std::string>>& files) {
+        std::string source = Folder() + "/source-" + tag;
+        for (const auto& [path, bytes] : files) Write(source + "/" + path, bytes);
+        fs::create_directories(source);
+        return source;
+    }
+    FrameWork::Tools::PackResult Pack(const std::string& source, const std::string& out, const nlohmann::json& manifest) {
+        return FrameWork::Tools::ContentPacker::Pack(source, out, FrameWork::Tools::PackManifest::FromJson(manifest),
+                                                     *config);
+    }
+
+    // Runs a routine on a component until it ends (or `maxFrames` ran);
+    // its failure text, empty when it ended normally.
+    struct RoutineRun {
+        bool done = false;
+        std::string error;
+    };
+    struct Runner : host::Component {};
+    RoutineRun Run(std::function<host::Routine()> make, int maxFrames = 200) {
+        auto run = std::make_shared<RoutineRun>();
+        auto runner = Host().CreateObject("runner")->AddComponent<Runner>();
+        runner->StartRoutine(Wrap(std::move(make), run));
+        driver->PumpUntil([&] { return run->done; }, maxFrames);
+        return *run;
+    }
+
+    std::unique_ptr<testsupport::HostDriver> driver;
+    std::shared_ptr<FrameWork::FrameWorkConfig> config;
+
+private:
+    static host::Routine Wrap(std::function<host::Routine()> make, std::shared_ptr<RoutineRun> run) {
+        try {
+            co_await make();
+        } catch (const std::exception& e) {
+            run->error = e.what();
+        }
+        run->done = true;
+    }
+};
+
+}  // namespace contenttest
