@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "framework/LMDebuger.h"
+#include "update/DownloadCheckAssetBundle.h"
 #include "update/DownloadHandler.h"
 #include "update/DownloadInfo.h"
 #include "update/DownloadListCallback.h"
@@ -25,6 +26,7 @@ struct DownloaderList::State {
     bool TaskOver = false;
     bool disposed = false;
     std::deque<std::shared_ptr<DownloadInfo>> _waitDownloadList;
+    // By URL (and byte range): two downloads of the same bytes at once are an error.
     std::map<std::string, std::shared_ptr<DownloadInfo>> _downloadingList;
     // Records not yet completed, whether queued, taken or in flight: the list
     // is done only when this reaches 0, never while a record is between the
@@ -54,6 +56,14 @@ struct DownloaderList::State {
 namespace {
 
 using StatePtr = std::shared_ptr<DownloaderList::State>;
+
+// A record's key among the running downloads: its URL and, when it has one,
+// its byte range, since the members of a pack all share the pack's URL.
+std::string RunningKey(const DownloadInfo& record) {
+    if (!record.RequestRange) return record.Url;
+    return fmt::format("{0} bytes={1}-{2}", record.Url, record.RequestRange->first,
+                       record.RequestRange->second);
+}
 
 // Posts a file's reports to the list's steps on the main thread, unless the
 // list has been disposed meanwhile.
@@ -103,13 +113,13 @@ void WorkerLoop(const StatePtr& st) {
                 record = std::move(st->_waitDownloadList.front());
                 st->_waitDownloadList.pop_front();
                 if (!record) throw std::invalid_argument("download list record is null.");
-                if (!st->_downloadingList.emplace(record->Url, record).second)
+                if (!st->_downloadingList.emplace(RunningKey(*record), record).second)
                     throw std::runtime_error("download add running list failed: " + record->Url);
             }
             if (!DownloadFile(st, record))
                 throw std::runtime_error("download single task failed: " + record->Url);
             std::lock_guard lock(st->_locker);
-            if (st->_downloadingList.erase(record->Url) == 0)
+            if (st->_downloadingList.erase(RunningKey(*record)) == 0)
                 throw std::runtime_error("try remove downloading task failed: " + record->Url);
             --st->unfinished;
         }
@@ -132,10 +142,10 @@ void WorkerLoop(const StatePtr& st) {
 DownloaderList::DownloaderList(std::vector<std::shared_ptr<DownloadInfo>> records,
                                std::shared_ptr<DownloadListCallback> callback,
                                std::shared_ptr<DownloadHandler> handle, int32_t parallelNum,
-                               const std::string& taskName, std::shared_ptr<IDownloadChecker> checker)
+                               const std::string& taskName)
     : m_state(std::make_shared<State>()) {
     auto& st = *m_state;
-    st.checker = std::move(checker);
+    st.checker = std::make_shared<DownloadCheckAssetBundle>();
     st._downloadCallback = std::move(callback);
     // Without a handle of the caller's the list keeps one of its own, so that
     // its disposal can still stop the transfers under way.

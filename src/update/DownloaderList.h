@@ -13,6 +13,7 @@ class DownloadWorker;
 class IDownloadChecker;
 
 // Downloads a list of files on at most `parallelNum` named worker threads,
+// each checked against its bundle's record in the version registry,
 // adds up their progress, reports each file's end and, once, the end of the
 // whole list; every report reaches the list callback on the main thread.
 // Lives in the download host's registry, which beats it every frame and
@@ -29,8 +30,7 @@ public:
     // a list with no records is over at once and reports true.
     DownloaderList(std::vector<std::shared_ptr<DownloadInfo>> records,
                    std::shared_ptr<DownloadListCallback> callback, std::shared_ptr<DownloadHandler> handle,
-                   int32_t parallelNum, const std::string& taskName = {},
-                   std::shared_ptr<IDownloadChecker> checker = nullptr);
+                   int32_t parallelNum, const std::string& taskName = {});
     ~DownloaderList();
     DownloaderList(const DownloaderList&) = delete;
     DownloaderList& operator=(const DownloaderList&) = delete;

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "content/AssetBundleInfo.h"
+#include "content/CatalogueLock.h"
 #include "framework/LMDebuger.h"
 #include "update/DownloadCallback.h"
 #include "update/DownloadHandler.h"
@@ -12,6 +14,7 @@
 #include "update/DownloaderList.h"
 #include "update/HttpModule.h"
 #include "update/HttpPullClient.h"
+#include "update/VersionDiffFile.h"
 
 namespace FrameWork::HttpDownLoad {
 
@@ -169,6 +172,54 @@ void HttpFacade::DownloadPackageConfig(const std::string& url, const std::string
     DownloadPackMember(url, fileName, callback, std::move(handle));
 }
 
+HttpFacade::HandlerPtr HttpFacade::DownloadPackFileList(
+    const std::string& url, const std::optional<std::string>& saveDir,
+    const std::shared_ptr<VersionDiffFile>& diff, const std::shared_ptr<DownloadListCallback>& listCallback,
+    int32_t parallelNum) {
+    auto handle = std::make_shared<DownloadHandler>();
+    DownloadPackList(url, saveDir, diff, listCallback, handle, parallelNum);
+    return handle;
+}
+
+void HttpFacade::DownloadPackList(const std::string& url, const std::optional<std::string>& saveDir,
+                                  const std::shared_ptr<VersionDiffFile>& diff,
+                                  const std::shared_ptr<DownloadListCallback>& listCallback,
+                                  const HandlerPtr& handle, int32_t parallelNum) {
+    auto index = DownloadConfig(url, saveDir, handle);
+    if (index && diff) {
+        std::vector<std::shared_ptr<DownloadInfo>> entries;
+        if (diff->Files()) {
+            for (const auto& bundle : *diff->Files()) {
+                if (!bundle) continue;
+                std::string name, md5;
+                uint32_t size;
+                {
+                    auto guard = CatalogueLock::Read();
+                    name = bundle->assetBundleName;
+                    md5 = bundle->md5key;
+                    size = bundle->size;
+                }
+                auto it = index->find(name);
+                if (it == index->end()) continue;
+                // Pack entries carry no digest; without the record's the
+                // written file could never be verified.
+                it->second->MD5 = md5;
+                it->second->ContentLength = size;
+                entries.push_back(it->second);
+            }
+        }
+        if (static_cast<int32_t>(entries.size()) == diff->FileCount()) {
+            DownloadFileList(entries, listCallback, handle, parallelNum);
+            return;
+        }
+        LMDebuger::LogWarning("pack " + url + " lacks bundles of the diff: " +
+                                  std::to_string(entries.size()) + " of " + std::to_string(diff->FileCount()),
+                              LoggeTag::FRAMEWORK);
+    }
+    if (listCallback) listCallback->TaskCallback(false);
+    if (handle) handle->Dispose();
+}
+
 // Lists ----------------------------------------------------------------------
 
 void HttpFacade::DownloadFileList(const std::vector<std::shared_ptr<DownloadInfo>>& records,
@@ -177,7 +228,10 @@ void HttpFacade::DownloadFileList(const std::vector<std::shared_ptr<DownloadInfo
     auto* host = DownloadHost::Instance();
     if (!host) throw std::logic_error("download lists need the download host");
     for (const auto& record : records)
-        if (record) WarnPlainHttp(record->Url);
+        if (record) {
+            WarnPlainHttp(record->Url);
+            break;
+        }
     host->AddDownloadList(std::make_shared<DownloaderList>(records, listCallback, handle, parallelNum));
 }
 

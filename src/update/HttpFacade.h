@@ -8,6 +8,10 @@
 
 #include "update/PackIndex.h"
 
+namespace FrameWork {
+class VersionDiffFile;
+}
+
 namespace FrameWork::HttpDownLoad {
 
 class Downloader;
@@ -78,6 +82,19 @@ public:
     static void DownloadPackageConfig(const std::string& url, const std::string& fileName,
                                       const StateFunc& callback, HandlerPtr handle);
 
+    // The diff's bundles out of a pack, as a list with a new handle.
+    static HandlerPtr DownloadPackFileList(const std::string& url, const std::optional<std::string>& saveDir,
+                                           const std::shared_ptr<VersionDiffFile>& diff,
+                                           const std::shared_ptr<DownloadListCallback>& listCallback,
+                                           int32_t parallelNum);
+    // Each bundle of the diff, in its order, is the pack entry of its name,
+    // expected to have the record's MD5 and size; when the pack holds them
+    // all they start as a list, otherwise the list callback gets false and
+    // the handle is disposed. Main thread.
+    static void DownloadPackList(const std::string& url, const std::optional<std::string>& saveDir,
+                                 const std::shared_ptr<VersionDiffFile>& diff,
+                                 const std::shared_ptr<DownloadListCallback>& listCallback,
+                                 const HandlerPtr& handle, int32_t parallelNum);
     // Registers a list of the records with the download host (main thread)
     // and returns at once.
     static void DownloadFileList(const std::vector<std::shared_ptr<DownloadInfo>>& records,

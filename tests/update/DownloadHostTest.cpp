@@ -67,6 +67,8 @@ TEST_F(DownloadHostTest, FrameStepDisposesEndedListsBeatsTheOthersReportsReachab
     ASSERT_TRUE(ended->TaskOver());
     auto record = DownloadInfoFactory::GetDownloadInfoFile(server.Url("/f"), dir + "/f");
     record->MD5 = LoopbackHttpServer::Md5Hex("file body");
+    record->TrimmedPath = "f";
+    RegisterBundle("f", "file body");
     auto running = std::make_shared<DownloaderList>(std::vector<std::shared_ptr<DownloadInfo>>{record},
                                                     nullptr, std::make_shared<DownloadHandler>(), 1);
     host->AddDownloadList(ended);
@@ -129,6 +131,8 @@ TEST_F(DownloadHostTest, TeardownMidListCancelsJoinsAndReportsNothingMore) {
         auto r = DownloadInfoFactory::GetDownloadInfoFile(server.Url("/slow?" + std::to_string(i)),
                                                           dir + "/t" + std::to_string(i));
         r->MD5 = LoopbackHttpServer::Md5Hex(body);
+        r->TrimmedPath = "t" + std::to_string(i);
+        RegisterBundle(r->TrimmedPath, body);
         records.push_back(r);
     }
     int reports = 0;

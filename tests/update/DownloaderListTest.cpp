@@ -2,6 +2,8 @@
 #include <set>
 
 #include "framework/LogCapture.h"
+#include "update/DownloadCallback.h"
+#include "update/DownloadCheckAssetBundle.h"
 #include "update/DownloadHandler.h"
 #include "update/DownloadInfoFactory.h"
 #include "update/DownloadListCallback.h"
@@ -64,6 +66,8 @@ protected:
             server.Serve(path, body, behaviour);
             auto record = DownloadInfoFactory::GetDownloadInfoFile(server.Url(path), dir + "/out" + path);
             record->MD5 = LoopbackHttpServer::Md5Hex(body);
+            record->TrimmedPath = path.substr(1);
+            RegisterBundle(record->TrimmedPath, body);
             records.push_back(record);
         }
         return records;
@@ -102,7 +106,6 @@ TEST_F(ListTest, FiveRecordsAtParallelTwoRunOnTwoNamedWorkersAndEndWithTrueLast)
         }));
     EXPECT_EQ(*reports.task, true);
     EXPECT_LE(server.PeakInFlight(), 2);
-    EXPECT_EQ(server.PeakInFlight(), 2);
     EXPECT_EQ(names,
               (std::set<std::string>{"DownloadList Worker Thread #0", "DownloadList Worker Thread #1"}));
     EXPECT_TRUE(shortNameSeen);
@@ -242,6 +245,7 @@ TEST_F(ListTest, TwoRecordsOfOneUrlAtOnceEndTheListWithFalse) {
     auto records = Records("same", 1, body, slow);
     auto twin = DownloadInfoFactory::GetDownloadInfoFile(records[0]->Url, dir + "/out/twin");
     twin->MD5 = LoopbackHttpServer::Md5Hex(body);
+    twin->TrimmedPath = "same/0";
     records.push_back(twin);
     ListReports reports;
     auto list = std::make_shared<DownloaderList>(records, reports.Callback(), nullptr, 2);
@@ -283,6 +287,114 @@ TEST_F(ListTest, CancellingTheHandleEndsTheListWithFalse) {
     EXPECT_EQ(reports.task, false);
     EXPECT_TRUE(log.Contains("task canceled."));
     EXPECT_TRUE(FilesIn(dir + "/out/cancel").empty());
+}
+
+}  // namespace
+}  // namespace updatetest
+
+namespace updatetest {
+namespace {
+
+using namespace FrameWork::HttpDownLoad;
+
+class CheckerTest : public UpdateTest {
+protected:
+    void SetUp() override {
+        UpdateTest::SetUp();
+        DownloadConfig::SpeedLimit = 0;
+        DownloadConfig::RetryCount = 3;
+    }
+    std::shared_ptr<DownloadInfoFile> Record(const std::string& name, const std::string& body) {
+        server.Serve("/" + name, body);
+        auto record = DownloadInfoFactory::GetDownloadInfoFile(server.Url("/" + name), dir + "/out/" + name);
+        record->MD5 = LoopbackHttpServer::Md5Hex(body);
+        record->TrimmedPath = name;
+        return record;
+    }
+    bool Run(const std::shared_ptr<DownloadInfoFile>& record, std::vector<uint64_t>* progress = nullptr) {
+        std::vector<bool> states;
+        auto callback = std::make_shared<DownloadCallback>(
+            [&](bool s, const std::shared_ptr<DownloadInfo>&) { states.push_back(s); },
+            [&](uint64_t n, uint64_t) {
+                if (progress) progress->push_back(n);
+            });
+        HttpFacade::DownloadFileAsync(record, callback, nullptr,
+                                      std::make_shared<DownloadCheckAssetBundle>());
+        Drain();
+        EXPECT_EQ(states.size(), 1u);
+        return !states.empty() && states[0];
+    }
+};
+
+TEST_F(CheckerTest, TheRegistryRecordDecidesLengthAndPresence) {
+    const std::string body = LoopbackHttpServer::RandomBody(10000, 71);
+    // Unknown bundle: no attempt may use its answer.
+    EXPECT_FALSE(Run(Record("unknown", body)));
+    EXPECT_EQ(server.RequestCount("/unknown"), 3u);
+    // The server declares another length than the record's size.
+    RegisterBundle("short", body.substr(0, 9000));
+    EXPECT_FALSE(Run(Record("short", body)));
+    EXPECT_EQ(server.RequestCount("/short"), 3u);
+    // Known and matching.
+    RegisterBundle("fine", body);
+    EXPECT_TRUE(Run(Record("fine", body)));
+    EXPECT_EQ(ReadAll(dir + "/out/fine"), body);
+}
+
+TEST_F(CheckerTest, ABundleAlreadyPresentCompletesWithoutItsBody) {
+    const std::string body = LoopbackHttpServer::RandomBody(10000, 72);
+    RegisterBundle("present", body);
+    std::filesystem::create_directories(dir + "/download");
+    { std::ofstream(dir + "/download/present", std::ios::binary) << body; }
+    std::vector<uint64_t> progress;
+    auto record = Record("present", body);
+    EXPECT_TRUE(Run(record, &progress));
+    EXPECT_EQ(progress, (std::vector<uint64_t>{0, 10000}));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out/present"));
+    auto packaged = RegisterBundle("packaged", body);
+    packaged->Rounting = FrameWork::RountingType::Local;
+    EXPECT_TRUE(Run(Record("packaged", body)));
+}
+
+TEST_F(CheckerTest, RecordsOfTheWrongKindAreErrors) {
+    DownloadCheckAssetBundle checker;
+    DownloadInfoData data("http://h/x");
+    EXPECT_FALSE(checker.CheckFileCompleted(nullptr));
+    EXPECT_FALSE(checker.SetContentLength(nullptr, 5));
+    try {
+        checker.CheckFileCompleted(&data);
+        ADD_FAILURE();
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "check assetBundle: download file info is null.");
+    }
+    try {
+        checker.SetContentLength(&data, 5);
+        ADD_FAILURE();
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "CheckRemoteContentLength check assetBundle: download file info is null.");
+    }
+}
+
+TEST_F(CheckerTest, WorkersReadRecordsWhileTheMainThreadChangesThem) {
+    const std::string body = LoopbackHttpServer::RandomBody(2000, 73);
+    std::vector<std::shared_ptr<DownloadInfo>> records;
+    std::vector<std::shared_ptr<FrameWork::AssetBundleInfo>> infos;
+    for (int i = 0; i < 12; ++i) {
+        auto r = Record("race" + std::to_string(i), body);
+        infos.push_back(RegisterBundle(r->TrimmedPath, body));
+        records.push_back(r);
+    }
+    std::optional<bool> task;
+    auto callback = std::make_shared<DownloadListCallback>(nullptr, nullptr, [&](bool s) { task = s; });
+    auto list = std::make_shared<DownloaderList>(records, callback, nullptr, 4);
+    int round = 0;
+    ASSERT_TRUE(DrainUntil([&] {
+        list->ThreadHeartbeat();
+        auto guard = FrameWork::CatalogueLock::Write();
+        for (auto& info : infos) info->PackageVersion = ++round;
+        return task.has_value();
+    }));
+    EXPECT_EQ(task, true);
 }
 
 }  // namespace

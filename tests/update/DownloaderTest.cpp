@@ -167,6 +167,11 @@ TEST_F(DownloaderTest, DelayedHeadersEndTheDownloadAtTheResponseTimeout) {
     server.ClearLog();
     DownloadConfig::RetryCount = 3;
     HttpFacade::DownloadDataAsync(server.Url("/slow"), nullptr);
+    // A request the client gave up on may reach the log a little later.
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    while (server.RequestCount("/slow") < 3 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(50ms);
     EXPECT_EQ(server.RequestCount("/slow"), 3u);
 }
 

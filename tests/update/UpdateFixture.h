@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "content/AssetBundleInfo.h"
+#include "content/AssetBundleVersionControl.h"
+#include "content/AssetBundleVersionInfo.h"
+#include "content/CatalogueLock.h"
 #include "framework/PathTool.h"
 #include "support/HostDriver.h"
 #include "support/LoopbackHttpServer.h"
@@ -75,6 +79,21 @@ protected:
         DownloadConfig::Restore();
         dir = testsupport::MakeTempDir("update");
         FrameWork::PathTool::PlatformDownLoadPath = dir + "/download/";
+        bundles = std::make_shared<FrameWork::AssetBundleVersionInfo::RecordDictionary>();
+        FrameWork::AssetBundleVersionControl::Instance().IndexAssetBundleInfoData("update-tests", bundles);
+    }
+    // A downloaded bundle's record in the version registry, as the list
+    // downloads check them.
+    std::shared_ptr<FrameWork::AssetBundleInfo> RegisterBundle(const std::string& name,
+                                                               const std::string& body) {
+        auto info = std::make_shared<FrameWork::AssetBundleInfo>();
+        info->assetBundleName = name;
+        info->size = static_cast<uint32_t>(body.size());
+        info->md5key = LoopbackHttpServer::Md5Hex(body);
+        info->Rounting = FrameWork::RountingType::Update;
+        auto guard = FrameWork::CatalogueLock::Write();
+        bundles->Set(name, info);
+        return info;
     }
     void TearDown() override {
         server.Stop();
@@ -87,6 +106,7 @@ protected:
 
     LoopbackHttpServer server;
     std::string dir;
+    std::shared_ptr<FrameWork::AssetBundleVersionInfo::RecordDictionary> bundles;
 };
 
 }  // namespace updatetest
