@@ -67,7 +67,7 @@ void RegisterSocketClient(luab::State& state) {
 
 void RegisterNetManager(luab::State& state) {
     luab::Module(state, "FrameWork")
-        .Class<NetManager>("NetManager")
+        .Class<NetManager, BaseManager>("NetManager")
         .StaticProperty(
             "Instance", [] { return NetManager::Instance(); },
             [](NetManager* manager) { NetManager::SetInstance(manager); })

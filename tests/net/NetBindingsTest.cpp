@@ -1,55 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <any>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "framework/BaseCommonCallFun.h"
+#include <fmt/format.h>
+
+#include "framework/FrameworkBindings.h"
 #include "net/NetBindings.h"
 #include "net/NetFixture.h"
-#include "platform/lua/Module.h"
 #include "platform/lua/State.h"
 #include "script/LuaManager.h"
 
 namespace nettest {
 namespace {
 
-// What the scripts pass as a socket-event listener. The framework's own
-// script callback comes with the Lua host; until then the tests bind this
-// one under its name: f(table, value) with a table, f(value) without.
-class LuaCallFun : public FrameWork::BaseCommonCallFun {
-public:
-    LuaCallFun(luab::Ref function, luab::Ref table)
-        : m_function(std::move(function)), m_table(std::move(table)) {}
-    void Invoke(const std::any& value) override {
-        luab::Value arg;
-        if (const auto* text = std::any_cast<std::string>(&value)) arg = luab::Value(*text);
-        if (m_table)
-            m_function.Call({luab::Value(m_table), arg});
-        else
-            m_function.Call({arg});
-    }
-
-private:
-    luab::Ref m_function;
-    luab::Ref m_table;
-};
-
 class NetBindingsTest : public NetFixture {
 protected:
     NetBindingsTest() {
         state = std::make_unique<luab::State>();
         state->SetErrorHook([this](const luab::ScriptError& e) { scriptErrors.push_back(e.Message()); });
+        FrameWork::RegisterFrameworkBindings(*state);
         FrameWork::RegisterNetBindings(*state);
-        luab::Module(*state, "FrameWork").Class<FrameWork::BaseCommonCallFun>("BaseCommonCallFun");
-        luab::Module(*state)
-            .Class<LuaCallFun, FrameWork::BaseCommonCallFun>("CommonLuaCallFun")
-            .Constructor([](luab::Ref f) { return std::make_shared<LuaCallFun>(std::move(f), luab::Ref()); })
-            .Constructor([](luab::Ref f, luab::Ref t) {
-                return std::make_shared<LuaCallFun>(std::move(f), std::move(t));
-            });
     }
     ~NetBindingsTest() override {
         net->DisConnect();
@@ -260,7 +233,7 @@ TEST_F(NetBindingsTest, AScriptConnectsExchangesFramesAndResendsAfterReconnectin
 
         local function listen(c)
             for _, kind in ipairs({1, 3, 4}) do
-                c:AddSocketEventListener(kind, CommonLuaCallFun.New(function(self, text)
+                c:AddSocketEventListener(kind, FrameWork.CommonLuaCallFun.New(function(self, text)
                     table.insert(self.events, kind .. ":" .. text)
                     if kind == 3 then self:OnLost() end
                     if kind == 1 and self.reconnecting then
