@@ -18,8 +18,7 @@ std::shared_ptr<AssetInfo> AssetInfoPool::Find(std::string_view key) const {
     return it == cache.end() ? nullptr : it->second;
 }
 
-const std::shared_ptr<AssetInfo>& AssetInfoPool::GetInfoOrEmpty(std::string_view key) {
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+const std::shared_ptr<AssetInfo>& AssetInfoPool::Enter(std::string_view key) {
     if (cache.size() < static_cast<size_t>(MAXPOOL_SIZE) || index.empty()) {
         index.emplace_back(key);
         return cache.emplace(std::string(key), std::make_shared<AssetInfo>(std::string(key))).first->second;

@@ -27,10 +27,17 @@ public:
     // The pooled record, or a fresh unresolved one entered into the pool.
     // The reference stays valid, naming the same record object, until
     // Reset; copy it to keep the record beyond that.
-    const std::shared_ptr<AssetInfo>& GetInfoOrEmpty(std::string_view key);
+    // The hit is inline: it is the hot path of every asset lookup.
+    const std::shared_ptr<AssetInfo>& GetInfoOrEmpty(std::string_view key) {
+        if (auto it = cache.find(key); it != cache.end()) return it->second;
+        return Enter(key);
+    }
     size_t Count() const { return cache.size(); }
 
 private:
+    // A fresh record for `key`, or the oldest one recycled.
+    const std::shared_ptr<AssetInfo>& Enter(std::string_view key);
+
     std::deque<std::string> index;
     std::unordered_map<std::string, std::shared_ptr<AssetInfo>, TransparentStringHash, std::equal_to<>> cache;
 };
