@@ -119,7 +119,8 @@ void AssetBundleResManager::LoadAsy(const std::string& path, host::AssetKind typ
     auto uses = Remember(path);
     uses->InFlight = true;
     std::weak_ptr<AssetBundleResManager> self = weak_from_this();
-    auto onBundles = [self, kept, path, type, callback, uses] {
+    // Runs once: what it holds moves on into the asset request.
+    auto onBundles = [self, kept, path, type, callback = std::move(callback), uses]() mutable {
         uses->InFlight = false;
         auto me = self.lock();
         auto bundle = me && me->factory ? me->factory->GetAssetBundleNoCountRefrence(kept.assetBundleFileName)
@@ -129,11 +130,12 @@ void AssetBundleResManager::LoadAsy(const std::string& path, host::AssetKind typ
             return;
         }
         auto request = bundle->Value()->LoadAssetAsync(kept.assetName, type);
-        request->OnCompleted([path, callback](host::AsyncOperation& done) {
-            auto* loaded = dynamic_cast<host::AssetBundleRequest*>(&done);
-            std::shared_ptr<host::Asset> asset = loaded ? loaded->asset : nullptr;
-            if (callback) ResCallbackGuard::Run(path, [&] { callback(std::move(asset)); });
-        });
+        request->OnCompleted(
+            [path = std::move(path), callback = std::move(callback)](host::AsyncOperation& done) {
+                auto* loaded = dynamic_cast<host::AssetBundleRequest*>(&done);
+                std::shared_ptr<host::Asset> asset = loaded ? loaded->asset : nullptr;
+                if (callback) ResCallbackGuard::Run(path, [&] { callback(std::move(asset)); });
+            });
     };
     Bundles().LoadAssetBundleAsy(kept, std::move(onBundles), uses);
 }
