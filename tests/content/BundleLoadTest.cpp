@@ -56,23 +56,36 @@ TEST_F(BundleLoadTest, RequestsInFlightShareOneFileLoadAndHeldBundlesFinishAtOnc
 }
 
 TEST_F(BundleLoadTest, AMissingBundleAnswersNothingAndItsDependencyKeepsTheUseItTook) {
-    Start();
-    std::filesystem::remove(PathOf("ui/x.bndl"));
-    auto& factory = Factory();
-    const auto x = Info("UI/X/x.txt");
-    bool finished = false;
-    factory.LoadAssetBundleAsy(x, [&] { finished = true; });
-    EXPECT_FALSE(finished);
-    Frame();
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(Count("ui/d.bndl"), 1);
-    EXPECT_EQ(Held("ui/x.bndl"), nullptr);
-    EXPECT_EQ(FileLoads("ui/x.bndl"), 0u);  // no file, no host request
+    struct Case {
+        const char* name;
+        bool archive;  // false: the file is not there at all
+        size_t hostRequests;
+    };
+    for (const Case c : {Case{"file missing", false, 0}, Case{"not an archive", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Start();
+        if (c.archive)
+            Write(PathOf("ui/x.bndl"), "not a zip archive");
+        else
+            std::filesystem::remove(PathOf("ui/x.bndl"));
+        auto& factory = Factory();
+        const auto x = Info("UI/X/x.txt");
+        bool finished = false;
+        factory.LoadAssetBundleAsy(x, [&] { finished = true; });
+        EXPECT_FALSE(finished);
+        Frame();
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(Count("ui/d.bndl"), 1);
+        EXPECT_EQ(Held("ui/x.bndl"), nullptr);
+        EXPECT_EQ(FileLoads("ui/x.bndl"), c.hostRequests);
 
-    EXPECT_EQ(factory.LoadAssetBundle(x), nullptr);
-    EXPECT_EQ(Count("ui/d.bndl"), 2);
-    EXPECT_EQ(Held("ui/x.bndl"), nullptr);
-    EXPECT_TRUE(AllPooledFree());
+        EXPECT_EQ(factory.LoadAssetBundle(x), nullptr);
+        EXPECT_EQ(Count("ui/d.bndl"), 2);
+        EXPECT_EQ(Held("ui/x.bndl"), nullptr);
+        EXPECT_TRUE(AllPooledFree());
+    }
 }
 
 TEST_F(BundleLoadTest, ASynchronousLoadDuringTheAsynchronousOneKeepsOneBundleAndCountsOnIt) {
@@ -178,14 +191,20 @@ TEST_F(BundleLoadTest, AdoptingAHeldNameIsRefusedAndAnAdoptedBundleGoesAtTheNext
 
 TEST_F(BundleLoadTest, UnloadingByNameGoesAtOnceWithItsObjectsWhateverTheCount) {
     Start();
+    auto bundle = res->GetAssetBundle("ui/x.bndl");
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->Name(), "ui/x.bndl");
+    EXPECT_EQ(Count("ui/x.bndl"), 1);
+    EXPECT_EQ(Count("ui/d.bndl"), 1);
     auto asset = res->Load<host::TextAsset>("UI/X/x.txt");
     ASSERT_TRUE(asset);
     res->Load<host::TextAsset>("UI/X/x.txt");
-    EXPECT_EQ(Count("ui/x.bndl"), 2);
+    EXPECT_EQ(Count("ui/x.bndl"), 3);
     res->UnLoadAssetBundle("ui/x.bndl");
     EXPECT_TRUE(asset->IsDestroyed());
+    EXPECT_TRUE(bundle->Value()->IsUnloaded());
     EXPECT_EQ(Held("ui/x.bndl"), nullptr);
-    EXPECT_EQ(Count("ui/d.bndl"), 2);  // dependencies untouched
+    EXPECT_EQ(Count("ui/d.bndl"), 3);  // dependencies untouched
 }
 
 }  // namespace
