@@ -3,14 +3,22 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Launcher.h"
+#include "app/RefrenceObjects.h"
 #include "framework/FrameWorkConfig.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
+#include "ui/UIEventListener.h"
+#include "ui/UILabel.h"
+#include "ui/UIPanelBase.h"
 
 namespace FrameWork {
 
 void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Launcher>("Launcher");
+    registry.Register<UIPanelBase>("UIPanelBase");
+    registry.Register<UILabel>("UILabel");
+    registry.Register<UIEventListener>("UIEventListener");
+    registry.Register<Lumara::RefrenceObjects>("RefrenceObjects");
 }
 
 bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneName) {

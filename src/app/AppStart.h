@@ -19,7 +19,9 @@ class AppStart {
 public:
     static constexpr const char* FirstSceneName = "Launch";
 
-    // The component types that scenes and templates name: "Launcher".
+    // The component types that scenes and templates name: "Launcher", the
+    // login panel's "UIPanelBase", "UILabel", "UIEventListener" and
+    // "RefrenceObjects".
     static void RegisterComponents(host::ComponentRegistry& registry);
     // Registers the components and loads `sceneName` (registered with the
     // host or the built-in "scenes/<name>.scene"), which must hold an object

@@ -1,13 +1,14 @@
 #pragma once
-#include "app/BaseScene.h"
+#include "app/DiyScene.h"
 
 namespace Lumara {
 
-// The scene object "ArenaDiy" in the host scene "Model". Its set-up and unload
-// call its Lua module, which comes with the Lua host.
-class ArenaDiyScene : public FrameWork::BaseScene {
+// The scene object "ArenaDiy" in the host scene "Model": the Diy scene's
+// module and hooks with a template of its own; the scripts tell the two
+// apart by the load argument and the name their UnLoad receives.
+class ArenaDiyScene : public DiyScene {
 public:
-    ArenaDiyScene() : BaseScene("ArenaDiy", "Model", "scene/DiyScene/ArenaDiyPrefab.prefab") {}
+    ArenaDiyScene() : DiyScene("ArenaDiy", "scene/DiyScene/ArenaDiyPrefab.prefab") {}
 };
 
 }  // namespace Lumara

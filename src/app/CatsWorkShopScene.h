@@ -3,12 +3,17 @@
 
 namespace Lumara {
 
-// The scene object "CatsWorkShopScene" in the host scene "Model". Its set-up and unload
-// call its Lua module, which comes with the Lua host.
+// The scene object "CatsWorkShopScene" in the host scene "Model", over the
+// module "Game/CatsWorkShopScene". Its set-up hands the script a
+// WaitForCompleta but goes on after one frame whatever the script does.
 class CatsWorkShopScene : public FrameWork::BaseScene {
 public:
     CatsWorkShopScene()
         : BaseScene("CatsWorkShopScene", "Model", "scene/catsWorkShopScene/CatsWorkShopPrefab.prefab") {}
+
+    host::Routine InitSceneAsy() override;
+    host::Routine CompleteAsy() override;
+    void UnLoad() override;
 };
 
 }  // namespace Lumara

@@ -3,11 +3,17 @@
 
 namespace Lumara {
 
-// The scene object "ClothDiy" in the host scene "Model". Its set-up and unload
-// call its Lua module, which comes with the Lua host.
+// The scene object "ClothDiy" in the host scene "Model", over the module
+// "Game/ClothDiyScene"; its synchronous hooks serve both kinds of switch.
 class ClothDiyScene : public FrameWork::BaseScene {
 public:
     ClothDiyScene() : BaseScene("ClothDiy", "Model", "scene/clothdiy/prefab.prefab") {}
+
+    host::Routine InitSceneAsy() override;
+    void InitScene() override;
+    host::Routine CompleteAsy() override;
+    void Complete() override;
+    void UnLoad() override;
 };
 
 }  // namespace Lumara

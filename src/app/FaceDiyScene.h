@@ -3,11 +3,15 @@
 
 namespace Lumara {
 
-// The scene object "facediy" in the host scene "Model". Its set-up and unload
-// call its Lua module, which comes with the Lua host.
+// The scene object "facediy" in the host scene "Model", over the module
+// "Game/FaceDiyScene"; its script calls wait for the end of the frame.
 class FaceDiyScene : public FrameWork::BaseScene {
 public:
     FaceDiyScene() : BaseScene("facediy", "Model", "scene/facediy/prefab.prefab") {}
+
+    host::Routine InitSceneAsy() override;
+    host::Routine CompleteAsy() override;
+    void UnLoad() override;
 };
 
 }  // namespace Lumara

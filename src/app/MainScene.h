@@ -3,11 +3,17 @@
 
 namespace Lumara {
 
-// The scene object "MainScene" in the host scene "Model". Its set-up and unload
-// call its Lua module, which comes with the Lua host.
+// The scene object "MainScene" in the host scene "Model", over the module
+// "Game/MainScene"; its synchronous hooks serve both kinds of switch.
 class MainScene : public FrameWork::BaseScene {
 public:
     MainScene() : BaseScene("MainScene", "Model", "scene/MainScene/MainScenePrefab.prefab") {}
+
+    host::Routine InitSceneAsy() override;
+    void InitScene() override;
+    host::Routine CompleteAsy() override;
+    void Complete() override;
+    void UnLoad() override;
 };
 
 }  // namespace Lumara

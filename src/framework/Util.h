@@ -1,19 +1,152 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/lua/Ref.h"
+#include "platform/lua/Value.h"
+
+namespace host {
+class Component;
+}
 
 namespace FrameWork {
 
-// The scripts' static toolbox. Only the error reports exist so far.
+class FrameWorkConfig;
+class TextureDownloader;
+
+// The scripts' static toolbox, which native code also uses for calls into
+// Lua modules, memory clean-up and error reports. Main thread, except md5Ex.
+//
+// The operations that reach the Lua host, the scene manager, the resource
+// facade, the sound manager and the texture downloads (the calls into Lua,
+// ClearMemory, the resource handles, the soft restart and DownloadTexture)
+// are defined with the application core (lumara_app), which sits above all
+// of them, so only code linked with it may call them; the rest belongs to
+// this library.
 class Util {
 public:
+    using LocalTime = std::chrono::system_clock::time_point;
+
+    // Mark of CaculateTimeSpend; the scripts may read and write it.
+    static inline LocalTime lastDT = std::chrono::system_clock::now();
+    // Mark of CaputureCurrentTime.
+    static inline LocalTime _CaputureTime = std::chrono::system_clock::now();
+
+    // The packaged-content folder followed by "/".
+    static std::string DataPath();
+
+    // ---- calls into Lua (lumara_app)
+    // Every result of module.func(args); nothing when no such function or VM.
+    static std::optional<std::vector<luab::Value>> CallMethod(const std::string& module, const std::string& func,
+                                                              const std::vector<luab::Value>& args = {});
+    // The first result; nil when the function is missing or returned nothing.
+    static luab::Value CallLuaMethod(const std::string& module, const std::string& func,
+                                     const std::vector<luab::Value>& args = {});
+    // "uiManager.GetUIRoot"() when it answers the UI toolkit's root
+    // component ("UIRoot"), else null.
+    static std::shared_ptr<host::Component> GetUiRoot();
+
+    // ---- memory and resource handles (all but UnloadUnusedAssets: lumara_app)
+    // A full Lua collection, the host's unloading of unused assets, then a
+    // collection of the native heap (nothing to collect here).
+    static void ClearMemory();
+    static void UnloadUnusedAssets();
+    // Every sound bank, then every content bundle (objects kept).
+    static void UnloadResFileHandles();
+    static void LoadResFileHandles();
+
+    // ---- soft restart (lumara_app)
+    // The login scene's Reset when "Login" is registered; returns at once.
+    static void ResetGame();
+
+    // ---- reports and logging
     // The non-fatal error report: sent to the crash reporter once the
-    // analytics kit has come up, dropped before that. Main thread.
+    // analytics kit has come up, dropped before that.
     static void LogFirebaseException(const std::string& text);
+    static void ReportBug(const std::string& msg) { LogFirebaseException(msg); }
     // Receives every host error and exception (text, "\n", stack) from the
     // start-up's log hook. The analytics service it once fed is not used, so
     // it does nothing beyond recording the call on the host as
     // ("report", "ReportUMengError", text).
     static void ReportUMengError(const std::string& errorString);
+    // The scripts' log: lines go to the host log as plain, warning and error
+    // lines, where the runner shows them.
+    static void Log(const std::string& text);
+    static void LogWarning(const std::string& text);
+    static void LogError(const std::string& text);
+    static void PauseGame() {}
+    static bool DebugMode() { return false; }
+    static FrameWorkConfig* GetGameConfig();
+    static bool FileExists(const std::string& filePath);
+
+    // ---- device and network facts
+    static bool Is64BitPlatorm() { return sizeof(void*) == 8; }
+    static bool CanConnectToNetWork();
+    static bool IsUseWifiConnectNetWork();
+    static int32_t GetSystemMemoryMB();
+    static std::string GetOperatingsSystemInfo();
+    // The last IPv4 unicast address of all interfaces, empty when none.
+    static std::string GetIP();
+    // The host has no vibrator or clipboard: both are recorded on it as
+    // ("device", "Vibrate") and ("device", "CopyContentToClipBoard").
+    static void Vibrate();
+    static void CopyContentToClipBoard(const std::string& content);
+    // Starts the expansion-archive download; the result code
+    // reaches luafun(target, code), or luafun(code) without a target.
+    static void FetchObb(luab::Ref luafun, luab::Ref target);
+    // A picture download run by the resource facade's component (lumara_app).
+    static std::shared_ptr<TextureDownloader> DownloadTexture(const std::string& url, const std::string& savePath,
+                                                              luab::Ref func, luab::Ref target);
+
+    // ---- time
+    // Milliseconds since 1970-01-01 UTC.
+    static int64_t GetTime();
+    // Milliseconds since the previous call (or the first use); both
+    // arguments are accepted and not used.
+    static float CaculateTimeSpend(const std::string& tag = {}, bool bClear = false);
+    static void CaputureCurrentTime();
+    static int32_t DelTimeFromLastCaputureTime();
+
+    // ---- hashing and Base64 (texts as UTF-8)
+    static std::string md5(const std::string& source);
+    // Raises std::runtime_error "md5file() fail, error:..." for a missing or
+    // unreadable file.
+    static std::string md5file(const std::string& file);
+    // Read in blocks of 8192 bytes; open and read failures raise. Any thread.
+    static std::string md5Ex(const std::string& fileName);
+    static std::string ToBase64String(const std::string& value);
+    // Raises std::invalid_argument for malformed Base64; bytes that are not
+    // UTF-8 become U+FFFD.
+    static std::string UnBase64String(const std::string& value);
+
+    // ---- numbers and texts
+    // Numbers round half to even; decimal texts are parsed; true 1, false 0,
+    // nil 0; anything else, or a value out of range, raises.
+    static int32_t Int(const luab::Value& o);
+    static int64_t Long(const luab::Value& o);
+    // Single precision, then 2 decimals half to even.
+    static float Float(const luab::Value& o);
+    // Uniform in [min, max], both included.
+    static float Random(float min, float max);
+    static std::string Uid(const std::string& uid);
+    // Whole-text patterns ^[+-]?\d*[.]?\d*$, ^[+-]?\d*$ and ^\d*[.]?\d*$;
+    // \d is any decimal digit of Unicode.
+    static bool IsNumeric(const std::string& value);
+    static bool IsInt(const std::string& value);
+    static bool IsUnsign(const std::string& value);
+    // Any character of a Unicode punctuation category.
+    static bool IsPunctuation(const std::string& str);
+    // Whether version var1 >= var2 (two to four components; a missing one is
+    // lower than any present). Raises std::invalid_argument for bad text.
+    static bool CompareVersion(const std::string& var1, const std::string& var2);
+    // "1023B", "1.50Kb", "1.00Mb", "3.00G", "T".
+    static std::string FormatByteSize(uint32_t size);
+    // Whether the text contains \d{3}-\d{8} or \d{4}-\d{7}.
+    static bool isTel(const std::string& strInput);
 };
 
 }  // namespace FrameWork

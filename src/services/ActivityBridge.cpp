@@ -29,6 +29,24 @@ std::optional<std::string> BytesOrNull(const char* method, const android::JavaVa
 
 }  // namespace
 
+bool ActivityBridge::CheckObbExit() {
+    auto value = CallActivity("CheckObbExit");
+    if (auto* b = std::get_if<bool>(&value)) return *b;
+    WrongReturn("CheckObbExit", "a boolean");
+}
+
+void ActivityBridge::FetchObb(ActivityListener::Listener4 call) {
+    s_fetchObbCall = std::move(call);
+    CallActivity("FetchObb");
+}
+
+void ActivityBridge::OnFetchObbResult(int code) {
+    // Taken out first: one report per fetch, and the callback may fetch again.
+    auto call = std::move(s_fetchObbCall);
+    s_fetchObbCall = nullptr;
+    if (call) call(code);
+}
+
 std::optional<std::string> ActivityBridge::ReadStreamFile(const std::string& path) {
     return BytesOrNull("ReadFile", CallActivity("ReadFile", {path}));
 }

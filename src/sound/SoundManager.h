@@ -1,14 +1,33 @@
 #pragma once
+#include <memory>
+
 #include "framework/ManagerInstance.h"
 #include "framework/StandInManager.h"
+#include "sound/ISoundPlayer.h"
+#include "sound/ISoundResManager.h"
 
 namespace FrameWork {
 
-// The sound manager: sounds by id through a player and a bank manager. Until its own work lands it is the
-// manager protocol alone, so the start-up can create and register it.
+// The sound manager: sounds by id through a player and a bank manager. So
+// far it keeps and starts the two and passes the bank calls on; sounds by id
+// come with the sound work.
 class SoundManager : public StandInManager, public ManagerInstance<SoundManager> {
 public:
     SoundManager() : StandInManager("SoundManager") {}
+
+    // Keeps the player and starts it, then keeps the bank manager and
+    // starts it.
+    void InitSoundManager(std::shared_ptr<ISoundPlayer> player, std::shared_ptr<ISoundResManager> resManager);
+    // Both do nothing without a bank manager.
+    void UnLoadAllSoudBank();
+    void ReLoadAllBank();
+
+    ISoundPlayer* Player() const { return m_player.get(); }
+    ISoundResManager* BankManager() const { return m_resManager.get(); }
+
+private:
+    std::shared_ptr<ISoundPlayer> m_player;
+    std::shared_ptr<ISoundResManager> m_resManager;
 };
 
 }  // namespace FrameWork

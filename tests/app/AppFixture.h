@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GameContent.h"
 #include "app/GameApp.h"
 #include "app/Launcher.h"
 #include "app/LoginSence.h"
@@ -14,6 +15,8 @@
 #include "framework/EventMsgCenter.h"
 #include "framework/GameConfig.h"
 #include "framework/PathTool.h"
+#include "platform/android/FakeActivity.h"
+#include "platform/android/JavaBridge.h"
 #include "platform/host/Host.h"
 #include "support/HostDriver.h"
 #include "ui/UIHelper.h"
@@ -36,8 +39,12 @@ protected:
         FrameWork::PathTool::_persistentDataPath.clear();
         folder = testsupport::MakeTempDir("app");
         NewHost();
+        PackGame();
     }
-    void TearDown() override { driver.reset(); }
+    void TearDown() override {
+        driver.reset();
+        android::JavaBridge::Clear();
+    }
 
     // A host over the test's device folder; called again it is the next start
     // of the same device (preferences and files kept).
@@ -45,16 +52,32 @@ protected:
         driver.reset();
         FrameWork::Launcher::mLaunched = false;
         driver = std::make_unique<testsupport::HostDriver>(testsupport::HostDriver::DefaultSettings(folder));
+        // Packaged files are read through the activity, as on the device.
+        android::FakeActivity::Install(Host().Settings().device.streamingAssetsPath, folder + "/main.obb");
+    }
+    // Packs `content` into the packaged bundle root: a catalogue with the
+    // main package and the game's Lua sources and scene templates.
+    void PackGame(const GameContent& content = GameContent()) {
+        content.Pack(testsupport::MakeTempDir("app-content"), Host().Settings().device.streamingAssetsPath + "/updata");
     }
     host::Host& Host() { return driver->Host(); }
     FrameWork::GameApp* App() { return FrameWork::GameApp::Instance(); }
 
-    // The first scene: the login panel, the UI root and the launcher.
-    static nlohmann::json FirstScene(const nlohmann::json& appConfig) {
+    // The first scene: the login panel, the UI root and the launcher. The
+    // configuration names the files the packer wrote.
+    static nlohmann::json FirstScene(nlohmann::json appConfig) {
+        const nlohmann::json fields = GameContent::ConfigFields();
+        for (const auto& [key, value] : fields.items())
+            if (!appConfig.contains(key)) appConfig[key] = value;
         return {
             {"objects",
              {{{"name", "UI Root"}},
               {{"name", "DefaultLoginPanle"},
+               {"components",
+                {{{"type", "UIPanelBase"},
+                  {"RefObjects",
+                   {{{"key", "BottomArea"}, {"ref", "BottomArea"}},
+                    {{"key", "ForgroundLine"}, {"ref", "ForgroundLine"}}}}}}},
                {"children", {{{"name", "BottomArea"}, {"active", false}}, {{"name", "ForgroundLine"}}}}},
               {{"name", "Launcher"}, {"components", {{{"type", "Launcher"}, {"AppConfig", appConfig}}}}}}}};
     }

@@ -125,7 +125,10 @@ protected:
     void MakeApp(const std::string& packVersion = "2.0.0") {
         auto config = std::make_shared<FrameWork::FrameWorkConfig>();
         config->PackVersion = packVersion;
+        config->VersionDataFileName = GameContent::ConfigFields()["VersionDataFileName"];
         FrameWork::GameConfig::_Config = config;
+        // The catalogue that a reset reloads is the packed one.
+        FrameWork::PathTool::InitPathTool(*config);
         app = Host().CreateObject("App")->AddComponent<TestApp>();
     }
     void TearDown() override {

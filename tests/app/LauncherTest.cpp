@@ -111,6 +111,8 @@ TEST_F(LauncherTest, ExistingAppAndBackgroundCameraAreReusedUnchanged) {
 TEST_F(LauncherTest, StartWithConfigGivesTheLauncherTheRecord) {
     FrameWork::FrameWorkConfig config;
     config.PackVersion = "4.0.0";
+    config.VersionDataFileName = GameContent::ConfigFields()["VersionDataFileName"];
+    config.DebugLua = false;
     auto launcher = FrameWork::AppStart::StartWithConfig(Host(), config);
     ASSERT_TRUE(launcher);
     EXPECT_EQ(FrameWork::GameConfig::Config(), launcher->AppConfig.get());
