@@ -2,7 +2,8 @@
 
 namespace FrameWork {
 
-VersionDiffFile::VersionDiffFile(std::shared_ptr<BundleList> bundleList) : _bundleList(std::move(bundleList)) {
+VersionDiffFile::VersionDiffFile(std::shared_ptr<BundleList> bundleList)
+    : _bundleList(std::move(bundleList)) {
     if (!_bundleList) return;
     _bundleDictionary.reserve(_bundleList->size());
     // Summed wide and narrowed once: the size is unsigned 32-bit by
