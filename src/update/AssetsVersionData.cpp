@@ -168,8 +168,18 @@ bool AssetsVersionData::RefreshUpdateAssets(const std::string& savePath, const l
                 if (result) result = RefreshUpdateAssets(versionInfo, savePath);
             }
         }
-        // Whatever moved stays moved; the rest is downloaded again.
-        FileHelper::DeleteDirectory(savePath, true);
+        // Whatever moved stays moved; the rest is downloaded again. The path
+        // comes from the scripts and goes into a recursive delete: only a
+        // folder of the device's own data goes.
+        std::error_code ec;
+        if (VersionFiles::DisposableFolder(savePath))
+            FileHelper::DeleteDirectory(savePath, true);
+        else if (std::filesystem::exists(savePath, ec))
+            LMDebuger::LogError(
+                fmt::format("Failed to delete the save folder '{}': it is not a folder below the "
+                            "persistent data folder apart from the download folder.",
+                            savePath),
+                LoggeTag::FRAMEWORK);
         return result;
     } catch (...) {
         LMDebuger::LogError("RefreshUpdateAssets ======> error : " + CurrentMessage(), LoggeTag::FRAMEWORK);

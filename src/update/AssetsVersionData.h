@@ -56,7 +56,8 @@ public:
     // VersionInfo with a nil table) from `savePath` into the download
     // folder, stopping at the first missing, damaged or unmovable file, then
     // deletes `savePath` whatever the result, so that a failed update is
-    // downloaded again.
+    // downloaded again. Only a folder below the persistent data folder that
+    // neither is nor holds the download folder is deleted (else logged).
     bool RefreshUpdateAssets(const std::string& savePath, const luab::Ref& packagePathTable);
     // Moves one package's downloaded bundles; false at the first file that
     // is missing, does not match its record, or does not move. The save

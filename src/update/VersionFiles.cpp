@@ -1,5 +1,6 @@
 #include "update/VersionFiles.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -33,6 +34,32 @@ std::string VersionFiles::PackageFolder(std::string_view dataPath) {
             "Failed to form the folder of the package '{}': it is not a package path.", dataPath));
     if (dataPath == "/") return root;
     return PathTool::CombineChecked(root, dataPath.substr(1));
+}
+
+namespace {
+
+// Absolute and lexically normal, without a trailing '/'.
+std::string Normal(const std::string& path) {
+    std::error_code ec;
+    std::string out = std::filesystem::absolute(path, ec).lexically_normal().generic_string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+bool Below(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+}
+
+}  // namespace
+
+bool VersionFiles::DisposableFolder(const std::string& folder) {
+    const std::string& persistent = PathTool::PersistentDataPath();
+    if (folder.empty() || persistent.empty() || folder.find('\0') != std::string::npos) return false;
+    const std::string path = Normal(folder);
+    const std::string download =
+        Normal(PathTool::DownLoadPath().empty() ? persistent : PathTool::DownLoadPath());
+    return Below(path, Normal(persistent)) && path != download && !Below(download, path);
 }
 
 bool VersionFiles::TempCopyIntact(const AssetBundleInfo& record, std::string_view tag) {

@@ -24,6 +24,11 @@ public:
     // is refused.
     static std::string PackageFolder(std::string_view dataPath);
 
+    // Whether a folder the scripts name may be deleted with everything in
+    // it: it must lie below the persistent data folder and must neither be
+    // nor hold the download folder.
+    static bool DisposableFolder(const std::string& folder);
+
     // CheckInPath of the record's copy at `tag` below the temporary folder;
     // an error (an unsafe name, an unreadable file) counts as no copy.
     static bool TempCopyIntact(const AssetBundleInfo& record, std::string_view tag);

@@ -34,7 +34,7 @@ protected:
         for (const char* name : {"ui/x.bndl", "ui/d.bndl", "ui/e.bndl", "ui/y.bndl", "dlc1/story.bndl"})
             original[name] = testsupport::ReadFile(Downloaded(name));
         res = StartResources();
-        save = Scratch("save");
+        save = FrameWork::PathTool::PackageDownloadPath("7");
     }
     void Damage(const std::string& name) { Write(Downloaded(name), "cut"); }
     void Remove(const std::string& name) { fs::remove(Downloaded(name)); }

@@ -178,15 +178,34 @@ TEST_F(RefreshUpdateAssetsTest, AnUnknownPackageOrATableThatIsNoArrayAnswersFals
 }
 
 TEST_F(RefreshUpdateAssetsTest, ARecordNameThatLeavesTheSaveFolderMovesNothing) {
-    auto main = Registered("/");
-    auto evil = MakeRecord("../evil.bndl", "evil", RountingType::Update);
-    main->Infos()->Add(evil->assetBundleName, evil);  // as a script could
-    Write(save + "/../evil.bndl", "evil");
-    for (const char* name : {"ui/d.bndl", "ui/e.bndl"}) Fetched(name);
-    EXPECT_FALSE(list->RefreshUpdateAssets(main, save));
-    EXPECT_FALSE(Exists(DownloadRoot() + "/../evil.bndl"));
-    EXPECT_TRUE(Exists(save + "/../evil.bndl"));
-    EXPECT_TRUE(logs.Contains("update bundle assets failed: "));
+    for (const std::string& name : {std::string("../../x"), Scratch("abs/x")}) {
+        SCOPED_TRACE(name);
+        auto data = MakeVersion("/", {MakeRecord(name, "evil", RountingType::Update)});
+        const std::string source = name.front() == '/' ? name : save + "/" + name;
+        Write(source, "evil");
+        EXPECT_FALSE(list->RefreshUpdateAssets(data, save));
+        EXPECT_TRUE(Exists(source));
+        EXPECT_FALSE(Exists(DownloadRoot() + "/../../x"));
+        EXPECT_TRUE(logs.Contains("update bundle assets failed: Failed to join '" + name + "'"));
+    }
+}
+
+// The save folder comes from the scripts and goes into a recursive delete:
+// only a folder of the device's own data, apart from the download folder.
+TEST_F(RefreshUpdateAssetsTest, OnlyASaveFolderBelowTheDevicesDataIsDeleted) {
+    const std::string persistent = FrameWork::PathTool::PersistentDataPath();
+    const std::vector<std::string> refused = {Scratch("outside"), persistent + "/../outside2", persistent,
+                                              DownloadRoot(), DownloadRoot() + "/"};
+    for (const auto& folder : refused) {
+        Write(folder + "/keep.txt", "keep");
+        EXPECT_TRUE(list->RefreshUpdateAssets(folder, luab::Ref())) << folder;
+        EXPECT_TRUE(Exists(folder + "/keep.txt")) << folder;
+    }
+    EXPECT_TRUE(logs.Contains("Failed to delete the save folder"));
+    const std::string own = persistent + "/mysave";
+    Write(own + "/x.txt", "x");
+    EXPECT_TRUE(list->RefreshUpdateAssets(own, luab::Ref()));
+    EXPECT_FALSE(Exists(own));
 }
 
 }  // namespace

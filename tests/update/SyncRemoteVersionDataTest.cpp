@@ -159,16 +159,22 @@ TEST_F(SyncRemoteVersionDataTest, AFileThatCannotBeSavedAnswersFalseAndKeepsTheO
 
 TEST_F(SyncRemoteVersionDataTest, ARecordNameThatLeavesTheDownloadFolderDeletesNothing) {
     UseConfig({{"/dlc1", false}});
-    std::string outside = DownloadRoot() + "/../outside.bndl";
-    Write(outside, "not ours");
+    const std::string relative = DownloadRoot() + "/../../x";
+    const std::string absolute = Scratch("abs/x");
     auto current = MakeVersion("/dlc1", {Downloaded("dlc1/x.bndl")});
-    auto evil = MakeRecord("../outside.bndl", "not ours", RountingType::Update);
-    current->Infos()->Add(evil->assetBundleName, evil);  // as a script could
+    for (const auto& [name, path] :
+         {std::pair{std::string("../../x"), relative}, std::pair{absolute, absolute}}) {
+        Write(path, "not ours");
+        auto evil = MakeRecord(name, "not ours", RountingType::Update);
+        current->Infos()->Add(evil->assetBundleName, evil);  // as a script could
+    }
     Register(current);
     ASSERT_TRUE(Helper::SyncRemoteVersionData("/dlc1", MakeVersion("/dlc1", {})));
-    EXPECT_TRUE(Exists(outside));
+    EXPECT_TRUE(Exists(relative));
+    EXPECT_TRUE(Exists(absolute));
     EXPECT_FALSE(Exists(VersionDiffFixture::Downloaded("dlc1/x.bndl")));
-    EXPECT_TRUE(logs.Contains("../outside.bndl"));
+    EXPECT_TRUE(logs.Contains("Failed to join '../../x'"));
+    EXPECT_TRUE(logs.Contains("Failed to join '" + absolute + "'"));
 }
 
 // Workers read the registry's records under the catalogue lock while the
