@@ -1,10 +1,13 @@
 #include "app/LuaApp.h"
 
+#include "script/LuaManager.h"
+
 namespace FrameWork {
 
 void LuaApp::InitLuaVM() {
     ConfigLuaVM();
     OnInit();
+    if (LuaManager* lua = LuaManager::Instance()) lua->StartLuaVM();
     InitLuaMain();
 }
 
@@ -15,6 +18,7 @@ host::Routine LuaApp::AsyInitLuaVM(std::function<void(float)> OnProcess) {
     OnInit();
     if (OnProcess) OnProcess(0.7f);
     co_await host::WaitNextFrame{};
+    if (LuaManager* lua = LuaManager::Instance()) co_await lua->AsyStartLuaVM();
     if (OnProcess) OnProcess(0.8f);
     InitLuaMain();
     co_await host::WaitNextFrame{};
@@ -24,6 +28,10 @@ host::Routine LuaApp::AsyInitLuaVM(std::function<void(float)> OnProcess) {
 
 void LuaApp::ReStartLuaVM() {
     BeforeVmDestroy();
+    if (LuaManager* lua = LuaManager::Instance()) {
+        lua->Close();
+        lua->StartLuaVM();
+    }
     InitLuaMain();
 }
 

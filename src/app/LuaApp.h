@@ -5,10 +5,9 @@
 
 namespace FrameWork {
 
-// The scripting application object: the order in which the Lua VM is
-// configured, started, restarted and handed to the scripts, and the
-// application notices that reach them. The VM itself is not built yet, so
-// the starts run their steps and frames without one.
+// The scripting application object: fixes the order in which the Lua VM is
+// configured, started, restarted and handed to the scripts, and declares the
+// application notices that reach them.
 class LuaApp {
 public:
     virtual ~LuaApp() = default;
@@ -22,7 +21,8 @@ public:
     // First start spread over frames; `OnProcess` (may be empty) receives the
     // absolute progress values 0.6, 0.7, 0.8 and 0.9.
     virtual host::Routine AsyInitLuaVM(std::function<void(float)> OnProcess);
-    // Closes the running VM and starts a new one.
+    // Closes the running VM and starts a new one; the configuration and the
+    // registrations of the first start serve every later VM.
     virtual void ReStartLuaVM();
     // Runs the scripts' entry points.
     virtual void InitLuaMain() {}

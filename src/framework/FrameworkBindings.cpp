@@ -23,8 +23,9 @@ using CallFun = std::shared_ptr<BaseCommonCallFun>;
 
 void RegisterMessages(luab::Module& fw) {
     // Scripts compare managers and hand them around; each manager binds its
-    // own operations.
-    fw.Class<BaseManager>("BaseManager");
+    // own operations. As host components they reach the helpers that take
+    // a scene object.
+    fw.Class<BaseManager, host::Component>("BaseManager");
 
     fw.Class<BaseCommonCallFun>("BaseCommonCallFun").Method("Invoke", [](BaseCommonCallFun& self, luab::Value value) {
         self.Invoke(CommonLuaCallFun::FromScriptValue(value));

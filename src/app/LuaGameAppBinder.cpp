@@ -1,0 +1,34 @@
+#include "app/LuaGameAppBinder.h"
+
+#include "app/SceneManager.h"
+#include "content/ContentBindings.h"
+#include "framework/FrameworkBindings.h"
+#include "net/NetBindings.h"
+#include "net/NetManager.h"
+#include "platform/lua/Module.h"
+#include "platform/lua/Stack.h"
+#include "script/ScriptBindings.h"
+#include "ui/UICameraManager.h"
+
+namespace Lumara {
+
+void LuaGameAppBinder::Bind(luab::State& state) {
+    FrameWork::RegisterFrameworkBindings(state);
+    FrameWork::RegisterContentBindings(state);
+    FrameWork::RegisterScriptBindings(state);
+    FrameWork::RegisterNetBindings(state);
+    // The helper's getters of the managers that live above the script folder.
+    luab::Module(state, "FrameWork")
+        .StaticClass("LuaManagerHelper")
+        .StaticMethod("GetNetManage", [] { return FrameWork::NetManager::Instance(); })
+        .StaticMethod("GetSceneManager", [] { return FrameWork::SceneManager::Instance(); })
+        .StaticMethod("GetUICameraManager", [] { return FrameWork::UICameraManager::Instance(); });
+}
+
+luab::DelegateFactory LuaGameAppBinder::MakeDelegateFactory() {
+    luab::DelegateFactory factory;
+    factory.Add<void()>("FrameWork.MainThreadFireMsgDelete");
+    return factory;
+}
+
+}  // namespace Lumara

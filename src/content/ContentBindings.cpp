@@ -1,0 +1,437 @@
+#include "content/ContentBindings.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "content/AssetBundleCacheType.h"
+#include "content/AssetBundleInfo.h"
+#include "content/AssetBundleRouting.h"
+#include "content/AssetBundleVersionControl.h"
+#include "content/AssetBundleVersionInfo.h"
+#include "content/AssetPackageConfig.h"
+#include "content/AssetPackageItem.h"
+#include "content/AssetPackagePath.h"
+#include "content/CompressionType.h"
+#include "content/LocalDataManager.h"
+#include "content/ResManager.h"
+#include "content/RountingType.h"
+#include "content/Table.h"
+#include "content/TableData.h"
+#include "content/TableRecord.h"
+#include "content/WaitForLoad.h"
+#include "framework/BaseManager.h"
+#include "platform/host/Asset.h"
+#include "platform/host/AssetBundle.h"
+#include "platform/lua/Module.h"
+#include "platform/lua/Stack.h"
+#include "render/ApplicationQuality.h"
+
+namespace FrameWork {
+
+namespace {
+
+template <class T>
+std::optional<T> Copy(const T* value) {
+    return value ? std::optional<T>(*value) : std::nullopt;
+}
+
+// Script-facing snapshots of the ordered tables (keyed Lua tables).
+template <class K, class V>
+std::optional<std::map<K, V>> Snapshot(const std::optional<OrderedDictionary<K, V>>& table) {
+    if (!table) return std::nullopt;
+    std::map<K, V> out;
+    for (const auto& slot : *table) out.emplace(slot.key, slot.value);
+    return out;
+}
+
+void RegisterEnums(luab::Module& fw) {
+    fw.Enum<RountingType>("RountingType")
+        .Value("Local", RountingType::Local)
+        .Value("Update", RountingType::Update)
+        .Value("Web", RountingType::Web);
+    fw.Enum<CompressionType>("CompressionType")
+        .Value("Internal", CompressionType::Internal)
+        .Value("Compression", CompressionType::Compression);
+    fw.Enum<AssetBundleCacheType>("AssetBundleCacheType")
+        .Value("NONE", AssetBundleCacheType::NONE)
+        .Value("RESIDENT", AssetBundleCacheType::RESIDENT)
+        .Value("TEMP", AssetBundleCacheType::TEMP)
+        .Value("Inside", AssetBundleCacheType::Inside);
+    // The asset types a typed load asks for.
+    fw.Enum<host::AssetKind>("AssetKind")
+        .Value("Any", host::AssetKind::Any)
+        .Value("Text", host::AssetKind::Text)
+        .Value("Data", host::AssetKind::Data)
+        .Value("Template", host::AssetKind::Template)
+        .Value("Texture", host::AssetKind::Texture);
+}
+
+void RegisterRecords(luab::Module& fw) {
+    using I = AssetBundleInfo;
+    fw.Class<I>("AssetBundleInfo")
+        .Constructor<>()
+        .Property("assetBundleName", &I::assetBundleName)
+        .Property("size", &I::size)
+        .Property("md5key", &I::md5key)
+        .Property("Rounting", &I::Rounting)
+        .Property("compressionType", &I::compressionType)
+        .Property("acheTypeValue", &I::acheTypeValue)
+        .Property("PackageVersion", &I::PackageVersion)
+        .Property("PackageId", &I::PackageId)
+        .Property("DependsAssetBundles", &I::DependsAssetBundles)
+        .Method("CacheType", [](const I& self, ApplicationQuality quality) { return self.CacheType(quality); })
+        .Method("CacheType", [](const I& self, ApplicationQuality quality, AssetBundleCacheType type) {
+            return self.CacheType(quality, type);
+        })
+        .Method("SetCacheType", [](I& self, ApplicationQuality quality, uint32_t type) {
+            return self.SetCacheType(quality, type);
+        })
+        .Method("AssetBundlePath", &I::AssetBundlePath)
+        .Method("CurrentFileSize", &I::CurrentFileSize)
+        .Method("CheckInPath", &I::CheckInPath)
+        .Method("IsExist", &I::IsExist)
+        .Method("VerifyIntegrity", [](const I& self, const I* compare) { return self.VerifyIntegrity(compare); })
+        .Method("ToString", &I::ToString);
+
+    using V = AssetBundleVersionInfo;
+    using Info = std::shared_ptr<AssetBundleInfo>;
+    fw.Class<V>("AssetBundleVersionInfo")
+        .Constructor([](std::string packagePath) { return std::make_shared<V>(std::move(packagePath)); },
+                     luab::WithDefaults(std::string()))
+        .StaticVariable("SerializeProtoNames", &V::SerializeProtoNames)
+        .Property("m_PackVersion", &V::m_PackVersion)
+        .Property("m_PathVersion", &V::m_PathVersion)
+        .Property("PackageVersion", &V::PackageVersion)
+        .Property("filecount", &V::filecount)
+        .Property("nTargetPlatform", &V::nTargetPlatform)
+        .Property("apkbuildType", &V::apkbuildType)
+        .Property("PackagePathName", &V::PackagePathName)
+        .Property(
+            "SerializeVersionCode", [](const V& self) { return self.SerializeVersionCode(); },
+            [](V& self, int32_t code) { self.SerializeVersionCode(code); })
+        .Property("DeserializeVersionCode", [](const V& self) { return self.DeserializeVersionCode(); })
+        .Property(
+            "VersionFileRelativePath", [](V& self) { return self.VersionFileRelativePath(); },
+            [](V& self, std::string value) { self.VersionFileRelativePath(std::move(value)); })
+        .Property(
+            "NewVersionFileRelativePath", [](V& self) { return self.NewVersionFileRelativePath(); },
+            [](V& self, std::string value) { self.NewVersionFileRelativePath(std::move(value)); })
+        .StaticMethod("ConvertPath", &V::ConvertPath)
+        .StaticMethod("GenerateVersionDataFileName", &V::GenerateVersionDataFileName)
+        .StaticMethod("GetSerializeProtoDisplayName", &V::GetSerializeProtoDisplayName)
+        .Method("Deserialize", [](V& self, std::string_view buffer) { return self.Deserialize(buffer); })
+        .Method("DeserializeNew", [](V& self, std::string_view buffer) { return self.DeserializeNew(buffer); })
+        .Method("DeserializeNew",
+                [](V& self, std::string path, bool convertPath) { return self.DeserializeNew(std::move(path), convertPath); })
+        .Method("SerializeVersionNew", &V::SerializeVersionNew)
+        .Method("SerializeNew",
+                [](V& self, std::string path, bool convertPath) { return self.SerializeNew(std::move(path), convertPath); })
+        .Method("SerializeNew", [](V& self, std::function<std::string(std::string)> pathFunc) {
+            if (!pathFunc) throw std::invalid_argument("SerializeNew needs a path function");
+            return self.SerializeNew([&pathFunc](const std::string& name) { return pathFunc(name); });
+        })
+        .Method("Infos",
+                [](const V& self) {
+                    std::map<std::string, Info> out;
+                    if (self.Infos())
+                        for (const auto& slot : *self.Infos()) out.emplace(slot.key, slot.value);
+                    return out;
+                })
+        .Method("InfoList", &V::InfoList)
+        .Method("GetABInfoWithIndex", &V::GetABInfoWithIndex)
+        .Method("GetAssetInfo", [](const V& self, const std::string& name) { return self.GetAssetInfo(name); })
+        .Method("AddAssetInfo", [](V& self, Info info) { self.AddAssetInfo(info); })
+        .Method("RemoveAssetInfo", [](V& self, const std::string& name) { self.RemoveAssetInfo(name); })
+        .Method("RemoveAssetInfo", [](V& self, const std::string& name, const std::string& md5, uint32_t size) {
+            self.RemoveAssetInfo(name, md5, size);
+        })
+        .Method("RemoveAllAssetInfo", &V::RemoveAllAssetInfo)
+        .Method("SetAssetBundleInfoRouting", &V::SetAssetBundleInfoRouting)
+        .Method("ChcekAssetInfo", [](const V& self, const std::string& name, const std::string& md5, uint32_t size) {
+            return self.ChcekAssetInfo(name, md5, size);
+        })
+        .Method("CheckResourceCorrect", &V::CheckResourceCorrect)
+        .Property("TotalFileSize", [](const V& self) { return self.TotalFileSize(); })
+        .Method("GetSerializeProtoName", &V::GetSerializeProtoName)
+        .Method("GetDeserializeProtoName", &V::GetDeserializeProtoName)
+        .Method("DeserializedSuccessed", &V::DeserializedSuccessed)
+        .Method("IsMatchedDeserializeVersionCode", &V::IsMatchedDeserializeVersionCode)
+        .Method("ToString", &V::ToString);
+}
+
+void RegisterPackages(luab::Module& fw) {
+    using P = AssetPackagePath;
+    fw.Class<P>("AssetPackagePath")
+        .Constructor<>()
+        .Property("DataPath", &P::DataPath)
+        .Property("MapBundlePath", &P::MapBundlePath)
+        .Property("MapAssetPath", &P::MapAssetPath)
+        .Property("VersionDataPath", &P::VersionDataPath)
+        .Property("PackageVersion", &P::PackageVersion)
+        .Property("Builtin", &P::Builtin)
+        .Property("IgnoreMapping", &P::IgnoreMapping)
+        .Method("IsMainPackage", &P::IsMainPackage)
+        .Method("NewVersionDataPath", [](P& self) { return self.NewVersionDataPath(); })
+        .StaticMethod("TrimPackageFilePath", &P::TrimPackageFilePath)
+        .Method("SetPackagePath", &P::SetPackagePath)
+        .Method("SetPackageVersion", &P::SetPackageVersion);
+
+    using It = AssetPackageItem;
+    fw.Class<It>("AssetPackageItem")
+        .Constructor([](int32_t pid) { return std::make_shared<It>(pid); }, luab::WithDefaults(int32_t{0}))
+        .StaticProperty("MainPackagePath", [] { return std::string(It::MainPackagePath); })
+        .Property("PackageId", &It::PackageId)
+        .Property("PackageItems", &It::PackageItems)
+        .Property("Dependencies", &It::Dependencies)
+        .Method("AddSubPackagePath", &It::AddSubPackagePath)
+        .Method("UpdateSubPackagePath", &It::UpdateSubPackagePath)
+        .Method("AddDependency", &It::AddDependency)
+        .Method("ForeachPackagePath",
+                [](const It& self, std::function<void(std::string)> callback) {
+                    self.ForeachPackagePath([&](const std::string& path) {
+                        if (callback) callback(path);
+                    });
+                })
+        .Method("ForeachPackageDependencies", [](const It& self, std::function<void(int32_t)> callback) {
+            self.ForeachPackageDependencies([&](int32_t id) {
+                if (callback) callback(id);
+            });
+        });
+
+    using C = AssetPackageConfig;
+    fw.Class<C>("AssetPackageConfig")
+        .Constructor<>()
+        .Property("PackageConfigVersion", &C::PackageConfigVersion)
+        .Property("AssetPackageList", &C::AssetPackageList)
+        .Property("AssetSubPackageList", &C::AssetSubPackageList)
+        .Property("AssetPackageItems", [](const C& self) { return Snapshot(self.AssetPackageItems); })
+        .Property("AssetPackagePaths", [](const C& self) { return Snapshot(self.AssetPackagePaths); })
+        .Method("Deserialize", [](C& self, std::string_view buffer) { return self.Deserialize(buffer); })
+        .Method("LastDeserializeResult", &C::LastDeserializeResult)
+        .Method("IsUsable", &C::IsUsable)
+        .Method("Serialize", [](C& self) { self.Serialize(); })
+        .Method("Serialize", [](C& self, const std::string& path) { self.Serialize(path); })
+        .Method("EditorSerialize", &C::EditorSerialize)
+        .StaticMethod("CheckPathPackage", &C::CheckPathPackage)
+        .Method("FindPathPackage", &C::FindPathPackage)
+        .Method("ToString", &C::ToString);
+}
+
+// The two catalogue singletons are process-wide objects the scripts reach by
+// their class: every member forwards to the one instance.
+void RegisterRegistry(luab::Module& fw) {
+    using R = AssetBundleRouting;
+    auto routing = []() -> R& { return R::Instance(); };
+    fw.StaticClass("AssetBundleRouting")
+        .StaticProperty("HOTLOCALSAVEKEY", [] { return std::string(R::HOTLOCALSAVEKEY); })
+        .StaticProperty("HOTLOCALMOVEKEY", [] { return std::string(R::HOTLOCALMOVEKEY); })
+        .StaticProperty("OpenBgBundleName", [] { return std::string(R::OpenBgBundleName); })
+        .StaticProperty(
+            "OverrideInstall", [routing] { return routing().OverrideInstall.load(); },
+            [routing](bool on) { routing().OverrideInstall = on; })
+        .StaticProperty(
+            "FirstInstall", [routing] { return routing().FirstInstall.load(); },
+            [routing](bool on) { routing().FirstInstall = on; })
+        .StaticMethod("Init", [routing] { routing().Init(); })
+        .StaticMethod("OnRealInit", [routing] { routing().OnRealInit(); })
+        .StaticMethod("CompareMainVersion", [routing] { routing().CompareMainVersion(); })
+        .StaticMethod("Reset", [routing] { routing().Reset(); })
+        .StaticMethod("MarkFirstInstall", [routing] { routing().MarkFirstInstall(); })
+        .StaticMethod("MoveTempHotFile", [routing] { routing().MoveTempHotFile(); })
+        .StaticMethod("RoutingPath", [routing](const std::string& name) { return routing().RoutingPath(name); })
+        .StaticMethod("MainVersionInfo", [routing] { return routing().MainVersionInfo(); })
+        .StaticMethod("AssetVersion", [routing] { return routing().AssetVersion(); })
+        .StaticMethod("PackVersion", [routing] { return routing().PackVersion(); })
+        .StaticMethod("ClearHotFlag", &R::ClearHotFlag)
+        .StaticMethod("DeleteTempPath", &R::DeleteTempPath)
+        .StaticMethod("DeleteAnyAudioFiles", &R::DeleteAnyAudioFiles)
+        .StaticMethod("DeleteTempBgABFiles", &R::DeleteTempBgABFiles)
+        .StaticMethod("RoutingOn", &R::RoutingOn)
+        .StaticMethod("CompareVersions", [](const std::string& left, const std::string& right) {
+            return R::CompareVersions(left, right);
+        });
+
+    using VC = AssetBundleVersionControl;
+    auto registry = []() -> VC& { return VC::Instance(); };
+    using Version = std::shared_ptr<AssetBundleVersionInfo>;
+    fw.StaticClass("AssetBundleVersionControl")
+        .StaticMethod("Initialize", [registry] { registry().Initialize(); })
+        .StaticMethod("Reset", [registry] { registry().Reset(); })
+        .StaticMethod("GetAssetBundleInfo",
+                      [registry](const std::string& name) { return registry().GetAssetBundleInfo(name); })
+        .StaticMethod("GetAssetBundleVersionInfo",
+                      [registry](const std::string& path) { return registry().GetAssetBundleVersionInfo(path); })
+        .StaticMethod("ContainAssetBundleVersionInfo",
+                      [registry](const std::string& path) { return registry().ContainAssetBundleVersionInfo(path); })
+        .StaticMethod("LoadAssetBundlerVersionInfo",
+                      [registry](const std::string& path, Version info) {
+                          registry().LoadAssetBundlerVersionInfo(path, info);
+                      })
+        .StaticMethod("AddAssetBundleVersionInfo",
+                      [registry](Version info) { registry().AddAssetBundleVersionInfo(info); })
+        .StaticMethod("OverrideVersionConfig", [registry](Version info) { registry().OverrideVersionConfig(info); })
+        .StaticMethod("RemoveAssetBunldeVersionInfo",
+                      [registry](const std::string& path) { return registry().RemoveAssetBunldeVersionInfo(path); })
+        .StaticMethod("OverridePackageConfig",
+                      [registry](std::shared_ptr<AssetPackageConfig> config) {
+                          registry().OverridePackageConfig(config);
+                      })
+        .StaticMethod("GetPackageConfig", [registry] { return registry().GetPackageConfig(); })
+        .StaticMethod("GetPackageConfigVersion", [registry] { return registry().GetPackageConfigVersion(); })
+        .StaticMethod("GetPackagePathItem",
+                      [registry](const std::string& path) { return registry().GetPackagePathItem(path); })
+        .StaticMethod("GetPackageItem", [registry](int32_t id) { return registry().GetPackageItem(id); })
+        .StaticMethod("ForeachPackagePathItem",
+                      [registry](std::function<void(std::shared_ptr<AssetPackagePath>)> callback) {
+                          registry().ForeachPackagePathItem([&](const std::shared_ptr<AssetPackagePath>& entry) {
+                              if (callback) callback(entry);
+                          });
+                      })
+        .StaticMethod("ForeachPackageItem",
+                      [registry](std::function<void(std::shared_ptr<AssetPackageItem>)> callback) {
+                          registry().ForeachPackageItem([&](const std::shared_ptr<AssetPackageItem>& item) {
+                              if (callback) callback(item);
+                          });
+                      })
+        .StaticMethod("LoadSplitConfig", [registry] { registry().LoadSplitConfig(); })
+        .StaticMethod("LoadAssetBundleInfo", [registry] { registry().LoadAssetBundleInfo(); })
+        .StaticMethod("LoadBundleInfoConfig", &VC::LoadBundleInfoConfig)
+        .StaticMethod("DownLoadPathOf", &VC::DownLoadPathOf);
+}
+
+void RegisterResources(luab::Module& fw) {
+    using W = WaitForLoad;
+    fw.Class<W, host::Waiter>("WaitForLoad")
+        .Constructor<>()
+        .Property("LoadObject", &W::LoadObject)
+        .Property("bIsEmpty", &W::bIsEmpty)
+        .Method("KeepWaiting", &W::KeepWaiting);
+
+    using R = ResManager;
+    using Asset = std::shared_ptr<host::Asset>;
+    fw.Class<R, BaseManager>("ResManager")
+        .StaticProperty(
+            "Instance", [] { return R::Instance(); }, [](R* manager) { R::SetInstance(manager); })
+        .Property("InitFinish", &R::InitFinish)
+        .Method("Load", [](R& self, const std::string& name, host::AssetKind type) { return self.Load(name, type); })
+        .Method("LoadAsy",
+                [](R& self, const std::string& path, host::AssetKind type, luab::Ref fun, luab::Ref target) {
+                    self.LoadAsy(path, type,
+                                 [fun, target](Asset asset) { CallScriptLoadCallback(fun, target, asset); });
+                },
+                luab::WithDefaults(luab::Ref()))
+        .Method("LoadAsy", [](R& self, const std::string& path, host::AssetKind type) { return self.LoadAsy(path, type); })
+        .Method("UnLoadAsset", &R::UnLoadAsset)
+        .Method("UnLoadAssetBundle", &R::UnLoadAssetBundle)
+        .Method("UnLoadAllAssetBundle", &R::UnLoadAllAssetBundle)
+        .Method("LoadMapping", &R::LoadMapping)
+        .Method("CheckAssetExist", &R::CheckAssetExist)
+        .Method("GetDependAssetBundles", &R::GetDependAssetBundles)
+        .Method("GetDependAssetBundleWithBundleName", &R::GetDependAssetBundleWithBundleName)
+        .Method("LoadAssetBundles", &R::LoadAssetBundles)
+        .Method("RegisterAssetBundleLoaded", &R::RegisterAssetBundleLoaded);
+}
+
+std::shared_ptr<TableData> MakeCell(uint8_t key, const luab::Value& value) {
+    using F = Table::FILETYPE;
+    switch (static_cast<F>(key)) {
+        case F::INT: return std::make_shared<TableData>(key, static_cast<int32_t>(value.AsInteger()));
+        case F::INT64: return std::make_shared<TableData>(key, static_cast<int64_t>(value.AsInteger()));
+        case F::FLOAT: return std::make_shared<TableData>(key, static_cast<float>(value.AsNumber()));
+        case F::DOUBLE: return std::make_shared<TableData>(key, value.AsNumber());
+        case F::BOOL: return std::make_shared<TableData>(key, value.AsBool());
+        case F::STRING: return std::make_shared<TableData>(key, value.AsString());
+        default: throw std::invalid_argument("TableData from a script takes a scalar type code (0 to 5)");
+    }
+}
+
+void RegisterTables(luab::Module& fw) {
+    using D = TableData;
+    fw.Class<D>("TableData")
+        .Constructor(&MakeCell)
+        .Constructor([](uint8_t key, std::vector<int32_t> list) { return std::make_shared<D>(key, std::move(list)); })
+        .Property("Key", &D::Key)
+        .Method("Int", &D::Int)
+        .Method("Int64", &D::Int64)
+        .Method("Float", &D::Float)
+        .Method("Double", &D::Double)
+        .Method("Bool", &D::Bool)
+        .Method("String", [](const D& self) { return Copy(self.String()); })
+        .Method("IntArray", [](const D& self) { return Copy(self.IntArray()); })
+        .Method("FloatArray", [](const D& self) { return Copy(self.FloatArray()); })
+        .Method("BoolArray",
+                [](const D& self) -> std::optional<std::vector<bool>> { return Copy(self.BoolArray()); })
+        .Method("StringArray", [](const D& self) { return Copy(self.StringArray()); })
+        .Method("ToString", &D::ToString)
+        .Method("Dispose", &D::Dispose);
+
+    using Rec = TableRecord;
+    fw.Class<Rec>("TableRecord")
+        .Constructor([](int capacity) { return std::make_shared<Rec>(capacity); }, luab::WithDefaults(0))
+        .Method("Get", [](const Rec& self, const std::string& column) { return self.Get(column); })
+        .Method("HasValue", [](const Rec& self, const std::string& column) { return self.HasValue(column); })
+        .Method("AddValue", [](Rec& self, const std::string& column, std::shared_ptr<D> cell) {
+            self.AddValue(column, std::move(cell));
+        })
+        .Property(
+            "MainKey", [](const Rec& self) { return self.MainKey(); },
+            [](Rec& self, std::string key) { self.MainKey(std::move(key)); })
+        .Method("Dispose", &Rec::Dispose);
+
+    using T = Table;
+    fw.Class<T>("Table")
+        .Constructor([] { return std::make_shared<T>(); })
+        .Constructor([](int capacity) { return std::make_shared<T>(capacity); })
+        .Property("Name", &T::Name)
+        .Method("GetNameList", [](const T& self) { return Copy(self.GetNameList()); })
+        .Method("count", &T::count)
+        .Method("query", [](const T& self, int32_t id) { return self.query(id); })
+        .Method("query", [](const T& self, const std::string& key) { return self.query(key); })
+        .Method("queryIndex", &T::queryIndex)
+        .Method("contains", [](const T& self, int32_t id) { return self.contains(id); })
+        .Method("contains", [](const T& self, const std::string& key) { return self.contains(key); })
+        .Method("clear", &T::clear)
+        .Method("keys", [](const T& self) { return Copy(self.keys()); })
+        .Method("values", [](const T& self) { return Copy(self.values()); })
+        .Method("GetValueArray", &T::GetValueArray)
+        .Method("Dispose", &T::Dispose);
+
+    using M = LocalDataManager;
+    fw.Class<M, BaseManager>("LocalDataManager")
+        .StaticProperty("Instance", [] { return M::Instance(); })
+        .Method("GetTable", &M::GetTable)
+        .Method("RawGetTable", &M::RawGetTable)
+        .Method("GetDicTable", &M::GetDicTable)
+        .StaticMethod("LoadDicFromeMemory",
+                      [](const luab::Bytes& bytes) { return M::LoadDicFromeMemory(std::span<const uint8_t>(bytes)); })
+        .Method("LoadUIConfig", &M::LoadUIConfig)
+        .Method("AddTable", &M::AddTable);
+}
+
+}  // namespace
+
+void CallScriptLoadCallback(const luab::Ref& fun, const luab::Ref& target, const std::shared_ptr<host::Asset>& asset) {
+    if (!fun.IsPresent()) return;
+    const luab::Value value = asset ? luab::Value::Object(asset) : luab::Value();
+    if (target.IsPresent())
+        fun.Call({target, value});
+    else
+        fun.Call({value});
+}
+
+void RegisterContentBindings(luab::State& state) {
+    luab::Module fw(state, "FrameWork");
+    RegisterEnums(fw);
+    RegisterRecords(fw);
+    RegisterPackages(fw);
+    RegisterRegistry(fw);
+    RegisterResources(fw);
+    RegisterTables(fw);
+}
+
+}  // namespace FrameWork
