@@ -1,5 +1,6 @@
 #include "app/LuaGameAppBinder.h"
 
+#include "app/AppBindings.h"
 #include "app/SceneManager.h"
 #include "content/ContentBindings.h"
 #include "framework/FrameworkBindings.h"
@@ -9,6 +10,7 @@
 #include "platform/lua/Stack.h"
 #include "script/ScriptBindings.h"
 #include "ui/UICameraManager.h"
+#include "update/UpdateBindings.h"
 
 namespace Lumara {
 
@@ -17,6 +19,8 @@ void LuaGameAppBinder::Bind(luab::State& state) {
     FrameWork::RegisterContentBindings(state);
     FrameWork::RegisterScriptBindings(state);
     FrameWork::RegisterNetBindings(state);
+    FrameWork::RegisterUpdateBindings(state);
+    FrameWork::RegisterAppBindings(state);
     // The helper's getters of the managers that live above the script folder.
     luab::Module(state, "FrameWork")
         .StaticClass("LuaManagerHelper")

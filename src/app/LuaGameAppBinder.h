@@ -6,7 +6,8 @@ namespace Lumara {
 
 // The binding of every script-visible type of the system, folder by folder:
 // each folder registers its own names (FrameworkBindings, ContentBindings,
-// ScriptBindings, NetBindings); this is the one place that knows them all.
+// ScriptBindings, NetBindings, UpdateBindings, AppBindings); this is the one
+// place that knows them all.
 class LuaGameAppBinder : public FrameWork::LuaBinder {
 public:
     void Bind(luab::State& state) override;
