@@ -71,20 +71,23 @@ const Tables& Data() {
             body.String(desc);
             body.Put<double>(weight);
             char line[256];
-            std::snprintf(line, sizeof line, "%d,%s,%d,%g,%d|%d|%d,%s,\"%s\",%g\n", id, name.c_str(), level, price,
-                          tags[0], tags[1], tags[2], flag ? "true" : "false", desc.c_str(), weight);
+            std::snprintf(line, sizeof line, "%d,%s,%d,%g,%d|%d|%d,%s,\"%s\",%g\n", id, name.c_str(), level,
+                          price, tags[0], tags[1], tags[2], flag ? "true" : "false", desc.c_str(), weight);
             csvRows += line;
             ++t.rows;
         }
         const std::vector<std::pair<uint8_t, std::string>> columns = {
-            {0, "id"}, {4, "name"}, {0, "level"}, {2, "price"}, {6, "tags"}, {5, "flag"}, {4, "desc"}, {3, "weight"}};
+            {0, "id"},   {4, "name"}, {0, "level"}, {2, "price"},
+            {6, "tags"}, {5, "flag"}, {4, "desc"},  {3, "weight"}};
         Bytes head;
         head.Put<int32_t>(t.rows + 2);
         head.Put<int32_t>(static_cast<int32_t>(columns.size()));
         for (const auto& c : columns) head.Put<uint8_t>(c.first);
         for (const auto& c : columns) head.String(c.second);
         t.binary = head.data + body.data;
-        t.csv = "INT,STRING,INT,FLOAT,INTARRAY,BOOL,STRING,DOUBLE\nid,name,level,price,tags,flag,desc,weight\n" + csvRows;
+        t.csv =
+            "INT,STRING,INT,FLOAT,INTARRAY,BOOL,STRING,DOUBLE\nid,name,level,price,tags,flag,desc,weight\n" +
+            csvRows;
         return t;
     }();
     return tables;
@@ -98,7 +101,9 @@ void FreeUntimed(benchmark::State& state, std::unique_ptr<FrameWork::Table> tabl
     state.ResumeTiming();
 }
 
-const std::string& Source(bool binary) { return binary ? Data().binary : Data().csv; }
+const std::string& Source(bool binary) {
+    return binary ? Data().binary : Data().csv;
+}
 
 void BM_CopyBytes(benchmark::State& state, bool binary) {
     const std::string& src = Source(binary);
@@ -125,10 +130,10 @@ void BM_ParseTable(benchmark::State& state, bool binary) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.size()));
 }
 
-BENCHMARK_CAPTURE(BM_CopyBytes, binary, true)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK_CAPTURE(BM_CopyBytes, csv, false)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK_CAPTURE(BM_ParseTable, binary, true)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK_CAPTURE(BM_ParseTable, csv, false)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_CopyBytes, binary, true)->Unit(benchmark::kMillisecond)->Repetitions(10);
+BENCHMARK_CAPTURE(BM_CopyBytes, csv, false)->Unit(benchmark::kMillisecond)->Repetitions(10);
+BENCHMARK_CAPTURE(BM_ParseTable, binary, true)->Unit(benchmark::kMillisecond)->Repetitions(10);
+BENCHMARK_CAPTURE(BM_ParseTable, csv, false)->Unit(benchmark::kMillisecond)->Repetitions(10);
 
 // Keeps the fastest repetition of each benchmark: on a shared machine the
 // other load only ever adds time.
@@ -147,22 +152,25 @@ public:
 };
 
 void Verdict(const char* what, double parse, double copy) {
-    std::printf("ratio: %s parse / byte copy = %.1f (fastest run %.2f ms per table, %s one 30 fps frame of %.1f ms)\n", what,
-                copy > 0 ? parse / copy : 0.0, parse * 1000.0, parse < kFrameSeconds ? "within" : "OVER",
-                kFrameSeconds * 1000.0);
+    std::printf(
+        "ratio: %s parse / byte copy = %.1f (fastest run %.2f ms per table, %s one 30 fps frame of %.1f "
+        "ms)\n",
+        what, copy > 0 ? parse / copy : 0.0, parse * 1000.0, parse < kFrameSeconds ? "within" : "OVER",
+        kFrameSeconds * 1000.0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::printf("binary table %zu bytes, csv table %zu bytes, %d rows\n", Data().binary.size(), Data().csv.size(),
-                Data().rows);
+    std::printf("binary table %zu bytes, csv table %zu bytes, %d rows\n", Data().binary.size(),
+                Data().csv.size(), Data().rows);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& s = reporter.seconds;
     for (const char* kind : {"binary", "csv"}) {
-        const std::string parse = std::string("BM_ParseTable/") + kind, copy = std::string("BM_CopyBytes/") + kind;
+        const std::string parse = std::string("BM_ParseTable/") + kind,
+                          copy = std::string("BM_CopyBytes/") + kind;
         if (s.count(parse) && s.count(copy)) Verdict(kind, s[parse], s[copy]);
     }
     benchmark::Shutdown();

@@ -15,7 +15,8 @@ namespace {
 
 const FrameWorkConfig& Config(const std::string& what) {
     const FrameWorkConfig* config = GameConfig::Config();
-    if (!config) throw std::logic_error("Failed to read table '" + what + "': no configuration is installed.");
+    if (!config)
+        throw std::logic_error("Failed to read table '" + what + "': no configuration is installed.");
     return *config;
 }
 
@@ -53,7 +54,9 @@ void LocalDataManager::DisposeAll() {
     _localData->clear();
 }
 
-void LocalDataManager::Reset() { DisposeAll(); }
+void LocalDataManager::Reset() {
+    DisposeAll();
+}
 
 void LocalDataManager::Exit() {
     DisposeAll();
@@ -71,20 +74,54 @@ std::string LocalDataManager::GetTableFileName(const std::string& filename) {
     return out;
 }
 
+namespace {
+
+// Gives back, on every way out, the bundle uses a load took, unless Keep()
+// was called. A table is parsed into its own memory, so only a cached table
+// has a reason to keep its asset's bundle; the uses of any other load would
+// never be given back by anyone.
+class UseRelease {
+public:
+    UseRelease(ResManager& res, std::string path) : m_res(res), m_path(std::move(path)) {}
+    UseRelease(const UseRelease&) = delete;
+    UseRelease& operator=(const UseRelease&) = delete;
+    ~UseRelease() {
+        if (!m_keep) m_res.UnLoadAsset(m_path);
+    }
+    void Keep() { m_keep = true; }
+
+private:
+    ResManager& m_res;
+    std::string m_path;
+    bool m_keep = false;
+};
+
+}  // namespace
+
 std::shared_ptr<Table> LocalDataManager::GetTable(const std::string& name) {
     const std::string fileName = GetTableFileName(name + ".csv");
     Cache& cache = LocalData("get table", name);
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    auto asset = Res(name).Load<host::TextAsset>(csvFolderName + fileName);
+    const std::string path = csvFolderName + fileName;
+    ResManager& res = Res(name);
+    auto asset = res.Load<host::TextAsset>(path);
+    UseRelease release(res, path);
     auto table = std::make_shared<Table>();
     table->Name = name;
-    if (asset && table->LoadTable(*asset, fileName)) AddTable(name, table, false);
+    if (asset && table->LoadTable(*asset, fileName)) {
+        AddTable(name, table, false);
+        release.Keep();
+    }
     return table;
 }
 
 std::shared_ptr<Table> LocalDataManager::RawGetTable(const std::string& filename) {
-    LMDebuger::LogWarningFormat(LoggeTag::FRAMEWORK, "GetTable is not used , please modify , tablename:{0}", filename);
-    auto asset = Res(filename).Load<host::TextAsset>(PathTool::Combine(csvFolderName, filename));
+    LMDebuger::LogWarningFormat(LoggeTag::FRAMEWORK, "GetTable is not used , please modify , tablename:{0}",
+                                filename);
+    const std::string path = PathTool::Combine(csvFolderName, filename);
+    ResManager& res = Res(filename);
+    auto asset = res.Load<host::TextAsset>(path);
+    UseRelease release(res, path);
     if (!asset) return nullptr;
     auto table = std::make_shared<Table>();
     table->Name = filename;
@@ -93,7 +130,9 @@ std::shared_ptr<Table> LocalDataManager::RawGetTable(const std::string& filename
 
 LocalDataManager::Dictionary LocalDataManager::GetDicTable(const std::string& name) {
     const std::string path = "csv/" + GetTableFileName(name + ".csv");
-    auto asset = Res(name).Load<host::TextAsset>(path);
+    ResManager& res = Res(name);
+    auto asset = res.Load<host::TextAsset>(path);
+    UseRelease release(res, path);
     if (!asset)
         throw NullObjectError("Failed to load dictionary table '" + name + "': '" + path +
                               "' is not in any bundle.");
@@ -101,30 +140,22 @@ LocalDataManager::Dictionary LocalDataManager::GetDicTable(const std::string& na
 }
 
 LocalDataManager::Dictionary LocalDataManager::LoadDicFromeMemory(std::span<const uint8_t> bytes) {
-    return TableBinaryReader::ReadDictionary(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return TableBinaryReader::ReadDictionary(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::shared_ptr<Table> LocalDataManager::LoadUIConfig() {
     const std::string name = "uiconfig" + Config("uiconfig").tableExtension();
     const std::string path = "uiconfig/" + name;
     ResManager& res = Res(name);
-    std::shared_ptr<host::TextAsset> asset;
-    // Released on every way out, a failed parse included, so the window
-    // table's bundle never keeps a use it was not asked to keep.
-    struct Release {
-        ResManager& res;
-        const std::string& path;
-        std::shared_ptr<host::TextAsset>& asset;
-        ~Release() {
-            res.UnLoadAsset(path);
-            if (asset) asset->Destroy();
-        }
-    } release{res, path, asset};
-    asset = res.Load<host::TextAsset>(path);
+    auto asset = res.Load<host::TextAsset>(path);
+    UseRelease release(res, path);
     if (!asset) return nullptr;
     auto table = std::make_shared<Table>();
     table->Name = name;
-    return table->LoadTable(*asset, name) ? table : nullptr;
+    const bool loaded = table->LoadTable(*asset, name);
+    asset->Destroy();  // the text asset itself goes too, not only the bundle's use
+    return loaded ? table : nullptr;
 }
 
 void LocalDataManager::AddTable(const std::string& key, std::shared_ptr<Table> table, bool repeat) {

@@ -34,7 +34,8 @@ public:
     // The cached table, or a fresh load of folder + name + ".csv" (".bytes"
     // with useBinary). Never null: a table that did not load is returned
     // uncached (without a row map when its file is missing), and the next
-    // call reads the file again.
+    // call reads the file again. Only a cached table keeps the bundle use of
+    // its load; the other loads here give theirs back at once.
     std::shared_ptr<Table> GetTable(const std::string& name);
     // Folder joined with `filename` (which carries its extension), not
     // cached; null when missing or unreadable.

@@ -24,12 +24,12 @@ bool Table::LoadTable(const host::TextAsset& asset, const std::string& filename)
 }
 
 bool Table::LoadTable(std::span<const uint8_t> bytes, const std::string& filename) {
-    return TableBinaryReader::Read(*this, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                   filename);
+    return TableBinaryReader::Read(
+        *this, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), filename);
 }
 
 bool Table::LoadTable(const std::string& text, const std::string& filename) {
-    m_map.emplace();
+    m_map.emplace(TableCsvReader::RowCapacity(text));
     return TableCsvReader::Read(*this, text, filename);
 }
 
@@ -40,17 +40,29 @@ const TableRowMap& Table::Rows(const char* operation) const {
     return *m_map;
 }
 
-int32_t Table::count() const { return static_cast<int32_t>(Rows("count the rows").Count()); }
+int32_t Table::count() const {
+    return static_cast<int32_t>(Rows("count the rows").Count());
+}
 
-std::shared_ptr<TableRecord> Table::query(std::string_view key) const { return Rows("query a row").Find(key); }
+std::shared_ptr<TableRecord> Table::query(std::string_view key) const {
+    return Rows("query a row").Find(key);
+}
 
-std::shared_ptr<TableRecord> Table::query(int32_t id) const { return query(std::to_string(id)); }
+std::shared_ptr<TableRecord> Table::query(int32_t id) const {
+    return query(std::to_string(id));
+}
 
-std::shared_ptr<TableRecord> Table::queryIndex(int32_t index) const { return Rows("query a row by index").At(index); }
+std::shared_ptr<TableRecord> Table::queryIndex(int32_t index) const {
+    return Rows("query a row by index").At(index);
+}
 
-bool Table::contains(std::string_view key) const { return Rows("look up a row").Contains(key); }
+bool Table::contains(std::string_view key) const {
+    return Rows("look up a row").Contains(key);
+}
 
-bool Table::contains(int32_t id) const { return contains(std::to_string(id)); }
+bool Table::contains(int32_t id) const {
+    return contains(std::to_string(id));
+}
 
 std::optional<std::vector<std::shared_ptr<TableRecord>>> Table::GetValueArray() const {
     if (!m_map) return std::nullopt;

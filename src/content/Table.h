@@ -87,7 +87,9 @@ public:
 
     // Null when the table has no row map.
     const std::vector<std::string>* keys() const { return m_map ? &m_map->Keys() : nullptr; }
-    const std::vector<std::shared_ptr<TableRecord>>* values() const { return m_map ? &m_map->Values() : nullptr; }
+    const std::vector<std::shared_ptr<TableRecord>>* values() const {
+        return m_map ? &m_map->Values() : nullptr;
+    }
     std::optional<std::vector<std::shared_ptr<TableRecord>>> GetValueArray() const;
 
     // Does nothing (kept for the scripts that call it).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/TableChunkStore.h"
+#include "content/TableColumns.h"
 #include "framework/BinaryReader.h"
 #include "framework/LMDebuger.h"
 
@@ -17,10 +18,13 @@ using FILETYPE = Table::FILETYPE;
 // A count read from the data, checked against what is left: `unit` is the
 // fewest bytes one element takes.
 size_t CheckedCount(int32_t count, size_t unit, const BinaryReader& reader, const char* what) {
-    if (count < 0) throw std::runtime_error(std::string("the ") + what + " count " + std::to_string(count) + " is negative");
+    if (count < 0)
+        throw std::runtime_error(std::string("the ") + what + " count " + std::to_string(count) +
+                                 " is negative");
     if (static_cast<size_t>(count) > reader.Remaining() / unit)
         throw std::runtime_error(std::string("the ") + what + " count " + std::to_string(count) +
-                                 " claims more than the " + std::to_string(reader.Remaining()) + " bytes left");
+                                 " claims more than the " + std::to_string(reader.Remaining()) +
+                                 " bytes left");
     return static_cast<size_t>(count);
 }
 
@@ -118,13 +122,10 @@ bool TableBinaryReader::Read(Table& table, std::string_view bytes, const std::st
         const size_t rows = static_cast<size_t>(header.rowTotal) - 2;
         const size_t columns = header.names.size();
 
-        std::vector<TableRecord::ColumnName> names;
-        std::vector<bool> repeated;
-        for (size_t i = 0; i < columns; ++i) {
-            const auto earlier = header.names.begin() + static_cast<std::ptrdiff_t>(i);
-            names.push_back(std::make_shared<const std::string>(header.names[i]));
-            repeated.push_back(std::find(header.names.begin(), earlier, header.names[i]) != earlier);
-        }
+        std::vector<bool> hasCells;
+        for (char code : header.types)
+            hasCells.push_back(static_cast<uint8_t>(code) < static_cast<uint8_t>(FILETYPE::UNKNOW));
+        const auto layout = std::make_shared<const TableColumns>(header.names, hasCells);
 
         // The capacity is what the bytes left can hold, not what the header
         // claims.
@@ -134,8 +135,11 @@ bool TableBinaryReader::Read(Table& table, std::string_view bytes, const std::st
         TableRowMap& map = table.m_map.emplace(rowBytes ? std::min(rows, reader.Remaining() / rowBytes) : 0);
         for (row = 1; row <= rows; ++row) {
             if (columns == 0) throw std::runtime_error("the table has rows but no columns");
-            auto record = rowStore.Make(static_cast<int>(columns));
+            TableData* cells =
+                cellStore.Reserve(layout->CellCount());  // before Owner: the first call makes the store
+            TableRecord record(layout, cellStore.Owner(), cells);
             std::string key;
+            uint32_t keyHash = 0;
             for (size_t j = 0; j < columns; ++j) {
                 std::optional<TableData> value = ReadCell(reader, static_cast<uint8_t>(header.types[j]));
                 if (j == 0) {
@@ -143,21 +147,20 @@ bool TableBinaryReader::Read(Table& table, std::string_view bytes, const std::st
                         throw std::runtime_error("the key column has no cell (type code " +
                                                  std::to_string(static_cast<uint8_t>(header.types[0])) + ")");
                     key = value->ToString();
+                    keyHash = TableRowMap::Hash(key);
+                    map.Prefetch(keyHash);
                 }
-                std::shared_ptr<TableData> cell = value ? cellStore.Make(std::move(*value)) : nullptr;
-                if (repeated[j])
-                    record->AddValue(names[j], std::move(cell));
-                else
-                    record->AppendNew(names[j], std::move(cell));
+                if (value) cellStore.Add(std::move(*value));
             }
-            record->MainKey(key);
-            map.Set(key, std::move(record));
+            record.Filled(columns);
+            record.MainKey(key);
+            map.Set(key, keyHash, rowStore.Make(std::move(record)));
         }
         return true;
     } catch (const std::exception& e) {
-        LMDebuger::LogException(
-            std::runtime_error("Failed to read table '" + filename + "'" +
-                               (row ? " at row " + std::to_string(row) : std::string()) + ": " + e.what() + "."));
+        LMDebuger::LogException(std::runtime_error("Failed to read table '" + filename + "'" +
+                                                   (row ? " at row " + std::to_string(row) : std::string()) +
+                                                   ": " + e.what() + "."));
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "content/TableCsvReader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "content/TableChunkStore.h"
+#include "content/TableColumns.h"
 #include "framework/LMDebuger.h"
 #include "framework/Util.h"
 
@@ -36,15 +38,33 @@ std::string Upper(std::string_view text) {
     return out;
 }
 
+// Whether `text` upper-cased is `upper`, without making the upper-cased copy.
+bool UpperEquals(std::string_view text, std::string_view upper) {
+    if (text.size() != upper.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        if (ch != upper[i]) return false;
+    }
+    return true;
+}
+
 // Lines end in CR, LF or CR LF; the text after the last break is a line when
 // it is not empty.
 class LineCursor {
 public:
-    explicit LineCursor(std::string_view text) : m_text(text) {}
+    explicit LineCursor(std::string_view text)
+        : m_text(text), m_nextCr(text.find('\r')), m_nextLf(text.find('\n')) {}
     bool Next(std::string_view& line) {
         if (m_pos >= m_text.size()) return false;
         ++m_number;
-        size_t end = m_text.find_first_of("\r\n", m_pos);
+        // Two single-character searches instead of find_first_of, which
+        // searches its set once per character. The next CR and the next LF
+        // are kept until passed, so a file without one of them is not
+        // searched to its end for every line.
+        Refresh(m_nextCr, '\r');
+        Refresh(m_nextLf, '\n');
+        size_t end = std::min(m_nextLf, m_nextCr);
         if (end == std::string_view::npos) {
             line = m_text.substr(m_pos);
             m_pos = m_text.size();
@@ -58,8 +78,14 @@ public:
     int Number() const { return m_number; }
 
 private:
+    void Refresh(size_t& next, char ch) const {
+        if (next != std::string_view::npos && next < m_pos) next = m_text.find(ch, m_pos);
+    }
+
     std::string_view m_text;
     size_t m_pos = 0;
+    size_t m_nextCr;
+    size_t m_nextLf;
     int m_number = 0;
 };
 
@@ -81,10 +107,10 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 // nothing else: "1.5" is not an INT.
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
-    constexpr std::string_view kSpace = " \t\r\n\v\f";
-    size_t first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return false;
-    text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+    auto space = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    if (text.empty()) return false;
     if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -133,16 +159,12 @@ std::vector<T> NumberList(std::string_view text, const char* typeName) {
 
 }  // namespace
 
-struct TableCsvReader::Column {
-    FILETYPE type;
-    TableRecord::ColumnName name;
-    bool repeated;  // an earlier column has the same name: its cell is replaced
-};
-
 // One row, by the marker walk the table files were written for: p is where the
 // next field starts, m the separator (or -1 once the row is used up).
-TableCsvReader::RowEnd TableCsvReader::ParseRow(std::string_view row, const std::vector<Column>& columns,
-                                                TableRecord& record, std::string& key,
+TableCsvReader::RowEnd TableCsvReader::ParseRow(std::string_view row,
+                                                const std::vector<Table::FILETYPE>& types,
+                                                const TableColumns& columns, TableRecord& record,
+                                                std::string& key, uint32_t& keyHash, const TableRowMap& rows,
                                                 TableChunkStore<TableData>& cellStore) {
     const long long length = static_cast<long long>(row.size());
     long long p = 0;
@@ -173,6 +195,18 @@ TableCsvReader::RowEnd TableCsvReader::ParseRow(std::string_view row, const std:
             char prev = Table::SPLITCHARZERO;
             bool atComma = false;
             while (i < length) {
+                // Ordinary characters go over in runs.
+                long long run = i;
+                while (run < length && row[static_cast<size_t>(run)] != Table::SPLITCHAR2 &&
+                       row[static_cast<size_t>(run)] != Table::SPLITCHAR1 &&
+                       row[static_cast<size_t>(run)] != Table::SPLITCHARZERO)
+                    ++run;
+                if (run > i) {
+                    quoted.append(row.data() + i, static_cast<size_t>(run - i));
+                    prev = row[static_cast<size_t>(run - 1)];
+                    i = run;
+                    continue;
+                }
                 char ch = row[static_cast<size_t>(i)];
                 if (ch == Table::SPLITCHARZERO) break;
                 if (ch == Table::SPLITCHAR2) {
@@ -188,8 +222,6 @@ TableCsvReader::RowEnd TableCsvReader::ParseRow(std::string_view row, const std:
                         break;
                     }
                     quoted.push_back(ch);
-                } else {
-                    quoted.push_back(ch);
                 }
                 prev = ch;
                 ++i;
@@ -203,18 +235,18 @@ TableCsvReader::RowEnd TableCsvReader::ParseRow(std::string_view row, const std:
             }
             field = quoted;
         }
-        if (j >= columns.size())
-            throw std::out_of_range("the row has more fields than the " + std::to_string(columns.size()) +
+        if (j >= columns.Count())
+            throw std::out_of_range("the row has more fields than the " + std::to_string(columns.Count()) +
                                     " columns");
-        if (j == 0) key = std::string(field);
-        const Column& column = columns[j];
-        std::optional<TableData> value = Value(column.type, field);
-        std::shared_ptr<TableData> cell = value ? cellStore.Make(std::move(*value)) : nullptr;
-        if (column.repeated)
-            record.AddValue(column.name, std::move(cell));
-        else
-            record.AppendNew(column.name, std::move(cell));
+        if (j == 0) {
+            key = std::string(field);
+            keyHash = TableRowMap::Hash(key);
+            rows.Prefetch(keyHash);
+        }
+        // Unknown types give no value and have no place in the row.
+        if (std::optional<TableData> value = Value(types[j], field)) cellStore.Add(std::move(*value));
         ++j;
+        record.Filled(j);
         if (m >= length) break;
     }
     if (j == 0) throw std::invalid_argument("the row has no fields");
@@ -222,10 +254,15 @@ TableCsvReader::RowEnd TableCsvReader::ParseRow(std::string_view row, const std:
 }
 
 Table::FILETYPE TableCsvReader::TypeOf(std::string_view typeName) {
-    std::string upper = Upper(typeName);
     for (const auto& [name, type] : kTypeNames)
-        if (name == upper) return type;
+        if (UpperEquals(typeName, name)) return type;
     return FILETYPE::UNKNOW;
+}
+
+size_t TableCsvReader::RowCapacity(std::string_view text) {
+    // Every row but the last ends in a line break; the two header lines
+    // are counted too, which only errs on the large side.
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
 std::shared_ptr<TableData> TableCsvReader::Cell(std::string_view typeName, std::string_view text) {
@@ -247,7 +284,7 @@ std::optional<TableData> TableCsvReader::Value(Table::FILETYPE type, std::string
         case FILETYPE::STRING:
             return TableData(code, std::string(text));
         case FILETYPE::BOOL:
-            return TableData(code, Upper(text) == Table::TRUE);
+            return TableData(code, UpperEquals(text, Table::TRUE));
         case FILETYPE::INTARRAY:
             return TableData(code, NumberList<int32_t>(text, Table::INT));
         case FILETYPE::FLOATARRAY:
@@ -274,8 +311,8 @@ bool TableCsvReader::Read(Table& table, std::string_view text, const std::string
     if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
     LineCursor lines(text);
     auto fail = [&](const std::string& reason) {
-        LMDebuger::LogError("Failed to read table '" + filename + "' at line " + std::to_string(lines.Number()) +
-                                ": " + reason + ".",
+        LMDebuger::LogError("Failed to read table '" + filename + "' at line " +
+                                std::to_string(lines.Number()) + ": " + reason + ".",
                             LoggeTag::FRAMEWORK);
         return false;
     };
@@ -291,13 +328,14 @@ bool TableCsvReader::Read(Table& table, std::string_view text, const std::string
             return fail("the table has " + std::to_string(typeNames.size()) + " types and " +
                         std::to_string(names.size()) + " names");
 
-        std::vector<Column> columns;
-        columns.reserve(names.size());
-        for (size_t i = 0; i < names.size(); ++i) {
-            bool repeated = false;
-            for (size_t k = 0; k < i && !repeated; ++k) repeated = names[k] == names[i];
-            columns.push_back(Column{TypeOf(typeNames[i]), std::make_shared<const std::string>(names[i]), repeated});
+        std::vector<FILETYPE> types;
+        std::vector<bool> hasCells;
+        for (std::string_view name : typeNames) {
+            types.push_back(TypeOf(name));
+            hasCells.push_back(types.back() != FILETYPE::UNKNOW);
         }
+        const auto columns = std::make_shared<const TableColumns>(
+            std::vector<std::string>(names.begin(), names.end()), hasCells);
 
         TableRowMap& rows = *table.m_map;
         TableChunkStore<TableRecord> rowStore;
@@ -305,12 +343,17 @@ bool TableCsvReader::Read(Table& table, std::string_view text, const std::string
         while (lines.Next(line)) {
             if (line.empty()) continue;
             try {
-                auto record = rowStore.Make(static_cast<int>(columns.size()));
+                TableData* cells =
+                    cellStore.Reserve(columns->CellCount());  // before Owner: the first call makes the store
+                TableRecord record(columns, cellStore.Owner(), cells);
                 std::string key;
-                if (ParseRow(line, columns, *record, key, cellStore) == RowEnd::LoneQuote)
+                uint32_t keyHash = 0;
+                if (ParseRow(line, types, *columns, record, key, keyHash, rows, cellStore) ==
+                    RowEnd::LoneQuote)
                     return fail("a quote mark ends the row");
-                record->MainKey(key);
-                rows.Add(key, std::move(record));
+                record.MainKey(key);
+                rows.Add(key, keyHash,
+                         rowStore.Make(std::move(record)));  // a key already taken keeps its first row
             } catch (const std::exception& e) {
                 const std::string text = "Failed to read table '" + filename + "' at line " +
                                          std::to_string(lines.Number()) + ": " + e.what() +

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "content/Table.h"
 #include "content/TableChunkStore.h"
+#include "content/TableColumns.h"
 
 namespace FrameWork {
 
@@ -22,15 +24,16 @@ public:
     static std::shared_ptr<TableData> Cell(std::string_view typeName, std::string_view text);
     // The value of one field; none for UNKNOW.
     static std::optional<TableData> Value(Table::FILETYPE type, std::string_view text);
+    // A row map capacity that fits the rows of `text` without growing.
+    static size_t RowCapacity(std::string_view text);
     // The FILETYPE of a type name (upper-cased first); UNKNOW for any other.
     static Table::FILETYPE TypeOf(std::string_view typeName);
 
 private:
-    struct Column;
     enum class RowEnd { Done, LoneQuote };
-    static RowEnd ParseRow(std::string_view row, const std::vector<Column>& columns, TableRecord& record,
-                           std::string& key, TableChunkStore<TableData>& cellStore);
-
+    static RowEnd ParseRow(std::string_view row, const std::vector<Table::FILETYPE>& types,
+                           const TableColumns& columns, TableRecord& record, std::string& key,
+                           uint32_t& keyHash, const TableRowMap& rows, TableChunkStore<TableData>& cellStore);
 };
 
 }  // namespace FrameWork

@@ -6,12 +6,24 @@ namespace FrameWork {
 
 namespace {
 
-std::string Text(int32_t v) { return std::to_string(v); }
-std::string Text(int64_t v) { return std::to_string(v); }
-std::string Text(float v) { return fmt::format("{}", v); }
-std::string Text(double v) { return fmt::format("{}", v); }
-std::string Text(bool v) { return v ? "True" : "False"; }
-std::string Text(const std::string& v) { return v; }
+std::string Text(int32_t v) {
+    return std::to_string(v);
+}
+std::string Text(int64_t v) {
+    return std::to_string(v);
+}
+std::string Text(float v) {
+    return fmt::format("{}", v);
+}
+std::string Text(double v) {
+    return fmt::format("{}", v);
+}
+std::string Text(bool v) {
+    return v ? "True" : "False";
+}
+std::string Text(const std::string& v) {
+    return v;
+}
 
 template <class T>
 std::string Text(const std::vector<T>& list) {

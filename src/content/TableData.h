@@ -41,7 +41,9 @@ public:
     const std::vector<int32_t>* IntArray() const { return std::get_if<std::vector<int32_t>>(&value); }
     const std::vector<float>* FloatArray() const { return std::get_if<std::vector<float>>(&value); }
     const std::vector<bool>* BoolArray() const { return std::get_if<std::vector<bool>>(&value); }
-    const std::vector<std::string>* StringArray() const { return std::get_if<std::vector<std::string>>(&value); }
+    const std::vector<std::string>* StringArray() const {
+        return std::get_if<std::vector<std::string>>(&value);
+    }
 
     // Numbers in decimal (floats in their shortest exact form), strings as
     // they are, bools "True"/"False", lists as their elements joined by '|'.

@@ -8,7 +8,13 @@ namespace FrameWork {
 
 namespace {
 
-size_t SlotsFor(size_t count) { return std::bit_ceil(std::max<size_t>(8, count * 2)); }
+size_t SlotsFor(size_t count) {
+    return std::bit_ceil(std::max<size_t>(8, count + count / 2));
+}
+
+bool Full(size_t count, size_t slots) {
+    return count * 10 > slots * 7;
+}
 
 }  // namespace
 
@@ -18,9 +24,12 @@ TableRowMap::TableRowMap(size_t capacity) {
     m_slots.resize(SlotsFor(capacity));
 }
 
-uint64_t TableRowMap::Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+uint32_t TableRowMap::Hash(std::string_view key) {
+    const uint64_t h = std::hash<std::string_view>{}(key);
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
 
-size_t TableRowMap::Locate(std::string_view key, uint64_t hash) const {
+size_t TableRowMap::Locate(std::string_view key, uint32_t hash) const {
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = m_slots[i];
@@ -41,9 +50,10 @@ void TableRowMap::Grow(size_t slots) {
     }
 }
 
-void TableRowMap::Insert(const std::string& key, uint64_t hash, std::shared_ptr<TableRecord> row) {
-    if (m_rows.size() >= UINT32_MAX - 1) throw std::length_error("a table holds fewer than 2^32 rows");
-    if ((m_rows.size() + 1) * 2 > m_slots.size()) Grow(m_slots.size() * 2);
+void TableRowMap::Insert(const std::string& key, uint32_t hash, std::shared_ptr<TableRecord> row) {
+    // Positions fit the slots, and the slots a 32-bit hash can spread over.
+    if (m_rows.size() >= (size_t{1} << 31)) throw std::length_error("a table holds at most 2^31 rows");
+    if (Full(m_rows.size() + 1, m_slots.size())) Grow(m_slots.size() * 2);
     const size_t mask = m_slots.size() - 1;
     size_t i = hash & mask;
     while (m_slots[i].position != 0) i = (i + 1) & mask;
@@ -62,15 +72,13 @@ std::shared_ptr<TableRecord> TableRowMap::At(long long index) const {
     return m_rows[static_cast<size_t>(index)];
 }
 
-bool TableRowMap::Add(const std::string& key, std::shared_ptr<TableRecord> row) {
-    const uint64_t hash = Hash(key);
+bool TableRowMap::Add(const std::string& key, uint32_t hash, std::shared_ptr<TableRecord> row) {
     if (Locate(key, hash) != kNone) return false;
     Insert(key, hash, std::move(row));
     return true;
 }
 
-void TableRowMap::Set(const std::string& key, std::shared_ptr<TableRecord> row) {
-    const uint64_t hash = Hash(key);
+void TableRowMap::Set(const std::string& key, uint32_t hash, std::shared_ptr<TableRecord> row) {
     const size_t at = Locate(key, hash);
     if (at != kNone)
         m_rows[at] = std::move(row);

@@ -26,29 +26,42 @@ public:
     std::shared_ptr<TableRecord> At(long long index) const;
 
     // Adds the row at the end; false (nothing changes) when the key is taken.
-    bool Add(const std::string& key, std::shared_ptr<TableRecord> row);
+    bool Add(const std::string& key, std::shared_ptr<TableRecord> row) {
+        return Add(key, Hash(key), std::move(row));
+    }
     // Replaces the row of that key in its place, or adds it at the end.
-    void Set(const std::string& key, std::shared_ptr<TableRecord> row);
+    void Set(const std::string& key, std::shared_ptr<TableRecord> row) {
+        Set(key, Hash(key), std::move(row));
+    }
+
+    // For loaders: a key's hash, taken as soon as the key is known and
+    // handed to Prefetch, lets the index's cache miss overlap the reading of
+    // the rest of the row; Add and Set then take the same hash.
+    static uint32_t Hash(std::string_view key);
+    void Prefetch(uint32_t hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
+    bool Add(const std::string& key, uint32_t hash, std::shared_ptr<TableRecord> row);
+    void Set(const std::string& key, uint32_t hash, std::shared_ptr<TableRecord> row);
 
     const std::vector<std::string>& Keys() const { return m_keys; }
     const std::vector<std::shared_ptr<TableRecord>>& Values() const { return m_rows; }
 
 private:
+    // Eight bytes, so the index of a large table stays small enough to sit
+    // in cache while it is filled.
     struct Slot {
-        uint64_t hash = 0;
+        uint32_t hash = 0;
         uint32_t position = 0;  // row position + 1; 0 marks an empty slot
     };
     static constexpr size_t kNone = SIZE_MAX;
 
-    static uint64_t Hash(std::string_view key);
     // The position of the key's row, or kNone.
-    size_t Locate(std::string_view key, uint64_t hash) const;
-    void Insert(const std::string& key, uint64_t hash, std::shared_ptr<TableRecord> row);
+    size_t Locate(std::string_view key, uint32_t hash) const;
+    void Insert(const std::string& key, uint32_t hash, std::shared_ptr<TableRecord> row);
     void Grow(size_t slots);
 
     std::vector<std::string> m_keys;
     std::vector<std::shared_ptr<TableRecord>> m_rows;
-    std::vector<Slot> m_slots;  // a power of two in size, at most half full
+    std::vector<Slot> m_slots;  // a power of two in size, at most 70% full
 };
 
 }  // namespace FrameWork

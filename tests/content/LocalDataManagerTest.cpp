@@ -1,26 +1,22 @@
-// The data-table manager over real zip bundles held by the host, reached
-// through the resource facade: the cache, the folders and file names, the
-// uncached loads and the manager's life cycle.
-#include <filesystem>
+// The data-table manager over packed content: the catalogue and the resource
+// facade resolve table paths to real zip bundles on the device. The cache,
+// the folders and file names, the uncached loads and the bundle uses they
+// keep or give back, and the manager's life cycle.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ResManagerFixture.h"
+#include "TableFixture.h"
 #include "content/CSVLoader.h"
 #include "content/LocalDataManager.h"
 #include "content/NullObjectError.h"
-#include "content/ResManager.h"
-#include "platform/host/AssetBundle.h"
-#include "support/BundleBuilder.h"
-#include "support/HostDriver.h"
-#include "TableFixture.h"
 
 namespace tabletest {
 namespace {
 
 using FrameWork::LocalDataManager;
 using FrameWork::NullObjectError;
-using FrameWork::ResManager;
 using Channel = FrameWork::FrameWorkConfig::ChannelEnum;
 
 const char* const kItemCsv = "INT,STRING\nid,name\n1,sword\n2,shield\n";
@@ -39,91 +35,73 @@ std::string DictionaryBytes(const std::string& word) {
     return b.Data();
 }
 
-class LocalDataManagerTest : public TableTest {
+class LocalDataManagerTest : public contenttest::ResManagerFixture {
 protected:
     void SetUp() override {
-        TableTest::SetUp();
-        driver = std::make_unique<testsupport::HostDriver>("tables-manager");
-        app = driver->Host().CreateObject("App");
-        res = app->AddComponent<ResManager>();
-        ResManager::SetInstance(res.get());
-        data = app->AddComponent<LocalDataManager>();
-        LocalDataManager::SetInstance(data.get());
+        ResManagerFixture::SetUp();
+        config->useBinary = false;
     }
     void TearDown() override {
         LocalDataManager::SetInstance(nullptr);
-        ResManager::SetInstance(nullptr);
-        bundles.clear();
         data.reset();
-        res.reset();
-        app.reset();
-        driver.reset();
-        TableTest::TearDown();
+        ResManagerFixture::TearDown();
     }
 
-    // Writes the entries as a zip bundle and has the host load it.
-    void Bundle(const testsupport::BundleBuilder& builder) {
-        const std::string path = testsupport::MakeTempDir("tables") + "/tables.bndl";
-        builder.Write(path);
-        auto bundle = host::AssetBundle::LoadFromFile(path);
-        ASSERT_TRUE(bundle);
-        bundles.push_back(bundle);
+    static Files StandardTables() {
+        return {{"csv/item.csv", kItemCsv},
+                {"csv/item.bytes", ItemBytes()},
+                {"csvcn/item.csv", "INT,STRING\nid,name\n9,cn\n"},
+                {"csv/empty.csv", ""},
+                {"csv/broken.csv", "INT,STRING\nid\n1,a\n"},
+                {"csv/cut.csv", "INT,INTARRAY\nid,list\n1,2\n2,3||4\n3,5\n"},
+                {"csv/dictionary_en.csv", DictionaryBytes("Hello")},
+                {"csv/dictionary_en.bytes", DictionaryBytes("Hello, binary")},
+                {"csvcn/dictionary_en.bytes", DictionaryBytes("wrong folder")},
+                {"csv/dictionary_bad.csv", "not a dictionary"},
+                {"uiconfig/uiconfig.csv",
+                 "INT,STRING,STRING,STRING\nID,ViewName,LuaClassName,ResPath\n1,Login,LoginView,ui/login\n"},
+                {"uiconfig/uiconfig.bytes", ItemBytes()}};
     }
-    void StandardBundle() {
-        testsupport::BundleBuilder b;
-        b.Add("csv/item.csv", kItemCsv)
-            .Add("csv/item.bytes", ItemBytes())
-            .Add("csvcn/item.csv", "INT,STRING\nid,name\n9,cn\n")
-            .Add("csv/empty.csv", "")
-            .Add("csv/broken.csv", "INT,STRING\nid\n1,a\n")
-            .Add("csv/cut.csv", "INT,INTARRAY\nid,list\n1,2\n2,3||4\n3,5\n")
-            .Add("csv/dictionary_en.csv", DictionaryBytes("Hello"))
-            .Add("csv/dictionary_en.bytes", DictionaryBytes("Hello, binary"))
-            .Add("csvcn/dictionary_en.bytes", DictionaryBytes("wrong folder"))
-            .Add("csv/dictionary_bad.csv", "not a dictionary")
-            .Add("uiconfig/uiconfig.csv", "INT,STRING,STRING,STRING\nID,ViewName,LuaClassName,ResPath\n1,Login,LoginView,ui/login\n")
-            .Add("uiconfig/uiconfig.bytes", ItemBytes());
-        Bundle(b);
+    // Packs the tables with the standard content, starts the catalogue and
+    // the resource manager, and makes and publishes the table manager.
+    void StartTables(const Files& tables = StandardTables()) {
+        Start(StandardPackage(), tables);
+        data = Host().CreateObject("App")->AddComponent<LocalDataManager>();
+        LocalDataManager::SetInstance(data.get());
     }
     void Init() {
-        auto task = data->StartRoutine(data->Init());
-        driver->PumpFrames(1);
-        ASSERT_TRUE(task->IsDone());
+        auto run = Run([this] { return data->Init(); });
+        ASSERT_EQ(run.error, "");
     }
-    // Loads asked of the resource facade for that path.
-    size_t Loads(const std::string& path) const {
-        size_t n = 0;
-        for (const auto& r : driver->Host().Records().OfKind("res"))
-            if (r.what == "Load" && r.detail == path) ++n;
-        return n;
+    static std::vector<std::string> Keys(const Table& table) {
+        return table.keys() ? *table.keys() : std::vector<std::string>{};
     }
-    size_t Releases(const std::string& path) const {
+    // Reads of that asset path from its bundle.
+    size_t Reads(const std::string& path) {
         size_t n = 0;
-        for (const auto& r : driver->Host().Records().OfKind("res"))
-            if (r.what == "UnLoadAsset" && r.detail == path) ++n;
+        for (const auto& r : Host().Records().OfKind("asset.load"))
+            n += r.detail.find("/" + path + ":") != std::string::npos;
         return n;
     }
 
-    std::unique_ptr<testsupport::HostDriver> driver;
-    host::ObjectPtr app;
-    std::shared_ptr<ResManager> res;
     std::shared_ptr<LocalDataManager> data;
-    std::vector<std::shared_ptr<host::AssetBundle>> bundles;
 };
 
 TEST_F(LocalDataManagerTest, InitTakesTheChannelFolderAndYieldsOnce) {
+    StartTables();
     EXPECT_EQ(data->CSVFolderName(), "");
     config->PlatformChannelValue = Channel::AndroidBeta;
+    const size_t loads = Host().Records().Count("asset.load");
     auto task = data->StartRoutine(data->Init());
     EXPECT_EQ(data->CSVFolderName(), "csvbeta/");
     EXPECT_FALSE(task->IsDone());
-    driver->PumpFrames(1);
+    Frame();
     EXPECT_TRUE(task->IsDone());
-    EXPECT_EQ(driver->Host().Records().Count("res"), 0u);  // no table is read at start
+    EXPECT_EQ(Host().Records().Count("asset.load"), loads);  // no table is read at start
 }
 
 TEST_F(LocalDataManagerTest, GetTableLoadsFromTheFolderByTheConfiguredExtensionAndCaches) {
-    StandardBundle();
+    StartTables();
     struct Case {
         bool useBinary;
         Channel channel;
@@ -136,56 +114,79 @@ TEST_F(LocalDataManagerTest, GetTableLoadsFromTheFolderByTheConfiguredExtensionA
         {false, Channel::AndroidCN, "csvcn/item.csv", {"9"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         config->useBinary = c.useBinary;
         config->PlatformChannelValue = c.channel;
         data->Reset();
         Init();
         auto table = data->GetTable("item");
-        EXPECT_EQ(table->Name, "item") << c.path;
-        EXPECT_EQ(Keys(*table), c.keys) << c.path;
-        EXPECT_EQ(data->GetTable("item"), table) << c.path;
-        EXPECT_EQ(CSVLoader::LoadTable("item"), table) << c.path;
-        EXPECT_EQ(Loads(c.path), 1u) << c.path;
+        EXPECT_EQ(table->Name, "item");
+        EXPECT_EQ(Keys(*table), c.keys);
+        EXPECT_EQ(data->GetTable("item"), table);
+        EXPECT_EQ(CSVLoader::LoadTable("item"), table);
+        EXPECT_EQ(Reads(c.path), 1u);
     }
+}
+
+TEST_F(LocalDataManagerTest, ACachedTableKeepsItsBundleUseAndOtherLoadsGiveTheirsBack) {
+    StartTables();
+    Init();
+    ASSERT_EQ(data->GetTable("item")->count(), 2);
+    EXPECT_EQ(Count("csv.bndl"), 1);
+    data->GetTable("broken");
+    data->GetTable("nothere");
+    data->RawGetTable("item.csv");
+    data->GetDicTable("dictionary_en");
+    EXPECT_THROW(data->GetDicTable("dictionary_bad"), std::runtime_error);
+    EXPECT_EQ(Count("csv.bndl"), 1);
+    Frame();  // a bundle with a use is not unloaded after the frame
+    EXPECT_NE(CacheOf("csv.bndl"), "");
+    EXPECT_EQ(Count("csv.bndl"), 1);
 }
 
 TEST_F(LocalDataManagerTest, AMissingOrFailedTableIsNotCachedAndReadAgain) {
-    StandardBundle();
+    StartTables();
     Init();
-    for (const char* name : {"nothere", "broken"}) {
-        auto first = data->GetTable(name);
-        EXPECT_EQ(first->Name, name);
-        auto second = data->GetTable(name);
-        EXPECT_NE(first, second) << name;
-        EXPECT_EQ(Loads(std::string("csv/") + name + ".csv"), 2u) << name;
-    }
-    auto missing = data->GetTable("nothere");
-    EXPECT_EQ(missing->keys(), nullptr);
-    try {
-        missing->count();
-        ADD_FAILURE() << "count of a missing table did not raise";
-    } catch (const NullObjectError& e) {
-        EXPECT_NE(std::string(e.what()).find("'nothere'"), std::string::npos) << e.what();
-    }
+    auto first = data->GetTable("broken");
+    auto second = data->GetTable("broken");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(Reads("csv/broken.csv"), 2u);
     // A failed CSV header still leaves the text loader's (empty) row map.
-    EXPECT_EQ(data->GetTable("broken")->count(), 0);
+    EXPECT_EQ(second->count(), 0);
+
+    for (const char* name : {"nothere", "csvx/nothere"}) {
+        SCOPED_TRACE(name);
+        auto missing = data->GetTable(name);
+        EXPECT_EQ(missing->Name, name);
+        EXPECT_EQ(missing->keys(), nullptr);
+        EXPECT_NE(data->GetTable(name), missing);
+        try {
+            missing->count();
+            ADD_FAILURE() << "count of a missing table did not raise";
+        } catch (const NullObjectError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("'") + name + "'"), std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 TEST_F(LocalDataManagerTest, EmptyAndTruncatedTablesLoadAndAreCached) {
-    StandardBundle();
+    StartTables();
     Init();
     auto empty = data->GetTable("empty");
     EXPECT_EQ(empty->count(), 0);
     EXPECT_EQ(data->GetTable("empty"), empty);
+    const size_t reports = ReportCount();
     auto cut = data->GetTable("cut");
     EXPECT_EQ(Keys(*cut), std::vector<std::string>{"1"});
     EXPECT_EQ(data->GetTable("cut"), cut);
-    EXPECT_EQ(Loads("csv/cut.csv"), 1u);
-    EXPECT_TRUE(logs->Contains("Failed to read table 'cut.csv' at line 4"));
+    EXPECT_EQ(Reads("csv/cut.csv"), 1u);
+    EXPECT_TRUE(logs.Contains("Failed to read table 'cut.csv' at line 4"));
+    EXPECT_EQ(ReportCount(), reports + 1);
 }
 
 TEST_F(LocalDataManagerTest, RawGetTableWarnsAndNeverCaches) {
-    StandardBundle();
+    StartTables();
     Init();
     auto raw = data->RawGetTable("item.csv");
     ASSERT_TRUE(raw);
@@ -196,15 +197,14 @@ TEST_F(LocalDataManagerTest, RawGetTableWarnsAndNeverCaches) {
     EXPECT_EQ(data->RawGetTable("nothere.csv"), nullptr);
     EXPECT_EQ(data->RawGetTable("broken.csv"), nullptr);
     bool warned = false;
-    for (const auto& line : logs->Lines())
-        if (line.logger == "FRAMEWORK" && line.level == spdlog::level::warn &&
-            line.text == "GetTable is not used , please modify , tablename:item.csv")
-            warned = true;
+    for (const auto& line : logs.Lines())
+        warned |= line.logger == "FRAMEWORK" && line.level == spdlog::level::warn &&
+                  line.text == "GetTable is not used , please modify , tablename:item.csv";
     EXPECT_TRUE(warned);
 }
 
 TEST_F(LocalDataManagerTest, DictionaryTablesComeFromTheCsvFolderInTheBinaryLayout) {
-    StandardBundle();
+    StartTables();
     config->PlatformChannelValue = Channel::AndroidCN;
     Init();
     // A ".csv" file name when useBinary is off, and the binary layout anyway.
@@ -212,66 +212,73 @@ TEST_F(LocalDataManagerTest, DictionaryTablesComeFromTheCsvFolderInTheBinaryLayo
     config->useBinary = true;
     EXPECT_EQ(data->GetDicTable("dictionary_en").at("hello"), "Hello, binary");
     EXPECT_EQ(CSVLoader::LoadDic("dictionary_en")->at("hello"), "Hello, binary");
-    EXPECT_EQ(Loads("csv/dictionary_en.bytes"), 2u);  // not cached
-    EXPECT_EQ(Loads("csvcn/dictionary_en.bytes"), 0u);
+    EXPECT_EQ(Reads("csv/dictionary_en.bytes"), 2u);  // not cached
+    EXPECT_EQ(Reads("csvcn/dictionary_en.bytes"), 0u);
 
     config->useBinary = false;
-    try {
-        data->GetDicTable("dictionary_fr");
-        ADD_FAILURE() << "a missing dictionary table did not raise";
-    } catch (const NullObjectError& e) {
-        EXPECT_NE(std::string(e.what()).find("'dictionary_fr'"), std::string::npos) << e.what();
+    for (const char* name : {"dictionary_fr", "nowhere/dictionary_fr"}) {
+        try {
+            data->GetDicTable(name);
+            ADD_FAILURE() << "a missing dictionary table did not raise";
+        } catch (const NullObjectError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("'") + name + "'"), std::string::npos)
+                << e.what();
+        }
     }
     EXPECT_THROW(data->GetDicTable("dictionary_bad"), std::runtime_error);
 }
 
-TEST_F(LocalDataManagerTest, LoadUIConfigAlwaysReleasesTheWindowTable) {
-    StandardBundle();
+TEST_F(LocalDataManagerTest, LoadUIConfigReadsTheWindowTableAndAlwaysReleasesIt) {
+    StartTables();
     Init();
-    auto asset = bundles[0]->LoadAsset<host::TextAsset>("uiconfig/uiconfig.csv");
+    // Held by the test too, so the bundle stays and its asset can be seen.
+    auto asset = res->Load<host::TextAsset>("uiconfig/uiconfig.csv");
     ASSERT_TRUE(asset);
+    ASSERT_EQ(Count("uiconfig.bndl"), 1);
     auto table = data->LoadUIConfig();
     ASSERT_TRUE(table);
     EXPECT_EQ(table->Name, "uiconfig.csv");
     EXPECT_EQ(*table->query(1)->Get("ResPath")->String(), "ui/login");
-    EXPECT_EQ(Releases("uiconfig/uiconfig.csv"), 1u);
+    EXPECT_EQ(Count("uiconfig.bndl"), 1);
     EXPECT_TRUE(asset->IsDestroyed());
     EXPECT_NE(data->LoadUIConfig(), table);  // not cached
 
-    // Read by the configured extension, as the binary layout.
+    // Read by the configured extension, in the binary layout.
     config->useBinary = true;
     table = data->LoadUIConfig();
     ASSERT_TRUE(table);
     EXPECT_EQ(table->count(), 3);
-    EXPECT_EQ(Releases("uiconfig/uiconfig.bytes"), 1u);
+    EXPECT_EQ(Count("uiconfig.bndl"), 1);
+    res->UnLoadAsset("uiconfig/uiconfig.csv");
+    Frame();
+    EXPECT_EQ(CacheOf("uiconfig.bndl"), "");
 }
 
 TEST_F(LocalDataManagerTest, LoadUIConfigAnswersNullForAMissingOrBrokenTableAndStillReleases) {
-    testsupport::BundleBuilder b;
-    b.Add("uiconfig/uiconfig.csv", "INT,STRING\nID\n");
-    Bundle(b);
+    StartTables({{"uiconfig/uiconfig.csv", "INT,STRING\nID\n"}});
     Init();
     EXPECT_EQ(data->LoadUIConfig(), nullptr);
-    EXPECT_EQ(Releases("uiconfig/uiconfig.csv"), 1u);
-    config->useBinary = true;
+    EXPECT_EQ(Count("uiconfig.bndl"), 0);
+    config->useBinary = true;  // "uiconfig/uiconfig.bytes" is not there
     EXPECT_EQ(data->LoadUIConfig(), nullptr);
-    EXPECT_EQ(Releases("uiconfig/uiconfig.bytes"), 1u);
+    EXPECT_EQ(Count("uiconfig.bndl"), 0);
 }
 
 TEST_F(LocalDataManagerTest, AddTableReplacesOnlyWhenAsked) {
+    StartTables();
     Init();
-    auto a = std::make_shared<FrameWork::Table>(0);
-    auto b = std::make_shared<FrameWork::Table>(0);
+    auto a = std::make_shared<Table>(0);
+    auto b = std::make_shared<Table>(0);
     data->AddTable("t", a, false);
     data->AddTable("t", b, false);
     EXPECT_EQ(data->GetTable("t"), a);
     data->AddTable("t", b, true);
     EXPECT_EQ(data->GetTable("t"), b);
-    EXPECT_EQ(driver->Host().Records().Count("res"), 0u);
+    EXPECT_EQ(Reads("csv/t.csv"), 0u);
 }
 
 TEST_F(LocalDataManagerTest, ResetDisposesTheCachedTablesAndLoadsAfresh) {
-    StandardBundle();
+    StartTables();
     Init();
     auto before = data->GetTable("item");
     data->Reset();
@@ -283,7 +290,7 @@ TEST_F(LocalDataManagerTest, ResetDisposesTheCachedTablesAndLoadsAfresh) {
 }
 
 TEST_F(LocalDataManagerTest, AfterExitTheManagerIsWithdrawnAndRefusesWork) {
-    StandardBundle();
+    StartTables();
     Init();
     auto cached = data->GetTable("item");
     data->Exit();

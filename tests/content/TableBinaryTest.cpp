@@ -44,8 +44,8 @@ TEST_F(TableBinaryTest, EveryTypeReadsItsCellAndUnknownCodesStoreNothing) {
     auto table = Binary(b.Span(), &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(Keys(*table), (std::vector<std::string>{"-5", "6"}));
-    EXPECT_EQ(*table->GetNameList(), (std::vector<std::string>{"id", "l", "f", "d", "s", "b", "ia", "fa", "ba",
-                                                                "sa", "u", "u2", "after"}));
+    EXPECT_EQ(*table->GetNameList(), (std::vector<std::string>{"id", "l", "f", "d", "s", "b", "ia", "fa",
+                                                               "ba", "sa", "u", "u2", "after"}));
     auto row = table->query(-5);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->Get("l")->Int64(), 1LL << 40);
@@ -121,18 +121,41 @@ TEST_F(TableBinaryTest, DamagedDataFailsLogsAndKeepsTheRowsBeforeIt) {
         {"no header", [](TableBytes& b) { b.Int32(3); }, {}, false},
         {"negative column count", [](TableBytes& b) { b.Int32(3).Int32(-1); }, {}, false},
         {"huge column count", [](TableBytes& b) { b.Int32(3).Int32(INT_MAX).Byte(0); }, {}, false},
-        {"column name longer than the data", [](TableBytes& b) { b.Int32(3).Int32(1).Byte(0).Length(1u << 30); },
-         {}, false},
-        {"name length beyond 32 bits", [](TableBytes& b) { b.Int32(3).Int32(1).Byte(0).Length(1ull << 34); },
-         {}, false},
-        {"huge row total", [&](TableBytes& b) { intString(b, INT_MAX); b.Int32(1).String("a"); }, {"1"}, true},
-        {"truncated row", [&](TableBytes& b) { intString(b, 4); b.Int32(1).String("a").Int32(2).Byte(5).Byte('x'); },
-         {"1"}, true},
-        {"string longer than the data", [&](TableBytes& b) { intString(b, 4); b.Int32(1).String("a").Int32(2).Length(1u << 31); },
-         {"1"}, true},
+        {"column name longer than the data",
+         [](TableBytes& b) { b.Int32(3).Int32(1).Byte(0).Length(1u << 30); },
+         {},
+         false},
+        {"name length beyond 32 bits",
+         [](TableBytes& b) { b.Int32(3).Int32(1).Byte(0).Length(1ull << 34); },
+         {},
+         false},
+        {"huge row total",
+         [&](TableBytes& b) {
+             intString(b, INT_MAX);
+             b.Int32(1).String("a");
+         },
+         {"1"},
+         true},
+        {"truncated row",
+         [&](TableBytes& b) {
+             intString(b, 4);
+             b.Int32(1).String("a").Int32(2).Byte(5).Byte('x');
+         },
+         {"1"},
+         true},
+        {"string longer than the data",
+         [&](TableBytes& b) {
+             intString(b, 4);
+             b.Int32(1).String("a").Int32(2).Length(1u << 31);
+         },
+         {"1"},
+         true},
         {"first cell of an unknown type",
-         [](TableBytes& b) { b.Header(3, {{Code(FILETYPE::UNKNOW), "id"}, {Code(FILETYPE::INT), "v"}}).Int32(1); },
-         {}, true},
+         [](TableBytes& b) {
+             b.Header(3, {{Code(FILETYPE::UNKNOW), "id"}, {Code(FILETYPE::INT), "v"}}).Int32(1);
+         },
+         {},
+         true},
         {"rows without columns", [](TableBytes& b) { b.Int32(3).Int32(0); }, {}, true},
     };
     auto arrays = [&](uint8_t code, int32_t count) {
@@ -217,7 +240,8 @@ TEST(TableDictionary, DamagedDataRaisesToTheCaller) {
     cases.back().second.Int32(3).Int32(INT_MAX);
     cases.emplace_back("nothing", TableBytes{});
     for (const auto& [name, bytes] : cases)
-        EXPECT_THROW(FrameWork::LocalDataManager::LoadDicFromeMemory(bytes.Span()), std::runtime_error) << name;
+        EXPECT_THROW(FrameWork::LocalDataManager::LoadDicFromeMemory(bytes.Span()), std::runtime_error)
+            << name;
 }
 
 }  // namespace

@@ -50,14 +50,14 @@ TEST_F(TableCsvTest, RowsSplitAtSeparatorsOutsideQuotes) {
 }
 
 TEST_F(TableCsvTest, CellsConvertByTheirColumnType) {
-    auto table = Csv(
-        "int,INT64,Float,DOUBLE,BOOL,INTARRAY,FLOATARRAY,BOOLARRAY,STRINGARRAY,CHAR,OTHER\n"
-        "i,l,f,d,b,ia,fa,ba,sa,c,o\n"
-        "1,9000000000,1.5,0.25,true,1|2|3,0.5|2,1|0|true,a||b,x,y\n"
-        "abc,,x,,TRUE,,,,,,\n"
-        "+7, 12 ,1e3,-2,True,-4,3,1,,,\n"
-        "1.5,1.5,,,1,,,0,,,\n"
-        "2147483648,,,,false,,,,,,\n");
+    auto table =
+        Csv("int,INT64,Float,DOUBLE,BOOL,INTARRAY,FLOATARRAY,BOOLARRAY,STRINGARRAY,CHAR,OTHER\n"
+            "i,l,f,d,b,ia,fa,ba,sa,c,o\n"
+            "1,9000000000,1.5,0.25,true,1|2|3,0.5|2,1|0|true,a||b,x,y\n"
+            "abc,,x,,TRUE,,,,,,\n"
+            "+7, 12 ,1e3,-2,True,-4,3,1,,,\n"
+            "1.5,1.5,,,1,,,0,,,\n"
+            "2147483648,,,,false,,,,,,\n");
     ASSERT_EQ(table->count(), 5);
     auto r = [&](int i) { return table->queryIndex(i); };
 
@@ -92,8 +92,8 @@ TEST_F(TableCsvTest, CellsConvertByTheirColumnType) {
     EXPECT_EQ(r(2)->Get("l")->Int64(), 12);
     EXPECT_FLOAT_EQ(r(2)->Get("f")->Float(), 1000.0f);
     EXPECT_EQ(*r(2)->Get("ia")->IntArray(), (std::vector<int32_t>{-4}));
-    EXPECT_EQ(r(3)->Get("i")->Int(), 0);   // "1.5" is no INT
-    EXPECT_EQ(r(4)->Get("i")->Int(), 0);   // out of range
+    EXPECT_EQ(r(3)->Get("i")->Int(), 0);  // "1.5" is no INT
+    EXPECT_EQ(r(4)->Get("i")->Int(), 0);  // out of range
     EXPECT_EQ(*r(3)->Get("ba")->BoolArray(), std::vector<bool>{false});
 
     // BOOL is true for any case of "true", and "1" is not true.
@@ -107,6 +107,11 @@ TEST_F(TableCsvTest, DuplicateKeysKeepTheFirstRowAndRepeatedColumnsTheLaterCell)
     EXPECT_EQ(Keys(*table), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(table->query("1")->Get("v")->ToString(), "a");
     EXPECT_EQ(*table->GetNameList(), (std::vector<std::string>{"id", "v", "v"}));
+    // A short row shows the earlier of two same-named columns.
+    table = Csv("STRING,INT,STRING\nk,n,k\nshort,1\nfull,2,later\n");
+    EXPECT_EQ(table->query("short")->Get("k")->ToString(), "short");
+    EXPECT_EQ(table->query("full")->Get("k")->ToString(), "later");
+    EXPECT_EQ(table->query("full")->MainKey(), "full");
 }
 
 TEST_F(TableCsvTest, LineBreaksOfEveryKindEndRowsAndBlankLinesAreSkipped) {
@@ -194,7 +199,8 @@ TEST_F(TableCsvTruncationTest, AnErrorInARowKeepsTheRowsBeforeItAndIsReported) {
         logs = std::make_unique<testsupport::LogCapture>();
         const size_t before = Reports();
         bool ok = false;
-        auto table = Csv(std::string("INT,INTARRAY\nid,list\n1,5\r\n2,6|7\r\n") + c.badRow + "\r\n4,8\r\n", &ok);
+        auto table =
+            Csv(std::string("INT,INTARRAY\nid,list\n1,5\r\n2,6|7\r\n") + c.badRow + "\r\n4,8\r\n", &ok);
         EXPECT_TRUE(ok) << c.name;
         EXPECT_EQ(Keys(*table), (std::vector<std::string>{"1", "2"})) << c.name;
         EXPECT_TRUE(logs->Contains("Failed to read table 'test.csv' at line 5")) << c.name;

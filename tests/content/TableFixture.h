@@ -55,7 +55,9 @@ public:
         return *this;
     }
     const std::string& Data() const { return m_data; }
-    std::span<const uint8_t> Span() const { return {reinterpret_cast<const uint8_t*>(m_data.data()), m_data.size()}; }
+    std::span<const uint8_t> Span() const {
+        return {reinterpret_cast<const uint8_t*>(m_data.data()), m_data.size()};
+    }
     // The first `size` bytes.
     std::span<const uint8_t> Cut(size_t size) const { return Span().first(size); }
 
@@ -70,7 +72,9 @@ private:
     std::string m_data;
 };
 
-constexpr uint8_t Code(FILETYPE type) { return static_cast<uint8_t>(type); }
+constexpr uint8_t Code(FILETYPE type) {
+    return static_cast<uint8_t>(type);
+}
 
 // Installs a configuration record for the test (CSV tables unless a test
 // says otherwise) and captures what the logger writes.

@@ -16,7 +16,9 @@ using FrameWork::TableRecord;
 
 class TableQueryTest : public TableTest {
 protected:
-    std::shared_ptr<Table> Sample() { return Csv("INT,STRING\nid,v\n7,seven\n07,oh-seven\n-3,minus\n,empty\n"); }
+    std::shared_ptr<Table> Sample() {
+        return Csv("INT,STRING\nid,v\n7,seven\n07,oh-seven\n-3,minus\n,empty\n");
+    }
 };
 
 TEST_F(TableQueryTest, QueriesByKeyNumberAndPosition) {
@@ -65,7 +67,8 @@ TEST_F(TableQueryTest, ATableWithoutRowsRaisesErrorsNamingIt) {
             call();
             ADD_FAILURE() << name << " did not raise";
         } catch (const NullObjectError& e) {
-            EXPECT_NE(std::string(e.what()).find("'missing_table'"), std::string::npos) << name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find("'missing_table'"), std::string::npos)
+                << name << ": " << e.what();
         }
     }
     EXPECT_EQ(Table(16).count(), 0);
@@ -86,6 +89,25 @@ TEST_F(TableQueryTest, DisposeDropsTheRowsAndDisposesRowsStillHeld) {
     EXPECT_EQ(*cell->String(), "seven");
     table->Dispose();
     held->Dispose();
+    // Cells and rows share their table's storage; holding one keeps it.
+    auto other = Sample();
+    auto kept = other->query(-3)->Get("v");
+    auto keptRow = other->query("07");
+    other.reset();
+    EXPECT_EQ(*kept->String(), "minus");
+    EXPECT_EQ(*keptRow->Get("v")->String(), "oh-seven");
+}
+
+TEST_F(TableQueryTest, CellsAddedToALoadedRowWinOverItsOwn) {
+    auto table = Sample();
+    auto row = table->query(7);
+    row->AddValue("v", std::make_shared<TableData>(4, "replaced"));
+    row->AddValue("new", nullptr);
+    EXPECT_EQ(*row->Get("v")->String(), "replaced");
+    EXPECT_TRUE(row->HasValue("new"));
+    EXPECT_EQ(row->Get("new"), nullptr);
+    EXPECT_EQ(row->Get("id")->Int(), 7);
+    EXPECT_EQ(*table->query("07")->Get("v")->String(), "oh-seven");
 }
 
 TEST(TableRecordTest, AddValueReplacesUnderTheSameNameAndNullCellsCount) {
