@@ -1,6 +1,7 @@
 // The Lua host's hot paths against the raw Lua C API doing the same work in
 // the same process: the per-frame "uiManager.Update" call against a raw
-// lua_pcall of the same function, and a VM start that requires 1,000 modules
+// lua_pcall of the same function (without and with the traceback handler the
+// host's call installs), and a VM start that requires 1,000 modules
 // from routed bundles against luaL_loadbuffer and a call of the same bytes
 // in a bare state. Prints the ratios.
 #include <lua.hpp>
@@ -22,6 +23,7 @@
 #include "framework/GameConfig.h"
 #include "framework/LMDebuger.h"
 #include "framework/PathTool.h"
+#include "platform/lua/Protected.h"
 #include "platform/lua/Settings.h"
 #include "platform/lua/State.h"
 #include "script/LuaManager.h"
@@ -36,16 +38,19 @@ constexpr int kFolders = 10;
 constexpr int kModulesPerFolder = 100;
 const char kCode[] = "Assets/Lumara/Data/lua/lua64/code/";
 
+// Appended piece by piece: gcc 12 at -O3 warns falsely on literal + string.
 std::string ModuleName(int folder, int index) {
-    return "mods/f" + std::to_string(folder) + "/m" + std::to_string(index);
+    std::string name("mods/f");
+    name.append(std::to_string(folder)).append("/m").append(std::to_string(index));
+    return name;
 }
 
 std::string ModuleSource(int folder, int index) {
     const std::string n = std::to_string(folder * kModulesPerFolder + index);
-    return "local M = { id = " + n + " }\n"
-           "function M.value(x) return x + " + n + " end\n"
-           "function M.name() return 'module " + n + "' end\n"
-           "return M\n";
+    std::string source("local M = { id = ");
+    source.append(n).append(" }\nfunction M.value(x) return x + ").append(n);
+    source.append(" end\nfunction M.name() return 'module ").append(n).append("' end\nreturn M\n");
+    return source;
 }
 
 // A device whose packaged root holds the Lua bundles: the main one (routes,
@@ -142,6 +147,32 @@ void BM_UiManagerUpdateRawPcall(benchmark::State& bench) {
 }
 BENCHMARK(BM_UiManagerUpdateRawPcall);
 
+void BM_UiManagerUpdateRawPcallWithHandler(benchmark::State& bench) {
+    auto& h = Host();
+    h.lua->StartLuaVM();
+    h.lua->DoFile("Main.lua");
+    lua_State* L = h.lua->GetState()->L();
+    lua_getglobal(L, "uiManager");
+    lua_getfield(L, -1, "Update");
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+    luab::PushTraceback(L);
+    const int handler = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : bench) {
+        const int base = lua_gettop(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, handler);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        if (lua_pcall(L, 0, 0, base + 1) != 0) {
+            bench.SkipWithError(lua_tostring(L, -1));
+            break;
+        }
+        lua_settop(L, base);
+    }
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    h.lua->Close();
+}
+BENCHMARK(BM_UiManagerUpdateRawPcallWithHandler);
+
 void BM_StartRequiringAThousandModulesFromBundles(benchmark::State& bench) {
     auto& h = Host();
     std::vector<std::string> names;
@@ -159,7 +190,8 @@ BENCHMARK(BM_StartRequiringAThousandModulesFromBundles)->Unit(benchmark::kMillis
 void BM_LoadBufferOfTheSameBytes(benchmark::State& bench) {
     std::vector<std::pair<std::string, std::string>> chunks;
     for (int f = 0; f < kFolders; ++f)
-        for (int i = 0; i < kModulesPerFolder; ++i) chunks.emplace_back("@" + ModuleName(f, i), ModuleSource(f, i));
+        for (int i = 0; i < kModulesPerFolder; ++i)
+            chunks.emplace_back(std::string("@").append(ModuleName(f, i)), ModuleSource(f, i));
     for (auto _ : bench) {
         lua_State* L = luaL_newstate();
         luaL_openlibs(L);
@@ -184,13 +216,28 @@ int main(int argc, char** argv) {
     FrameWork::LogerConfig quiet;
     quiet.level = FrameWork::LoggerLevel::Warnning;
     FrameWork::LMDebuger::InitLogerConfig(quiet);
-    benchmark::Initialize(&argc, argv);
+    // Medians of five runs: one run on a busy machine swings by a factor.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.push_back(repetitions);
+    args.push_back(aggregates);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.times;
+    std::map<std::string, double> t;
+    for (const auto& [name, time] : reporter.times) {
+        const std::string suffix = "_median";
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            t[name.substr(0, name.size() - suffix.size())] = time;
+    }
     if (t["BM_UiManagerUpdateRawPcall"] > 0)
         std::printf("ratio: uiManager.Update through LuaManager.InUpdate / raw lua_pcall = %.2f\n",
                     t["BM_UiManagerUpdateThroughTheHost"] / t["BM_UiManagerUpdateRawPcall"]);
+    if (t["BM_UiManagerUpdateRawPcallWithHandler"] > 0)
+        std::printf("ratio: uiManager.Update through LuaManager.InUpdate / raw lua_pcall with a traceback handler = %.2f\n",
+                    t["BM_UiManagerUpdateThroughTheHost"] / t["BM_UiManagerUpdateRawPcallWithHandler"]);
     if (t["BM_LoadBufferOfTheSameBytes"] > 0)
         std::printf("ratio: VM start requiring 1000 modules from bundles / luaL_loadbuffer of the same bytes = %.2f\n",
                     t["BM_StartRequiringAThousandModulesFromBundles"] / t["BM_LoadBufferOfTheSameBytes"]);

@@ -82,6 +82,8 @@ luab::DelegateFactory* LuaManager::CurrentDelegateFactory() { return DelegateFac
 void LuaManager::DropVm() {
     UIUpdate.Release();
     UIUpdate = {};
+    m_traceback.Release();
+    m_traceback = {};
     if (loop) {
         loop->ReleaseRefs();
         if (auto* current = host::Host::CurrentOrNull(); current && !loop->IsDestroyed())
@@ -105,6 +107,9 @@ void LuaManager::CreateStateAndOpenModules() {
     luafileHelper = std::make_unique<LuaFileHelper>();
     Stage stage("Lua Open Base Libs");
     lua_State* L = lua->L();
+    luab::PushTraceback(L);
+    m_traceback = luab::Ref::FromStack(L, -1);
+    lua_pop(L, 1);
     OpenNativeModule(L, &luaopen_pb, "pb");
     OpenNativeModule(L, &luaopen_cjson, "cjson");
     OpenNativeModule(L, &luaopen_cjson_safe, "cjson.safe");
@@ -200,9 +205,9 @@ void LuaManager::InUpdate(float /*time*/) {
     lua_State* L = UIUpdate.L();
     if (!L) return;
     // The per-frame call skips the converted-value machinery: no arguments,
-    // no results.
+    // no results, the handler pushed from its registry slot.
     const int base = lua_gettop(L);
-    luab::PushTraceback(L);
+    m_traceback.Push(L);
     UIUpdate.Push(L);
     try {
         luab::ProtectedCallAt(L, base + 1, 0, 0);
