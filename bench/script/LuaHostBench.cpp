@@ -116,10 +116,24 @@ BenchHost& Host() {
     return host;
 }
 
-void BM_UiManagerUpdateThroughTheHost(benchmark::State& bench) {
-    auto& h = Host();
+lua_State* StartWithUpdate(BenchHost& h) {
     h.lua->StartLuaVM();
     h.lua->DoFile("Main.lua");
+    return h.lua->GetState()->L();
+}
+
+// A registry reference to "uiManager.Update", as a raw caller would keep it.
+int UpdateRef(lua_State* L) {
+    lua_getglobal(L, "uiManager");
+    lua_getfield(L, -1, "Update");
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+    return ref;
+}
+
+void BM_UiManagerUpdateThroughTheHost(benchmark::State& bench) {
+    auto& h = Host();
+    StartWithUpdate(h);
     h.lua->InitUIUpdateFunc();
     for (auto _ : bench) h.lua->InUpdate(0.033f);
     h.lua->Close();
@@ -128,13 +142,8 @@ BENCHMARK(BM_UiManagerUpdateThroughTheHost);
 
 void BM_UiManagerUpdateRawPcall(benchmark::State& bench) {
     auto& h = Host();
-    h.lua->StartLuaVM();
-    h.lua->DoFile("Main.lua");
-    lua_State* L = h.lua->GetState()->L();
-    lua_getglobal(L, "uiManager");
-    lua_getfield(L, -1, "Update");
-    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_pop(L, 1);
+    lua_State* L = StartWithUpdate(h);
+    const int ref = UpdateRef(L);
     for (auto _ : bench) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         if (lua_pcall(L, 0, 0, 0) != 0) {
@@ -149,13 +158,8 @@ BENCHMARK(BM_UiManagerUpdateRawPcall);
 
 void BM_UiManagerUpdateRawPcallWithHandler(benchmark::State& bench) {
     auto& h = Host();
-    h.lua->StartLuaVM();
-    h.lua->DoFile("Main.lua");
-    lua_State* L = h.lua->GetState()->L();
-    lua_getglobal(L, "uiManager");
-    lua_getfield(L, -1, "Update");
-    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_pop(L, 1);
+    lua_State* L = StartWithUpdate(h);
+    const int ref = UpdateRef(L);
     luab::PushTraceback(L);
     const int handler = luaL_ref(L, LUA_REGISTRYINDEX);
     for (auto _ : bench) {
