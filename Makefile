@@ -18,7 +18,8 @@ build: deps $(BUILD)/release/build.ninja
 	cmake --build $(BUILD)/release -j $(JOBS)
 
 run: build
-	$(BUILD)/release/apps/lumara/lumara --device $(BUILD)/release/device --seconds $(RUN_SECONDS)
+	$(BUILD)/release/apps/lumara/lumara --device $(BUILD)/release/device \
+	  --packaged $(BUILD)/release/sample/packaged --builtin $(BUILD)/release/sample/builtin --seconds $(RUN_SECONDS)
 
 test: deps
 	cmake -S . -B $(BUILD)/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DLUMARA_SANITIZE=ON -DLUMARA_TESTS=ON

@@ -1,17 +1,69 @@
 // The headless runner: creates the host over a device folder, starts the
 // system from its first scene and steps the host at the configured frame rate
-// for a number of frames or seconds.
+// for a number of frames or seconds. It shows the login progress (a progress
+// line on a terminal, plain lines otherwise), then the scripts' log.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/AppStart.h"
 #include "app/GameApp.h"
 #include "framework/FrameWorkConfig.h"
 #include "platform/android/FakeActivity.h"
 #include "platform/host/Host.h"
+
+namespace {
+
+// The values the login scene's progress bar was asked to show since the
+// last look, each one, as the host journal keeps them.
+std::vector<float> NewLoginProgress(host::Host& host, size_t& seen) {
+    std::vector<float> values;
+    if (host.Records().Count("login") == seen) return values;
+    const auto records = host.Records().OfKind("login");
+    for (; seen < records.size(); ++seen)
+        if (records[seen].what == "progress") values.push_back(std::stof(records[seen].detail));
+    return values;
+}
+
+bool FrameworkUp() {
+    auto* app = FrameWork::GameApp::Instance();
+    return app && app->GameAppInit();
+}
+
+class ProgressView {
+public:
+    explicit ProgressView(bool terminal) : m_terminal(terminal) {}
+
+    void Show(float value) {
+        if (!m_terminal) {
+            std::printf("login progress %.2f\n", value);
+            return;
+        }
+        constexpr int kWidth = 30;
+        const int filled = static_cast<int>(std::lround(std::fmin(value, 1.0f) * kWidth));
+        std::printf("\rlogin [%s%s] %3d%%", std::string(filled, '#').c_str(),
+                    std::string(kWidth - filled, '-').c_str(), static_cast<int>(std::lround(value * 100)));
+        std::fflush(stdout);
+        m_open = true;
+    }
+    // Ends the progress line, so that what follows starts on a line of its own.
+    void Close() {
+        if (m_open) std::printf("\n");
+        m_open = false;
+    }
+
+private:
+    bool m_terminal;
+    bool m_open = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"lumara: runs game content headless, frame by frame"};
@@ -30,6 +82,16 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     if (frames <= 0 && seconds <= 0) frames = 90;
 
+    std::error_code ec;
+    if (!packaged.empty() && !std::filesystem::is_directory(packaged, ec)) {
+        std::fprintf(stderr, "lumara: the packaged content folder '%s' does not exist\n", packaged.c_str());
+        return 2;
+    }
+    if (!std::filesystem::is_directory(builtin, ec)) {
+        std::fprintf(stderr, "lumara: the built-in resources folder '%s' does not exist\n", builtin.c_str());
+        return 2;
+    }
+
     host::HostSettings settings;
     settings.device.streamingAssetsPath = packaged.empty() ? device + "/streaming" : packaged;
     settings.device.persistentDataPath = device + "/persistent";
@@ -37,7 +99,6 @@ int main(int argc, char** argv) {
     settings.device.dataPath = device + "/data";
     settings.builtinFolder = builtin;
     settings.echoLog = !quiet;
-    std::error_code ec;
     for (const auto& p : {settings.device.streamingAssetsPath, settings.device.persistentDataPath,
                           settings.device.temporaryCachePath, settings.device.dataPath}) {
         std::filesystem::create_directories(p, ec);
@@ -50,14 +111,32 @@ int main(int argc, char** argv) {
     host::Host hostInstance(settings);
     android::FakeActivity::Install(settings.device.streamingAssetsPath, device + "/main.obb");
 
+    ProgressView progress(isatty(STDOUT_FILENO) != 0);
+    // The scripts' log (plain lines of the host log) waits until the login
+    // progress is over, then goes out as it comes.
+    std::vector<std::string> held;
+    bool logOpen = false;
     // A start-up step that raises ends the start-up routine; the host reports
     // it as an exception, and the runner stops with that message.
     std::string fatal;
     hostInstance.AddLogHandler([&](const std::string& text, const std::string&, host::LogType type) {
+        if (type == host::LogType::Log) {
+            if (logOpen)
+                std::printf("%s\n", text.c_str());
+            else
+                held.push_back(text);
+            return;
+        }
         if (type != host::LogType::Exception || !fatal.empty()) return;
-        auto* gameApp = FrameWork::GameApp::Instance();
-        if (!gameApp || !gameApp->GameAppInit()) fatal = text;
+        if (!FrameworkUp()) fatal = text;
     });
+    auto openLog = [&] {
+        if (logOpen) return;
+        progress.Close();
+        for (const auto& line : held) std::printf("%s\n", line.c_str());
+        held.clear();
+        logOpen = true;
+    };
 
     bool started = hostInstance.HasScene(FrameWork::AppStart::FirstSceneName)
                        ? FrameWork::AppStart::StartFromFirstScene(hostInstance)
@@ -66,9 +145,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumara: the first scene could not be started (see the log above)\n");
         return 1;
     }
-    hostInstance.Run(frames, seconds, [&] { return !fatal.empty(); });
+    size_t progressSeen = 0;
+    auto showProgress = [&] {
+        for (float value : NewLoginProgress(hostInstance, progressSeen)) progress.Show(value);
+    };
+    hostInstance.Run(frames, seconds, [&] {
+        if (!logOpen) {
+            showProgress();
+            if (FrameworkUp()) openLog();
+        }
+        return !fatal.empty();
+    });
+    if (!logOpen) showProgress();
     if (!fatal.empty()) {
+        openLog();
         std::fprintf(stderr, "lumara: start-up failed: %s\n", fatal.c_str());
+        return 1;
+    }
+    if (!FrameworkUp()) {
+        openLog();
+        std::fprintf(stderr, "lumara: the start-up did not finish in the %lld frames that ran\n",
+                     hostInstance.Time().frameCount);
         return 1;
     }
     hostInstance.Quit();

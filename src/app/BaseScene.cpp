@@ -106,16 +106,36 @@ bool BaseScene::CallLuaFunction(const std::string& dottedName, const std::vector
     return true;
 }
 
+namespace {
+
+// Keeps waiting while the script has not completed the waiter and the VM it
+// was handed to still runs.
+class ScriptWait : public host::Waiter {
+public:
+    explicit ScriptWait(std::shared_ptr<WaitForCompleta> waiter) : m_waiter(std::move(waiter)) {
+        auto* lua = LuaManager::Instance();
+        luab::State* state = lua ? lua->GetState() : nullptr;
+        m_state = state;
+        m_generation = state ? state->Generation() : 0;
+    }
+    bool KeepWaiting() override {
+        if (m_waiter->Complete) return false;
+        auto* lua = LuaManager::Instance();
+        luab::State* now = lua ? lua->GetState() : nullptr;
+        return now && now == m_state && now->IsOpen() && now->Generation() == m_generation;
+    }
+
+private:
+    std::shared_ptr<WaitForCompleta> m_waiter;
+    luab::State* m_state = nullptr;
+    uint64_t m_generation = 0;
+};
+
+}  // namespace
+
 host::Routine BaseScene::WaitForScript(std::shared_ptr<WaitForCompleta> waiter) {
-    auto* lua = LuaManager::Instance();
-    luab::State* state = lua ? lua->GetState() : nullptr;
-    const uint64_t generation = state ? state->Generation() : 0;
-    co_await host::WaitUntil{[waiter, generation] {
-        if (waiter->Complete) return true;
-        auto* current = LuaManager::Instance();
-        luab::State* now = current ? current->GetState() : nullptr;
-        return !now || !now->IsOpen() || now->Generation() != generation;
-    }};
+    std::shared_ptr<host::Waiter> wait = std::make_shared<ScriptWait>(std::move(waiter));
+    co_await wait;
 }
 
 host::Routine BaseScene::WaitOneFrame() {

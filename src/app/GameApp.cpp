@@ -22,6 +22,7 @@
 #include "net/NetManager.h"
 #include "platform/host/Host.h"
 #include "platform/host/Preferences.h"
+#include "platform/lua/Settings.h"
 #include "render/DeviceManager.h"
 #include "script/LuaManager.h"
 #include "services/PushNotification.h"
@@ -111,6 +112,7 @@ host::Routine GameApp::AsyInitGameFrameWork(std::shared_ptr<LuaApp> luaApp) {
     OnBeginInitFrameWork();
     if (AppDelegate) co_await AppDelegate->OnBeginFrameWorkInit();
 
+    luab::Settings::SetDebugLogging(false);
     hostRef.DontDestroyOnLoad(Object());
     FrameWorkConfig* config = GameConfig::Config();
     if (!config) throw std::logic_error("Failed to start the framework: no configuration is installed.");

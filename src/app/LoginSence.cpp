@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "app/GameApp.h"
 #include "app/LuaGameApp.h"
 #include "app/ObbHelper.h"
@@ -288,6 +290,9 @@ void LoginSence::SetConfiremkey(const std::string& key) {
 
 void LoginSence::OnFrameWorkInitProcess(float value) {
     if (FrontLine && !FrontLine->IsDestroyed()) FrontLine->transform().localScale = glm::vec3(value, 1.0f, 1.0f);
+    // The bar is a plain object until the UI toolkit comes: what it was
+    // asked to show is recorded, one entry a call.
+    host::Host::Current().Records().Add("login", "progress", fmt::format("{:.2f}", value));
 }
 
 host::Routine LoginSence::OnBeginFrameWorkInit() {
