@@ -172,6 +172,21 @@ TEST_F(SceneObjectTest, ALuaSceneRunsItsModuleAgainAfterItsUnload) {
     EXPECT_TRUE(Has(Timeline(), "lua run LazyScene"));
 }
 
+TEST_F(SceneObjectTest, EnteringTheLoginSceneAgainReopensTheLoginModule) {
+    StartAndLogIn();
+    Host().RegisterScene("Login", {{"objects", {{{"name", "LoginRoot"}}}}});
+    ASSERT_TRUE(SwitchTo("MainScene"));
+    const size_t from = Mark();
+    ASSERT_TRUE(SwitchTo("Login", luab::Value(7)));
+    const auto timeline = TimelineAfter(from);
+    EXPECT_EQ(FramesBetween(timeline, "lua uiManager.CloseAll", "lua LoginSence.Init 7"), 1);
+    EXPECT_EQ(Count(timeline, "lua uiManager.CloseAll"), 2u);  // before and after the frame, with arguments
+    EXPECT_TRUE(Has(timeline, "LUADISPOSE"));                   // the VM restarts
+    EXPECT_TRUE(Has(timeline, "lua MainScene.UnLoad MainScene"));
+    EXPECT_TRUE(driver->LogContains("初始化登陆场景  异步"));
+    EXPECT_EQ(Scenes().CurScenes().back()->SceneName(), "Login");
+}
+
 TEST_F(SceneObjectTest, ASwitchWhileTheScriptHoldsAWaiterEndsWhenTheVMCloses) {
     StartAndLogIn();
     Scenes().LoadSceneAsy("Diy");
