@@ -114,7 +114,10 @@ TEST_F(ListTest, FiveRecordsAtParallelTwoRunOnTwoNamedWorkersAndEndWithTrueLast)
     EXPECT_EQ(reports.events[4].rfind("end ", 0), 0u);
     EXPECT_EQ(reports.fileEndsAtTrue, 5);
     EXPECT_TRUE(std::is_sorted(reports.progress.begin(), reports.progress.end()));
-    EXPECT_EQ(reports.progress.back(), 5u * 48 * 1024);
+    // Progress counts the finished files plus the reporting file's bytes, so
+    // with two files in flight the last report may miss the other one.
+    EXPECT_GE(reports.progress.back(), 4u * 48 * 1024);
+    EXPECT_LE(reports.progress.back(), 5u * 48 * 1024);
     EXPECT_EQ(FilesIn(dir + "/out/five").size(), 5u);
 }
 
