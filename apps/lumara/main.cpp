@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
                           settings.device.temporaryCachePath, settings.device.dataPath}) {
         std::filesystem::create_directories(p, ec);
         if (ec) {
-            std::fprintf(stderr, "lumara: cannot create device folder '%s': %s\n", p.c_str(), ec.message().c_str());
+            std::fprintf(stderr, "lumara: cannot create device folder '%s': %s\n", p.c_str(),
+                         ec.message().c_str());
             return 2;
         }
     }
@@ -138,9 +139,10 @@ int main(int argc, char** argv) {
         logOpen = true;
     };
 
-    bool started = hostInstance.HasScene(FrameWork::AppStart::FirstSceneName)
-                       ? FrameWork::AppStart::StartFromFirstScene(hostInstance)
-                       : FrameWork::AppStart::StartWithConfig(hostInstance, FrameWork::FrameWorkConfig{}) != nullptr;
+    bool started =
+        hostInstance.HasScene(FrameWork::AppStart::FirstSceneName)
+            ? FrameWork::AppStart::StartFromFirstScene(hostInstance)
+            : FrameWork::AppStart::StartWithConfig(hostInstance, FrameWork::FrameWorkConfig{}) != nullptr;
     if (!started) {
         std::fprintf(stderr, "lumara: the first scene could not be started (see the log above)\n");
         return 1;

@@ -59,8 +59,8 @@ long long StartOnce(const fs::path& device) {
     settings.device.temporaryCachePath = (device / "cache").string();
     settings.device.dataPath = (device / "data").string();
     settings.builtinFolder = LUMARA_SAMPLE_BUILTIN;
-    for (const auto& p : {settings.device.persistentDataPath, settings.device.temporaryCachePath,
-                          settings.device.dataPath})
+    for (const auto& p :
+         {settings.device.persistentDataPath, settings.device.temporaryCachePath, settings.device.dataPath})
         fs::create_directories(p);
     NewProcess();
     host::Host h(settings);
@@ -69,7 +69,8 @@ long long StartOnce(const fs::path& device) {
     h.AddLogHandler([&](const std::string& text, const std::string&, host::LogType) {
         if (text.rfind("LoginSence.Init", 0) == 0) loggedIn = true;
     });
-    if (!FrameWork::AppStart::StartFromFirstScene(h)) throw std::runtime_error("the first scene did not start");
+    if (!FrameWork::AppStart::StartFromFirstScene(h))
+        throw std::runtime_error("the first scene did not start");
     long long frames = 0;
     while (!loggedIn) {
         if (++frames > 1000) throw std::runtime_error("the start-up did not reach LoginSence.Init");
@@ -102,9 +103,10 @@ std::string ReadStaged(const std::string& file) {
 // The same start-up sources in a bare VM, with stand-ins for the native
 // names they use.
 void BM_BareVMRunsTheStartupSources(benchmark::State& state) {
-    const std::string prelude = "FrameWork = { Util = { Log = function() end }, SceneManager = {} }\n"
-                                "package.preload['Game/UIManager'] = function() " +
-                                ReadStaged("game/uimanager.lua.bytes") + " end\n";
+    const std::string prelude =
+        "FrameWork = { Util = { Log = function() end }, SceneManager = {} }\n"
+        "package.preload['Game/UIManager'] = function() " +
+        ReadStaged("game/uimanager.lua.bytes") + " end\n";
     const std::string sources[] = {ReadStaged("main.lua.bytes"), ReadStaged("game/gameapp.lua.bytes"),
                                    ReadStaged("game/ui/login/loginview.lua.bytes"),
                                    ReadStaged("game/loginsence.lua.bytes")};
@@ -128,7 +130,9 @@ int main(int argc, char** argv) {
     const double startup = reporter.times["BM_StartupToLoginSence"];
     const double bare = reporter.times["BM_BareVMRunsTheStartupSources"];
     std::printf("frames from the first frame to LoginSence.Init: %lld\n", g_frames);
-    if (bare > 0) std::printf("ratio: start-up to LoginSence.Init / bare VM over the same sources = %.1f\n", startup / bare);
+    if (bare > 0)
+        std::printf("ratio: start-up to LoginSence.Init / bare VM over the same sources = %.1f\n",
+                    startup / bare);
     benchmark::Shutdown();
     return 0;
 }

@@ -19,10 +19,10 @@ namespace FrameWork {
 
 namespace {
 
-using Lumara::LuaScene;
 using luab::Ref;
 using luab::Value;
 using luab::WithDefaults;
+using Lumara::LuaScene;
 using CallFun = std::shared_ptr<BaseCommonCallFun>;
 
 host::LoadSceneMode ModeOf(int mode) {
@@ -38,16 +38,21 @@ void RegisterSceneManager(luab::State& state) {
             "Instance", [] { return SM::Instance(); }, [](SM* manager) { SM::SetInstance(manager); })
         .StaticProperty("MSG_SCENEONLOAD", [] { return std::string(SM::MSG_SCENEONLOAD); })
         .Method("RegisterSceneChangeEvent", &SM::RegisterSceneChangeEvent)
-        .Method("AddSceneProgressListener",
-                [](SM& m, Ref func, Ref table) { m.AddSceneProgressListener(std::move(func), std::move(table)); })
+        .Method(
+            "AddSceneProgressListener",
+            [](SM& m, Ref func, Ref table) { m.AddSceneProgressListener(std::move(func), std::move(table)); })
         .Method("AddSceneProgressListener",
                 [](SM& m, LoadSceneProgressChanged cb) { m.AddSceneProgressListener(std::move(cb)); })
         .Method("RemoveSceneProgressListener",
-                [](SM& m, Ref func, Ref table) { m.RemoveSceneProgressListener(std::move(func), std::move(table)); })
+                [](SM& m, Ref func, Ref table) {
+                    m.RemoveSceneProgressListener(std::move(func), std::move(table));
+                })
         .Method("RemoveSceneProgressListener",
                 [](SM& m, LoadSceneProgressChanged cb) { m.RemoveSceneProgressListener(cb); })
         .Method("AddLoadSceneCompleteListener",
-                [](SM& m, Ref func, Ref table) { m.AddLoadSceneCompleteListener(std::move(func), std::move(table)); })
+                [](SM& m, Ref func, Ref table) {
+                    m.AddLoadSceneCompleteListener(std::move(func), std::move(table));
+                })
         .Method("AddLoadSceneCompleteListener",
                 [](SM& m, LoadSceneComplete cb) { m.AddLoadSceneCompleteListener(std::move(cb)); })
         .Method("RemoveLoadSceneCompleteListener",
@@ -57,15 +62,20 @@ void RegisterSceneManager(luab::State& state) {
         .Method("RemoveLoadSceneCompleteListener",
                 [](SM& m, LoadSceneComplete cb) { m.RemoveLoadSceneCompleteListener(cb); })
         .Method("AddLoadSceneBeginListener",
-                [](SM& m, Ref func, Ref table) { m.AddLoadSceneBeginListener(std::move(func), std::move(table)); })
+                [](SM& m, Ref func, Ref table) {
+                    m.AddLoadSceneBeginListener(std::move(func), std::move(table));
+                })
         .Method("AddLoadSceneBeginListener",
                 [](SM& m, LoadSceneComplete cb) { m.AddLoadSceneBeginListener(std::move(cb)); })
         .Method("RemoveLoadSceneBeginListener",
-                [](SM& m, Ref func, Ref table) { m.RemoveLoadSceneBeginListener(std::move(func), std::move(table)); })
+                [](SM& m, Ref func, Ref table) {
+                    m.RemoveLoadSceneBeginListener(std::move(func), std::move(table));
+                })
         .Method("RemoveLoadSceneBeginListener",
                 [](SM& m, LoadSceneComplete cb) { m.RemoveLoadSceneBeginListener(cb); })
         .Method("SetResProgress", &SM::SetResProgress)
-        .Method("AddSceneInfo", [](SM& m, std::shared_ptr<BaseScene> scene) { return m.AddSceneInfo(std::move(scene)); })
+        .Method("AddSceneInfo",
+                [](SM& m, std::shared_ptr<BaseScene> scene) { return m.AddSceneInfo(std::move(scene)); })
         .Method("ResetSceneProgress", &SM::ResetSceneProgress)
         .Method(
             "LoadScene",
@@ -83,10 +93,12 @@ void RegisterSceneManager(luab::State& state) {
         .Method("IsLoading", &SM::IsLoading)
         .Method("UnLoadSceneCor",
                 [](SM& m, std::shared_ptr<BaseScene> scene) {
-                    if (!scene) throw std::invalid_argument("Failed to unload a scene: no scene object given.");
+                    if (!scene)
+                        throw std::invalid_argument("Failed to unload a scene: no scene object given.");
                     m.StartRoutine(m.UnLoadSceneCor(std::move(scene)), "UnLoadSceneCor");
                 })
-        .Method("AddCurScene", [](SM& m, std::shared_ptr<BaseScene> scene) { m.AddCurScene(std::move(scene)); })
+        .Method("AddCurScene",
+                [](SM& m, std::shared_ptr<BaseScene> scene) { m.AddCurScene(std::move(scene)); })
         .Property("SceneProgressChangedEvent", &SM::SceneProgressChangedEvent)
         .Property("LoadSceneCompleteEvent", &SM::LoadSceneCompleteEvent)
         .Property("LoadSceneBeginEvent", &SM::LoadSceneBeginEvent)
@@ -95,12 +107,14 @@ void RegisterSceneManager(luab::State& state) {
         .Property("GetProgress", [](const SM& m) { return m.GetProgress(); })
         .Property("CurSence", &SM::CurSence)
         .Property("LastScene", &SM::LastScene)
-        .Method("RegisterMsg", [](SM& m, const std::string& name, CallFun cb) { m.RegisterMsg(name, std::move(cb)); })
-        .Method("ExecuteMsg",
-                [](SM& m, const std::string& name, Value value) {
-                    m.ExecuteMsg(name, CommonLuaCallFun::FromScriptValue(value));
-                },
-                WithDefaults(Value()))
+        .Method("RegisterMsg",
+                [](SM& m, const std::string& name, CallFun cb) { m.RegisterMsg(name, std::move(cb)); })
+        .Method(
+            "ExecuteMsg",
+            [](SM& m, const std::string& name, Value value) {
+                m.ExecuteMsg(name, CommonLuaCallFun::FromScriptValue(value));
+            },
+            WithDefaults(Value()))
         .Method("RemoveMsg", [](SM& m, const std::string& name, CallFun cb) { m.RemoveMsg(name, cb); })
         .Method("HasMsg", [](SM& m, const std::string& name, CallFun cb) { return m.HasMsg(name, cb); })
         .Method("RemoveAll", [](SM& m) { m.RemoveAll(); });
@@ -111,7 +125,8 @@ void RegisterScenes(luab::State& state) {
         .Class<BaseScene>("BaseScene")
         .Constructor(
             [](std::string name, std::string resScene, std::string preLoadGoPath) {
-                return std::make_shared<BaseScene>(std::move(name), std::move(resScene), std::move(preLoadGoPath));
+                return std::make_shared<BaseScene>(std::move(name), std::move(resScene),
+                                                   std::move(preLoadGoPath));
             },
             WithDefaults(std::string(), std::string()))
         .Method("SceneName", [](const BaseScene& s) { return s.SceneName(); })
@@ -129,8 +144,8 @@ void RegisterScenes(luab::State& state) {
         .Constructor([] { return std::make_shared<WaitForCompleta>(); })
         .Property("Complete", &WaitForCompleta::Complete);
 
-    const auto make = [](std::string name, std::string resScene, std::string preLoadGoPath, std::string luaPath,
-                         std::string luaModuleName) {
+    const auto make = [](std::string name, std::string resScene, std::string preLoadGoPath,
+                         std::string luaPath, std::string luaModuleName) {
         return LuaScene::CreateInstance(std::move(name), std::move(resScene), std::move(preLoadGoPath),
                                         std::move(luaPath), std::move(luaModuleName));
     };
@@ -152,13 +167,14 @@ std::vector<Value> ArgumentList(std::initializer_list<Value> given) {
     return args;
 }
 
-std::optional<std::vector<Value>> CallMethodFromScript(const std::string& module, const std::string& func, Value a1,
-                                                       Value a2, Value a3, Value a4, Value a5, Value a6) {
+std::optional<std::vector<Value>> CallMethodFromScript(const std::string& module, const std::string& func,
+                                                       Value a1, Value a2, Value a3, Value a4, Value a5,
+                                                       Value a6) {
     return Util::CallMethod(module, func, ArgumentList({a1, a2, a3, a4, a5, a6}));
 }
 
-Value CallLuaMethodFromScript(const std::string& module, const std::string& func, Value a1, Value a2, Value a3,
-                              Value a4, Value a5, Value a6) {
+Value CallLuaMethodFromScript(const std::string& module, const std::string& func, Value a1, Value a2,
+                              Value a3, Value a4, Value a5, Value a6) {
     return Util::CallLuaMethod(module, func, ArgumentList({a1, a2, a3, a4, a5, a6}));
 }
 
@@ -211,8 +227,10 @@ void RegisterUtil(luab::State& state) {
         .StaticMethod("md5", &Util::md5)
         .StaticMethod("md5file", &Util::md5file)
         .StaticMethod("md5Ex", &Util::md5Ex)
-        .StaticMethod("ToBase64String", [](std::optional<std::string> v) { return Util::ToBase64String(v.value_or("")); })
-        .StaticMethod("UnBase64String", [](std::optional<std::string> v) { return Util::UnBase64String(v.value_or("")); })
+        .StaticMethod("ToBase64String",
+                      [](std::optional<std::string> v) { return Util::ToBase64String(v.value_or("")); })
+        .StaticMethod("UnBase64String",
+                      [](std::optional<std::string> v) { return Util::UnBase64String(v.value_or("")); })
         .StaticMethod("Int", &Util::Int)
         .StaticMethod("Long", &Util::Long)
         .StaticMethod("Float", &Util::Float)
@@ -223,11 +241,13 @@ void RegisterUtil(luab::State& state) {
         .StaticMethod("IsUnsign", &Util::IsUnsign)
         .StaticMethod("IsPunctuation", &Util::IsPunctuation)
         .StaticMethod("CompareVersion", &Util::CompareVersion)
-        .StaticMethod("FormatByteSize", [](double size) {
-            if (!(size >= 0 && size <= 4294967295.0))
-                throw std::out_of_range("Failed to format a byte size: it is not an unsigned 32-bit count.");
-            return Util::FormatByteSize(static_cast<uint32_t>(size));
-        })
+        .StaticMethod("FormatByteSize",
+                      [](double size) {
+                          if (!(size >= 0 && size <= 4294967295.0))
+                              throw std::out_of_range(
+                                  "Failed to format a byte size: it is not an unsigned 32-bit count.");
+                          return Util::FormatByteSize(static_cast<uint32_t>(size));
+                      })
         .StaticMethod("isTel", &Util::isTel);
 }
 

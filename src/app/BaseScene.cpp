@@ -40,8 +40,9 @@ host::Routine BaseScene::LoadOverAsy(InitOverCallback InitOver) {
                 }
             }
         } else {
-            LMDebuger::LogWarning("Failed to preload '" + strPreLoadGamePath + "': there is no resource manager.",
-                                  LoggeTag::FRAMEWORK);
+            LMDebuger::LogWarning(
+                "Failed to preload '" + strPreLoadGamePath + "': there is no resource manager.",
+                LoggeTag::FRAMEWORK);
         }
     }
     co_await InitSceneAsy();
@@ -58,8 +59,9 @@ void BaseScene::LoadOver(InitOverCallback InitOver) {
             if (auto tmpl = res->Load<host::TemplateAsset>(strPreLoadGamePath))
                 if (auto instance = InstantiatePreload(*tmpl)) PreLoadHostObject = instance;
         } else {
-            LMDebuger::LogWarning("Failed to preload '" + strPreLoadGamePath + "': there is no resource manager.",
-                                  LoggeTag::FRAMEWORK);
+            LMDebuger::LogWarning(
+                "Failed to preload '" + strPreLoadGamePath + "': there is no resource manager.",
+                LoggeTag::FRAMEWORK);
         }
     }
     InitScene();
@@ -77,7 +79,8 @@ host::Routine BaseScene::CompleteAsy() {
 }
 
 void BaseScene::UnLoad() {
-    if (PreLoadHostObject && !PreLoadHostObject->IsDestroyed()) host::Host::Current().Destroy(PreLoadHostObject.get());
+    if (PreLoadHostObject && !PreLoadHostObject->IsDestroyed())
+        host::Host::Current().Destroy(PreLoadHostObject.get());
     PreLoadHostObject.reset();
     if (!strPreLoadGamePath.empty())
         if (auto* res = ResManager::Instance()) res->UnLoadAsset(strPreLoadGamePath);

@@ -7,13 +7,16 @@
 namespace Lumara {
 
 std::shared_ptr<BuildLanagueConfig> BuildLanagueConfig::FromJson(const nlohmann::json& data) {
-    if (!data.is_object()) throw std::invalid_argument("Failed to read a language text set: it is not an object.");
+    if (!data.is_object())
+        throw std::invalid_argument("Failed to read a language text set: it is not an object.");
     auto config = std::make_shared<BuildLanagueConfig>();
-    if (data.contains("language")) config->language = static_cast<SystemLanguage>(data.at("language").get<int32_t>());
+    if (data.contains("language"))
+        config->language = static_cast<SystemLanguage>(data.at("language").get<int32_t>());
     if (data.contains("languageItems")) {
         const auto& items = data.at("languageItems");
         if (!items.is_array())
-            throw std::invalid_argument("Failed to read a language text set: 'languageItems' is not an array.");
+            throw std::invalid_argument(
+                "Failed to read a language text set: 'languageItems' is not an array.");
         for (const auto& item : items)
             config->languageItems.push_back(
                 {item.at("key").get<std::string>(), item.value("value", std::string())});

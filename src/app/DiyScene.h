@@ -17,7 +17,8 @@ public:
     void UnLoad() override;
 
 protected:
-    DiyScene(std::string name, std::string preLoadGoPath) : BaseScene(std::move(name), "Model", std::move(preLoadGoPath)) {}
+    DiyScene(std::string name, std::string preLoadGoPath)
+        : BaseScene(std::move(name), "Model", std::move(preLoadGoPath)) {}
 };
 
 }  // namespace Lumara

@@ -73,7 +73,8 @@ void CloseAllWindowsBeforeRestart() {
     try {
         Util::CallMethod("uiManager", "CloseAll");
     } catch (const std::exception& e) {
-        const std::string text = std::string("Failed to close the windows before the VM restart: ") + e.what();
+        const std::string text =
+            std::string("Failed to close the windows before the VM restart: ") + e.what();
         FrameWork::LMDebuger::LogError(text, FrameWork::LoggeTag::FRAMEWORK);
         Util::LogFirebaseException(text);
     }
@@ -137,7 +138,8 @@ void LoginSence::InitUI() {
 
 void LoginSence::InstallOpenBackground() {
     auto& hostRef = host::Host::Current();
-    const std::string path = FrameWork::PathTool::Combine(hostRef.Device().persistentDataPath, OpenBgABFilePath);
+    const std::string path =
+        FrameWork::PathTool::Combine(hostRef.Device().persistentDataPath, OpenBgABFilePath);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return;
     auto bundle = host::AssetBundle::LoadFromFile(path);
@@ -289,7 +291,8 @@ void LoginSence::SetConfiremkey(const std::string& key) {
 // ---------------------------------------------------------------- start-up delegate
 
 void LoginSence::OnFrameWorkInitProcess(float value) {
-    if (FrontLine && !FrontLine->IsDestroyed()) FrontLine->transform().localScale = glm::vec3(value, 1.0f, 1.0f);
+    if (FrontLine && !FrontLine->IsDestroyed())
+        FrontLine->transform().localScale = glm::vec3(value, 1.0f, 1.0f);
     // The bar is a plain object until the UI toolkit comes: what it was
     // asked to show is recorded, one entry a call.
     host::Host::Current().Records().Add("login", "progress", fmt::format("{:.2f}", value));

@@ -28,7 +28,8 @@ public:
 
     static constexpr const char* LoginSenceName = "Login";
     static constexpr const char* OpenBgABFilePath = "updata/art/ui/uires/openbg.bndl";
-    static constexpr const char* OpenBgTemplateName = "assets/lumara/data/art/ui/uires/openbg/openbgprefab.prefab";
+    static constexpr const char* OpenBgTemplateName =
+        "assets/lumara/data/art/ui/uires/openbg/openbgprefab.prefab";
     static constexpr const char* RequestPhotoPermisionKey = "RequestPhotoPermision";
     // Set once the sound listener, the sound manager and the service hub are
     // set up (once per process).

@@ -34,8 +34,9 @@ LuaScene::LuaScene(std::string name, std::string resScene, std::string preLoadGo
       m_luaPath(std::move(luaPath)),
       m_LuaModuleName(std::move(luaModuleName)) {}
 
-std::shared_ptr<LuaScene> LuaScene::CreateInstance(std::string name, std::string resScene, std::string preLoadGoPath,
-                                                   std::string luaPath, std::string luaModuleName) {
+std::shared_ptr<LuaScene> LuaScene::CreateInstance(std::string name, std::string resScene,
+                                                   std::string preLoadGoPath, std::string luaPath,
+                                                   std::string luaModuleName) {
     return std::make_shared<LuaScene>(std::move(name), std::move(resScene), std::move(preLoadGoPath),
                                       std::move(luaPath), std::move(luaModuleName));
 }

@@ -15,8 +15,9 @@ class LuaScene : public FrameWork::BaseScene {
 public:
     LuaScene(std::string name, std::string resScene, std::string preLoadGoPath, std::string luaPath,
              std::string luaModuleName);
-    static std::shared_ptr<LuaScene> CreateInstance(std::string name, std::string resScene, std::string preLoadGoPath,
-                                                    std::string luaPath, std::string luaModuleName);
+    static std::shared_ptr<LuaScene> CreateInstance(std::string name, std::string resScene,
+                                                    std::string preLoadGoPath, std::string luaPath,
+                                                    std::string luaModuleName);
 
     host::Routine InitSceneAsy() override;
     void InitScene() override;

@@ -12,8 +12,10 @@ namespace Lumara {
 
 bool ObbHelper::CheckObbPermision() {
     const auto* config = FrameWork::GameConfig::Config();
-    const std::string name = config ? config->CompressFileName() : FrameWork::FrameWorkConfig().CompressFileName();
-    return FrameWork::Permission::ReadObbFileNeedPermissionTest(FrameWork::PathTool::CombieCompressFilePath(name));
+    const std::string name =
+        config ? config->CompressFileName() : FrameWork::FrameWorkConfig().CompressFileName();
+    return FrameWork::Permission::ReadObbFileNeedPermissionTest(
+        FrameWork::PathTool::CombieCompressFilePath(name));
 }
 
 SystemLanguage ObbHelper::GetDefulatLanguage() {

@@ -9,12 +9,19 @@ namespace Lumara {
 class ObbHelper {
 public:
     // The languages with tip texts.
-    static constexpr std::array<SystemLanguage, 13> SupportLanauge{
-        SystemLanguage::ChineseSimplified, SystemLanguage::ChineseTraditional, SystemLanguage::French,
-        SystemLanguage::German,            SystemLanguage::Spanish,            SystemLanguage::Japanese,
-        SystemLanguage::Korean,            SystemLanguage::Russian,            SystemLanguage::Portuguese,
-        SystemLanguage::Turkish,           SystemLanguage::Italian,            SystemLanguage::Indonesian,
-        SystemLanguage::ChineseTraditional};
+    static constexpr std::array<SystemLanguage, 13> SupportLanauge{SystemLanguage::ChineseSimplified,
+                                                                   SystemLanguage::ChineseTraditional,
+                                                                   SystemLanguage::French,
+                                                                   SystemLanguage::German,
+                                                                   SystemLanguage::Spanish,
+                                                                   SystemLanguage::Japanese,
+                                                                   SystemLanguage::Korean,
+                                                                   SystemLanguage::Russian,
+                                                                   SystemLanguage::Portuguese,
+                                                                   SystemLanguage::Turkish,
+                                                                   SystemLanguage::Italian,
+                                                                   SystemLanguage::Indonesian,
+                                                                   SystemLanguage::ChineseTraditional};
 
     // Whether the activity can read the expansion archive.
     static bool CheckObbPermision();

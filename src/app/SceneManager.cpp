@@ -196,7 +196,8 @@ void SceneManager::LoadSceneAsy(const std::string& sceneName, luab::Value args, 
     LoadSceneAsy(std::move(scene), std::move(args), mode);
 }
 
-void SceneManager::LoadSceneAsy(std::shared_ptr<BaseScene> scene, luab::Value agrs, host::LoadSceneMode mode) {
+void SceneManager::LoadSceneAsy(std::shared_ptr<BaseScene> scene, luab::Value agrs,
+                                host::LoadSceneMode mode) {
     if (bOnLoad || !scene) return;
     mResProgress = 0;
     Broadcast();

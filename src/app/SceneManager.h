@@ -108,7 +108,8 @@ public:
     void OnDestroy() override;
 
 private:
-    host::Routine LoadSceneAsyCor(std::shared_ptr<BaseScene> scene, luab::Value args, host::LoadSceneMode mode);
+    host::Routine LoadSceneAsyCor(std::shared_ptr<BaseScene> scene, luab::Value args,
+                                  host::LoadSceneMode mode);
     host::Routine RunSceneChain(std::shared_ptr<BaseScene> scene);
     void OnEngineSceneLoad(host::Scene& scene, host::LoadSceneMode mode);
     void OnSceneLoadAsy(const std::shared_ptr<BaseScene>& scene, host::LoadSceneMode mode);

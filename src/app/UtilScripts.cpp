@@ -51,19 +51,22 @@ void Util::LoadResFileHandles() {
 void Util::ResetGame() {
     auto* scenes = SceneManager::Instance();
     if (!scenes) return;
-    auto login = std::dynamic_pointer_cast<Lumara::LoginSence>(scenes->GetSceneInfo(Lumara::LoginSence::LoginSenceName));
+    auto login = std::dynamic_pointer_cast<Lumara::LoginSence>(
+        scenes->GetSceneInfo(Lumara::LoginSence::LoginSenceName));
     if (login) login->Reset();
 }
 
 std::shared_ptr<TextureDownloader> Util::DownloadTexture(const std::string& url, const std::string& savePath,
                                                          luab::Ref func, luab::Ref target) {
     auto* res = ResManager::Instance();
-    if (!res) throw std::logic_error("Failed to download '" + url + "': there is no resource manager to run it.");
+    if (!res)
+        throw std::logic_error("Failed to download '" + url + "': there is no resource manager to run it.");
     auto downloader = std::make_shared<TextureDownloader>(url, savePath, std::move(func), std::move(target));
     // The routine keeps the downloader alive until it has reported.
     res->StartRoutine(
-        [](std::shared_ptr<TextureDownloader> job) -> host::Routine { co_await job->DownloadAndSaveToLocal(); }(
-            downloader),
+        [](std::shared_ptr<TextureDownloader> job) -> host::Routine {
+            co_await job->DownloadAndSaveToLocal();
+        }(downloader),
         "DownloadAndSaveToLocal");
     return downloader;
 }

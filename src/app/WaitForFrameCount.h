@@ -19,7 +19,9 @@ public:
     }
 
     // What a routine awaits.
-    static std::shared_ptr<host::Waiter> Frames(int nCount) { return std::make_shared<WaitForFrameCount>(nCount); }
+    static std::shared_ptr<host::Waiter> Frames(int nCount) {
+        return std::make_shared<WaitForFrameCount>(nCount);
+    }
 
     int Count;
 };

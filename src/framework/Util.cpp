@@ -24,7 +24,8 @@ void Util::LogFirebaseException(const std::string& text) {
 }
 
 void Util::ReportUMengError(const std::string& errorString) {
-    if (auto* hostPtr = host::Host::CurrentOrNull()) hostPtr->Records().Add("report", "ReportUMengError", errorString);
+    if (auto* hostPtr = host::Host::CurrentOrNull())
+        hostPtr->Records().Add("report", "ReportUMengError", errorString);
 }
 
 void Util::Log(const std::string& text) {

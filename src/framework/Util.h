@@ -41,7 +41,8 @@ public:
 
     // ---- calls into Lua (lumara_app)
     // Every result of module.func(args); nothing when no such function or VM.
-    static std::optional<std::vector<luab::Value>> CallMethod(const std::string& module, const std::string& func,
+    static std::optional<std::vector<luab::Value>> CallMethod(const std::string& module,
+                                                              const std::string& func,
                                                               const std::vector<luab::Value>& args = {});
     // The first result; nil when the function is missing or returned nothing.
     static luab::Value CallLuaMethod(const std::string& module, const std::string& func,
@@ -99,8 +100,9 @@ public:
     // reaches luafun(target, code), or luafun(code) without a target.
     static void FetchObb(luab::Ref luafun, luab::Ref target);
     // A picture download run by the resource facade's component (lumara_app).
-    static std::shared_ptr<TextureDownloader> DownloadTexture(const std::string& url, const std::string& savePath,
-                                                              luab::Ref func, luab::Ref target);
+    static std::shared_ptr<TextureDownloader> DownloadTexture(const std::string& url,
+                                                              const std::string& savePath, luab::Ref func,
+                                                              luab::Ref target);
 
     // ---- time
     // Milliseconds since 1970-01-01 UTC.

@@ -73,11 +73,14 @@ int Sextet(char c) {
 // ---------------------------------------------------------------- numbers
 
 [[noreturn]] void OutOfRange(const char* type) {
-    throw std::overflow_error(std::string("Failed to convert: the value is out of the range of ") + type + ".");
+    throw std::overflow_error(std::string("Failed to convert: the value is out of the range of ") + type +
+                              ".");
 }
 
 std::string_view Trimmed(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    const auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     while (!text.empty() && space(text.front())) text.remove_prefix(1);
     while (!text.empty() && space(text.back())) text.remove_suffix(1);
     return text;
@@ -102,9 +105,12 @@ I ToInteger(const luab::Value& o, const char* type) {
     if (o.IsNil()) return 0;
     if (o.IsBool()) return o.AsBool() ? 1 : 0;
     if (o.IsString()) return ParseInteger<I>(o.AsString(), type);
-    if (!o.IsNumber()) throw std::invalid_argument(std::string("Failed to convert: the value is not a number (") + type + ").");
+    if (!o.IsNumber())
+        throw std::invalid_argument(std::string("Failed to convert: the value is not a number (") + type +
+                                    ").");
     if (const auto* whole = std::get_if<int64_t>(&o.Raw())) {
-        if (*whole < std::numeric_limits<I>::min() || *whole > std::numeric_limits<I>::max()) OutOfRange(type);
+        if (*whole < std::numeric_limits<I>::min() || *whole > std::numeric_limits<I>::max())
+            OutOfRange(type);
         return static_cast<I>(*whole);
     }
     const double rounded = std::nearbyint(o.AsNumber());
@@ -139,8 +145,10 @@ std::array<int64_t, 4> ParseVersion(const std::string& text) {
     size_t start = 0;
     while (true) {
         const size_t dot = text.find('.', start);
-        const std::string_view part(text.data() + start, (dot == std::string::npos ? text.size() : dot) - start);
-        if (count == 4) throw std::invalid_argument("Failed to parse the version '" + text + "': too many parts.");
+        const std::string_view part(text.data() + start,
+                                    (dot == std::string::npos ? text.size() : dot) - start);
+        if (count == 4)
+            throw std::invalid_argument("Failed to parse the version '" + text + "': too many parts.");
         int32_t value = 0;
         auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
         if (part.empty() || part.front() == '-' || error != std::errc() || end != part.data() + part.size())
@@ -150,7 +158,8 @@ std::array<int64_t, 4> ParseVersion(const std::string& text) {
         if (dot == std::string::npos) break;
         start = dot + 1;
     }
-    if (count < 2) throw std::invalid_argument("Failed to parse the version '" + text + "': it needs two parts.");
+    if (count < 2)
+        throw std::invalid_argument("Failed to parse the version '" + text + "': it needs two parts.");
     return parts;
 }
 
@@ -266,7 +275,8 @@ float Util::Random(float min, float max) {
     if (min == max) return min;
     const float low = std::min(min, max);
     const float high = std::max(min, max);
-    std::uniform_real_distribution<float> draw(low, std::nextafter(high, std::numeric_limits<float>::infinity()));
+    std::uniform_real_distribution<float> draw(low,
+                                               std::nextafter(high, std::numeric_limits<float>::infinity()));
     return std::min(draw(engine), high);
 }
 

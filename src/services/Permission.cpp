@@ -16,7 +16,8 @@ constexpr const char* kNotify = "android.permission.POST_NOTIFICATIONS";
 bool AskActivity(const char* method, std::vector<android::JavaValue> args = {}) {
     auto activity = android::JavaBridge::CurrentActivity();
     if (!activity)
-        throw std::runtime_error(std::string("Failed to call the activity '") + method + "': no current activity.");
+        throw std::runtime_error(std::string("Failed to call the activity '") + method +
+                                 "': no current activity.");
     auto value = activity->Call(method, std::move(args));
     if (auto* b = std::get_if<bool>(&value)) return *b;
     if (android::IsNull(value)) return false;
@@ -75,7 +76,8 @@ bool Permission::ReadObbFileNeedPermissionTest(const std::string& filename) {
 
 void Permission::GotoSetting() {
     auto activity = android::JavaBridge::CurrentActivity();
-    if (!activity) throw std::runtime_error("Failed to call the activity 'GotoSetting': no current activity.");
+    if (!activity)
+        throw std::runtime_error("Failed to call the activity 'GotoSetting': no current activity.");
     activity->Call("GotoSetting");
 }
 

@@ -27,7 +27,8 @@ const UIBase::RefObject* UIBase::FindRef(const std::string& name) const {
 }
 
 void UIBase::InvalidCast(const std::string& name, const char* asked) {
-    throw std::runtime_error("Failed to get the reference '" + name + "': it is not " + asked + " (invalid cast).");
+    throw std::runtime_error("Failed to get the reference '" + name + "': it is not " + asked +
+                             " (invalid cast).");
 }
 
 }  // namespace FrameWork

@@ -77,8 +77,10 @@ void UIHelper::ShowHideCircleView(bool isShow, const std::string& tag, bool hasT
                 if (window.IsRef()) {
                     s_circleInstance = window.AsRef();
                 } else if (window.IsObject()) {
-                    if (auto object = window.As<host::SceneObject>()) s_circleObject = object;
-                    else if (auto component = window.As<host::Component>()) s_circleObject = component->ObjectPtr();
+                    if (auto object = window.As<host::SceneObject>())
+                        s_circleObject = object;
+                    else if (auto component = window.As<host::Component>())
+                        s_circleObject = component->ObjectPtr();
                 }
                 s_circleOpen = s_circleInstance.IsPresent() || !s_circleObject.expired();
             }
@@ -86,12 +88,13 @@ void UIHelper::ShowHideCircleView(bool isShow, const std::string& tag, bool hasT
         ++s_circleTags[tag];
         if (hasTimeOut && s_circleInstance.IsPresent()) {
             lua_State* L = lua->GetState() ? lua->GetState()->L() : nullptr;
-            s_circleInstance.CallMethod("AddTimeOutTimer", {luab::Value(tag), ActionValue(L, onTimeOutAction),
-                                                            luab::Value(timeout)});
+            s_circleInstance.CallMethod(
+                "AddTimeOutTimer", {luab::Value(tag), ActionValue(L, onTimeOutAction), luab::Value(timeout)});
         }
     } else if (auto it = s_circleTags.find(tag); it != s_circleTags.end()) {
         if (--it->second <= 0) s_circleTags.erase(it);
-        if (s_circleInstance.IsPresent()) s_circleInstance.CallMethod("RemoveTimeOutTimer", {luab::Value(tag)});
+        if (s_circleInstance.IsPresent())
+            s_circleInstance.CallMethod("RemoveTimeOutTimer", {luab::Value(tag)});
         if (hasTimeOut && onTimeOutAction) onTimeOutAction();
     }
     SetCircleVisible(!s_circleTags.empty());

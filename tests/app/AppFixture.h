@@ -58,7 +58,8 @@ protected:
     // Packs `content` into the packaged bundle root: a catalogue with the
     // main package and the game's Lua sources and scene templates.
     void PackGame(const GameContent& content = GameContent()) {
-        content.Pack(testsupport::MakeTempDir("app-content"), Host().Settings().device.streamingAssetsPath + "/updata");
+        content.Pack(testsupport::MakeTempDir("app-content"),
+                     Host().Settings().device.streamingAssetsPath + "/updata");
     }
     host::Host& Host() { return driver->Host(); }
     FrameWork::GameApp* App() { return FrameWork::GameApp::Instance(); }

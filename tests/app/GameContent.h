@@ -56,7 +56,8 @@ public:
             function uiManager.OpenWndByName(name) note("OpenWndByName " .. name) return circle end
             return GameApp
         )");
-        Script("game/ui/login/loginview.lua.bytes", "note('require LoginView')\nLoginView = {}\nreturn LoginView");
+        Script("game/ui/login/loginview.lua.bytes",
+               "note('require LoginView')\nLoginView = {}\nreturn LoginView");
         Script("game/loginsence.lua.bytes", R"(
             note("require LoginSence")
             LoginSence = {}
@@ -65,12 +66,12 @@ public:
             return LoginSence
         )");
         // Scene modules: each notes its hooks with their arguments.
-        for (const auto& [file, table] : std::vector<std::pair<std::string, std::string>>{
-                 {"game/levelscene", "LevelScene"},
-                 {"game/mainscene", "MainScene"},
-                 {"game/facediyscene", "FaceDiyScene"},
-                 {"game/clothdiyscene", "ClothDiyScene"},
-                 {"game/scene/tavernscene", "TavernScene"}})
+        for (const auto& [file, table] :
+             std::vector<std::pair<std::string, std::string>>{{"game/levelscene", "LevelScene"},
+                                                              {"game/mainscene", "MainScene"},
+                                                              {"game/facediyscene", "FaceDiyScene"},
+                                                              {"game/clothdiyscene", "ClothDiyScene"},
+                                                              {"game/scene/tavernscene", "TavernScene"}})
             Script(file + ".lua.bytes", SceneModule(table));
         Script("game/diyscene.lua.bytes", SceneModule("DiyScene") + R"(
             function DiyScene.Init(args, waiter) note("DiyScene.Init " .. tostring(args)) diyWaiter = waiter end
@@ -92,8 +93,8 @@ public:
     static std::string SceneModule(const std::string& table) {
         return table + " = {}\n" + "note('run " + table + "')\n" + "function " + table +
                ".Init(args) note('" + table + ".Init ' .. tostring(args)) end\n" + "function " + table +
-               ".Complete(args) note('" + table + ".Complete ' .. tostring(args)) end\n" + "function " + table +
-               ".UnLoad(name) note('" + table + ".UnLoad ' .. name) end\n";
+               ".Complete(args) note('" + table + ".Complete ' .. tostring(args)) end\n" + "function " +
+               table + ".UnLoad(name) note('" + table + ".UnLoad ' .. name) end\n";
     }
 
     // A source below the code root ("game/x.lua.bytes").
@@ -134,7 +135,8 @@ public:
             route << nlohmann::json{{"dirBundleInfo", routes}}.dump();
         }
         auto manifest = FrameWork::Tools::PackManifest::FromJson(
-            {{"config", ConfigFields()}, {"packages", {{{"path", "/"}, {"bundles", {{"lua/lua64.bndl", luaFolders}}}}}}});
+            {{"config", ConfigFields()},
+             {"packages", {{{"path", "/"}, {"bundles", {{"lua/lua64.bndl", luaFolders}}}}}}});
         auto config = FrameWork::Tools::ContentPacker::MakeConfig(manifest, std::nullopt);
         FrameWork::Tools::ContentPacker::Pack(source, bundleRoot, manifest, config);
     }

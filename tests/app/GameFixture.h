@@ -48,10 +48,10 @@ protected:
     void WatchVM() {
         auto* lua = FrameWork::LuaManager::Instance();
         ASSERT_NE(lua, nullptr);
-        for (const char* message : {FrameWork::LuaManager::MSG_LuaInit, FrameWork::LuaManager::MSG_LuaDispos}) {
-            auto cb = std::make_shared<FrameWork::CommonCShaperCallFun>([message](const std::any&) {
-                host::Host::Current().Records().Add("vm", message);
-            });
+        for (const char* message :
+             {FrameWork::LuaManager::MSG_LuaInit, FrameWork::LuaManager::MSG_LuaDispos}) {
+            auto cb = std::make_shared<FrameWork::CommonCShaperCallFun>(
+                [message](const std::any&) { host::Host::Current().Records().Add("vm", message); });
             lua->RegisterMsg(message, cb);
             m_watchers.push_back(cb);
         }
@@ -68,7 +68,8 @@ protected:
                 out.push_back("bar " + r.detail);
             } else if (r.kind == "vm") {
                 out.push_back(r.what);
-            } else if (r.kind == "manager" && r.what.size() > 6 && r.what.substr(r.what.size() - 6) == ".Reset") {
+            } else if (r.kind == "manager" && r.what.size() > 6 &&
+                       r.what.substr(r.what.size() - 6) == ".Reset") {
                 out.push_back(r.what);
             } else if (r.kind == "localization") {
                 out.push_back("localization");
@@ -87,7 +88,8 @@ protected:
     // The timeline from its entry `from` on.
     std::vector<std::string> TimelineAfter(size_t from) {
         auto all = Timeline();
-        return std::vector<std::string>(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
+        return std::vector<std::string>(all.begin() + static_cast<long>(std::min(from, all.size())),
+                                        all.end());
     }
     // The timeline without the frame marks.
     static std::vector<std::string> Events(const std::vector<std::string>& timeline) {
@@ -98,7 +100,8 @@ protected:
     }
     // Frames between the first entry `a` and the first entry `b` after it;
     // -1 when either is missing.
-    static int FramesBetween(const std::vector<std::string>& timeline, const std::string& a, const std::string& b) {
+    static int FramesBetween(const std::vector<std::string>& timeline, const std::string& a,
+                             const std::string& b) {
         auto first = std::find(timeline.begin(), timeline.end(), a);
         if (first == timeline.end()) return -1;
         auto second = std::find(first, timeline.end(), b);

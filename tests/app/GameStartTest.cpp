@@ -38,7 +38,9 @@ TEST_F(GameStartTest, FromTheFirstFrameToTheLoginModule) {
               (std::vector<std::string>{"0.50", "0.60", "0.70", "0.80", "0.90", "0.90", "1.00"}));
 
     const auto events = Events(timeline);
-    auto at = [&](const std::string& e) { return std::find(events.begin(), events.end(), e) - events.begin(); };
+    auto at = [&](const std::string& e) {
+        return std::find(events.begin(), events.end(), e) - events.begin();
+    };
     // "Main" and "GameApp.InitModule" run between 0.8 and 0.9.
     EXPECT_LT(at("bar 0.80"), at("lua Main"));
     EXPECT_LT(at("lua Main"), at("lua GameApp.InitModule"));
@@ -50,7 +52,8 @@ TEST_F(GameStartTest, FromTheFirstFrameToTheLoginModule) {
     EXPECT_EQ(events.back(), "lua LoginSence.Init nil");
 
     // Once per process: the sound listener, the sound manager's parts, the service hub.
-    EXPECT_EQ(Host().Records().Count("object.instantiate", "AKAudioListener"), 0u);  // no template in this scene
+    EXPECT_EQ(Host().Records().Count("object.instantiate", "AKAudioListener"),
+              0u);  // no template in this scene
     EXPECT_EQ(Host().Records().Count("sdk", "SDKManager.Init"), 1u);
     EXPECT_EQ(Host().Records().Count("sound", "WwisePlayer.Init"), 1u);
     EXPECT_EQ(Host().Records().Count("sound", "WwiseSoundResManager.Init"), 1u);
@@ -89,7 +92,9 @@ TEST_F(GameStartTest, SoftRestartRunsItsStepsOverTheFrames) {
     Frames(12);
     const auto timeline = TimelineAfter(from);
     const auto events = Events(timeline);
-    auto at = [&](const std::string& e) { return std::find(events.begin(), events.end(), e) - events.begin(); };
+    auto at = [&](const std::string& e) {
+        return std::find(events.begin(), events.end(), e) - events.begin();
+    };
 
     // Three frames, then the resets and the clean-up in the same frame.
     ASSERT_TRUE(Has(events, "localization")) << testing::PrintToString(timeline);
@@ -107,9 +112,15 @@ TEST_F(GameStartTest, SoftRestartRunsItsStepsOverTheFrames) {
     // One frame later: the old VM closes its windows and goes, a new one starts.
     EXPECT_EQ(FramesBetween(timeline, "ClearMemory", "lua uiManager.CloseAll"), 1);
     // (The test's own message watchers run first: a fire goes from the last registration to the first.)
-    const std::vector<std::string> restart{"lua uiManager.CloseAll", "lua GameApp.BeforeVMDestroy", "LUADISPOSE",
-                                           "LUAINIT",                "lua Main.lua",                "lua Main",
-                                           "lua GameApp.InitModule", "lua require LoginView",        "lua require LoginSence",
+    const std::vector<std::string> restart{"lua uiManager.CloseAll",
+                                           "lua GameApp.BeforeVMDestroy",
+                                           "LUADISPOSE",
+                                           "LUAINIT",
+                                           "lua Main.lua",
+                                           "lua Main",
+                                           "lua GameApp.InitModule",
+                                           "lua require LoginView",
+                                           "lua require LoginSence",
                                            "lua LoginSence.Init 200"};
     std::vector<std::string> seen;
     for (const auto& e : events)

@@ -33,12 +33,15 @@ public:
         : JavaObject("com.tovira.lumara.MainActivity"), m_files(packageFolder, "") {
         Define("checkSelfPermission", [this](const auto&) { return android::JavaValue(granted.load()); });
         Define("requestPermissions", [](const auto&) { return android::JavaValue(); });
-        Define("shouldShowRequestPermissionRationale", [this](const auto&) { return android::JavaValue(rationale.load()); });
-        Define("ReadObbFileNeedPermissionTest", [this](const auto&) { return android::JavaValue(readable.load()); });
+        Define("shouldShowRequestPermissionRationale",
+               [this](const auto&) { return android::JavaValue(rationale.load()); });
+        Define("ReadObbFileNeedPermissionTest",
+               [this](const auto&) { return android::JavaValue(readable.load()); });
         Define("GotoSetting", [](const auto&) { return android::JavaValue(); });
         Define("CheckObbExit", [this](const auto&) { return android::JavaValue(present.load()); });
         Define("FetchObb", [](const auto&) { return android::JavaValue(); });
-        Define("getObbFilePath", [](const auto&) { return android::JavaValue(std::string("/nowhere/main.obb")); });
+        Define("getObbFilePath",
+               [](const auto&) { return android::JavaValue(std::string("/nowhere/main.obb")); });
         // Packaged files come from the package folder, as the runner's activity serves them.
         Define("ReadFile", [this](const auto& args) { return m_files.Call("ReadFile", args); });
     }
@@ -77,11 +80,11 @@ protected:
     static nlohmann::json Scene(const nlohmann::json& appConfig) {
         auto scene = FirstScene(appConfig);
         auto& panel = scene["objects"][1];
-        panel["components"].push_back(
-            {{"type", "RefrenceObjects"},
-             {"TipsPanel", {{"ref", "TipPanel"}}},
-             {"lanagues", {{{"language", 10}, {"config", TextSet(10, "en")}},
-                           {{"language", 40}, {"config", TextSet(40, "zh", false)}}}}});
+        panel["components"].push_back({{"type", "RefrenceObjects"},
+                                       {"TipsPanel", {{"ref", "TipPanel"}}},
+                                       {"lanagues",
+                                        {{{"language", 10}, {"config", TextSet(10, "en")}},
+                                         {{"language", 40}, {"config", TextSet(40, "zh", false)}}}}});
         auto labelRef = [](const char* key, const char* path) {
             return nlohmann::json{{"key", key}, {"ref", path}, {"component", "UILabel"}};
         };
@@ -98,8 +101,10 @@ protected:
                   {{"key", "Btn_Cancel"}, {"ref", "TipPanel/Btn_Cancel"}}}}}}},
              {"children",
               {{{"name", "Txt_Content"}, {"components", {{{"type", "UILabel"}}}}},
-               {{"name", "Btn_Confirm"}, {"children", {{{"name", "Txt_Confirm"}, {"components", {{{"type", "UILabel"}}}}}}}},
-               {{"name", "Btn_Cancel"}, {"children", {{{"name", "Txt_Cancel"}, {"components", {{{"type", "UILabel"}}}}}}}}}}});
+               {{"name", "Btn_Confirm"},
+                {"children", {{{"name", "Txt_Confirm"}, {"components", {{{"type", "UILabel"}}}}}}}},
+               {{"name", "Btn_Cancel"},
+                {"children", {{{"name", "Txt_Cancel"}, {"components", {{{"type", "UILabel"}}}}}}}}}}});
         return scene;
     }
     void Start(int buildtype = 3) {
@@ -108,8 +113,12 @@ protected:
     }
     Lumara::LoginSence& Login() { return *static_cast<Lumara::LumaraApp*>(App())->_Scene; }
     bool TipShown() { return Login().mTipPanel && Login().mTipPanel->Object()->ActiveSelf(); }
-    std::string Label(const std::shared_ptr<FrameWork::UILabel>& label) { return label ? label->text : "<none>"; }
-    void Click(const host::ObjectPtr& button) { button->GetComponent<FrameWork::UIEventListener>()->OnClick(); }
+    std::string Label(const std::shared_ptr<FrameWork::UILabel>& label) {
+        return label ? label->text : "<none>";
+    }
+    void Click(const host::ObjectPtr& button) {
+        button->GetComponent<FrameWork::UIEventListener>()->OnClick();
+    }
     bool StartUpBegan() { return App()->AppDelegate != nullptr; }
     size_t Calls(const char* method) { return activity->CallCount(method); }
 
@@ -163,12 +172,12 @@ TEST_F(LoginSceneTest, StoreBuildFetchesAMissingArchiveAndChecksAgain) {
 TEST_F(LoginSceneTest, StoreBuildPermissionTip) {
     struct Case {
         const char* name;
-        int askedBefore;     // "RequestPhotoPermision" before the confirm
+        int askedBefore;  // "RequestPhotoPermision" before the confirm
         bool rationale;
-        bool answer;         // what the system answers, when asked
-        bool asks;           // the system is asked
+        bool answer;  // what the system answers, when asked
+        bool asks;    // the system is asked
         bool settingsPage;
-        bool goesOn;         // the archive check follows
+        bool goesOn;  // the archive check follows
     };
     const Case cases[] = {
         {"first ask refused", 0, true, false, true, false, false},
@@ -244,7 +253,8 @@ TEST_F(LoginSceneTest, TipLanguageFollowsTheSystemLanguage) {
 }
 
 TEST_F(LoginSceneTest, DownloadedOpeningBackgroundReplacesTheBuiltInOne) {
-    const std::string bundle = Host().Settings().device.persistentDataPath + "/updata/art/ui/uires/openbg.bndl";
+    const std::string bundle =
+        Host().Settings().device.persistentDataPath + "/updata/art/ui/uires/openbg.bndl";
     for (bool withTemplate : {false, true}) {
         SCOPED_TRACE(withTemplate);
         NewHost();

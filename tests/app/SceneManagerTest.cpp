@@ -135,7 +135,8 @@ protected:
         }
     }
     void PumpUntilIdle(int maxFrames = 30) {
-        for (int i = 0; i < maxFrames && (scenes->IsLoading() || driver.Host().RoutineCount() > 0); ++i) Pump(1);
+        for (int i = 0; i < maxFrames && (scenes->IsLoading() || driver.Host().RoutineCount() > 0); ++i)
+            Pump(1);
     }
     void SwitchTo(const std::string& name) {
         scenes->LoadSceneAsy(name);
@@ -176,7 +177,8 @@ TEST_F(SceneManagerTest, AsynchronousSwitchRunsItsStepsInOrder) {
     EXPECT_EQ(events[3], "host load HostB");
     std::vector<std::string> chain;
     for (const auto& e : events)
-        if (e.rfind("progress", 0) != 0 && e != "complete" && e.rfind("host scene", 0) != 0) chain.push_back(e);
+        if (e.rfind("progress", 0) != 0 && e != "complete" && e.rfind("host scene", 0) != 0)
+            chain.push_back(e);
     ASSERT_EQ(chain.size(), 9u) << testing::PrintToString(chain);
     EXPECT_EQ(chain[3], "MSG B");
     EXPECT_EQ(chain[4], "A.UnLoad");
@@ -236,12 +238,12 @@ TEST_F(SceneManagerTest, HostProgressIsReportedOncePerChange) {
 TEST_F(SceneManagerTest, SynchronousSwitchHasNoBeginProgressOrIndicator) {
     EXPECT_TRUE(scenes->LoadScene("A"));
     EXPECT_FALSE(scenes->IsLoading());
-    EXPECT_EQ(timeline.Events(),
-              (std::vector<std::string>{"host scene HostA", "MSG A", "A.InitScene", "A.Complete", "ClearMemory"}));
+    EXPECT_EQ(timeline.Events(), (std::vector<std::string>{"host scene HostA", "MSG A", "A.InitScene",
+                                                           "A.Complete", "ClearMemory"}));
     timeline.Clear();
     EXPECT_TRUE(scenes->LoadScene("B"));
-    EXPECT_EQ(timeline.Events(), (std::vector<std::string>{"host scene HostB", "MSG B", "A.UnLoad", "B.InitScene",
-                                                           "B.Complete", "ClearMemory"}));
+    EXPECT_EQ(timeline.Events(), (std::vector<std::string>{"host scene HostB", "MSG B", "A.UnLoad",
+                                                           "B.InitScene", "B.Complete", "ClearMemory"}));
     EXPECT_FALSE(scenes->LoadScene("nowhere"));
 
     // While an asynchronous switch runs, the synchronous one answers false.

@@ -33,7 +33,7 @@ TEST_F(SceneObjectTest, SwitchFromTheLoginSceneUnloadsItAndSetsUpTheNewOne) {
     Frames(3);
     const auto events = Events(TimelineAfter(from));
     const std::vector<std::string> expected{
-        "indicator shown",        "host load Model",      "lua LoginSence.UnLoad Login", "lua run MainScene",
+        "indicator shown",          "host load Model",  "lua LoginSence.UnLoad Login",  "lua run MainScene",
         "lua MainScene.Init first", "indicator hidden", "lua MainScene.Complete first", "ClearMemory"};
     std::vector<std::string> seen;
     for (const auto& e : events)
@@ -104,8 +104,9 @@ TEST_F(SceneObjectTest, FaceDiyAndTavernCallTheirScriptsAfterTheFrame) {
     ASSERT_TRUE(SwitchTo("TavernScene", luab::Value("t")));
     Frames(3);
     const auto events = Events(Timeline());
-    for (const char* e : {"lua FaceDiyScene.Init f", "lua FaceDiyScene.Complete f", "lua FaceDiyScene.UnLoad facediy",
-                          "lua TavernScene.Init t", "lua TavernScene.Complete t"})
+    for (const char* e :
+         {"lua FaceDiyScene.Init f", "lua FaceDiyScene.Complete f", "lua FaceDiyScene.UnLoad facediy",
+          "lua TavernScene.Init t", "lua TavernScene.Complete t"})
         EXPECT_TRUE(Has(events, e)) << e;
 }
 
@@ -123,10 +124,14 @@ TEST_F(SceneObjectTest, SynchronousSwitchesCallOnlyTheHooksThatHaveSynchronousFo
         const char* unloadName;
     };
     const Case cases[] = {
-        {"Level", "LevelScene", false, "Level"},         {"Diy", "DiyScene", false, "Diy"},
-        {"ArenaDiy", "DiyScene", false, "ArenaDiy"},     {"CatsWorkShopScene", "CatsWorkShopScene", false, "CatsWorkShopScene"},
-        {"facediy", "FaceDiyScene", false, "facediy"},   {"TavernScene", "TavernScene", false, "TavernScene"},
-        {"MainScene", "MainScene", true, "MainScene"},   {"ClothDiy", "ClothDiyScene", true, "ClothDiy"},
+        {"Level", "LevelScene", false, "Level"},
+        {"Diy", "DiyScene", false, "Diy"},
+        {"ArenaDiy", "DiyScene", false, "ArenaDiy"},
+        {"CatsWorkShopScene", "CatsWorkShopScene", false, "CatsWorkShopScene"},
+        {"facediy", "FaceDiyScene", false, "facediy"},
+        {"TavernScene", "TavernScene", false, "TavernScene"},
+        {"MainScene", "MainScene", true, "MainScene"},
+        {"ClothDiy", "ClothDiyScene", true, "ClothDiy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -181,7 +186,7 @@ TEST_F(SceneObjectTest, EnteringTheLoginSceneAgainReopensTheLoginModule) {
     const auto timeline = TimelineAfter(from);
     EXPECT_EQ(FramesBetween(timeline, "lua uiManager.CloseAll", "lua LoginSence.Init 7"), 1);
     EXPECT_EQ(Count(timeline, "lua uiManager.CloseAll"), 2u);  // before and after the frame, with arguments
-    EXPECT_TRUE(Has(timeline, "LUADISPOSE"));                   // the VM restarts
+    EXPECT_TRUE(Has(timeline, "LUADISPOSE"));                  // the VM restarts
     EXPECT_TRUE(Has(timeline, "lua MainScene.UnLoad MainScene"));
     EXPECT_TRUE(driver->LogContains("初始化登陆场景  异步"));
     EXPECT_EQ(Scenes().CurScenes().back()->SceneName(), "Login");

@@ -66,11 +66,14 @@ TEST_F(ScriptToolboxTest, ConversionsFromTheScripts) {
     EXPECT_EQ(Eval("FrameWork.Util.FormatByteSize(1536)").AsString(), "1.50Kb");
     EXPECT_EQ(Eval("FrameWork.Util.CompareVersion('1.0', '1.0.0')").AsBool(), false);
     EXPECT_EQ(Eval("select(1, pcall(FrameWork.Util.CompareVersion, 'x', '1.0'))").AsBool(), false);
-    EXPECT_EQ(Eval("FrameWork.Util.UnBase64String(FrameWork.Util.ToBase64String('登录'))").AsString(), "登录");
+    EXPECT_EQ(Eval("FrameWork.Util.UnBase64String(FrameWork.Util.ToBase64String('登录'))").AsString(),
+              "登录");
     EXPECT_EQ(Eval("FrameWork.Util.ToBase64String(nil)").AsString(), "");
     EXPECT_EQ(Eval("select(1, pcall(FrameWork.Util.UnBase64String, '!!!!'))").AsBool(), false);
-    EXPECT_EQ(Eval("FrameWork.Util.IsNumeric('') and FrameWork.Util.IsInt('-') and FrameWork.Util.IsUnsign('.')").AsBool(),
-              true);
+    EXPECT_EQ(
+        Eval("FrameWork.Util.IsNumeric('') and FrameWork.Util.IsInt('-') and FrameWork.Util.IsUnsign('.')")
+            .AsBool(),
+        true);
 }
 
 TEST_F(ScriptToolboxTest, ClearMemoryCollectsTheVMThenTheHostAssets) {
@@ -188,9 +191,11 @@ TEST_F(ScriptToolboxTest, LoadingIndicatorCountsTagsAndAsksTheScriptsWindow) {
     EXPECT_EQ(UIHelper::CircleViewCount("a"), 2);
     EXPECT_TRUE(UIHelper::CircleViewShown());
     int timeouts = 0;
-    UIHelper::ShowHideCircleView(false, "a", true, [&timeouts] { ++timeouts; }, 15);
-    UIHelper::ShowHideCircleView(false, "b", false, [&timeouts] { ++timeouts; }, 15);
-    EXPECT_EQ(timeouts, 1);  // only a hide with the time-out flag runs the action
+    UIHelper::ShowHideCircleView(
+        false, "a", true, [&timeouts] { ++timeouts; }, 15);
+    UIHelper::ShowHideCircleView(
+        false, "b", false, [&timeouts] { ++timeouts; }, 15);
+    EXPECT_EQ(timeouts, 1);                    // only a hide with the time-out flag runs the action
     EXPECT_TRUE(UIHelper::CircleViewShown());  // "a" is still counted once
     UIHelper::ShowHideCircleView(false, "a", false, nullptr, 15);
     EXPECT_FALSE(UIHelper::CircleViewShown());

@@ -23,9 +23,20 @@ TEST(UtilConvert, IntAndLongRoundHalvesToEvenAndRefuseWhatDoesNotFit) {
         int32_t out;
     };
     const Case cases[] = {
-        {Value(2.5), 2},    {Value(3.5), 4},        {Value(-2.5), -2},     {Value(-3.5), -4},  {Value(2.4999), 2},
-        {Value(7), 7},      {Value(true), 1},       {Value(false), 0},     {Value(), 0},       {Value("42"), 42},
-        {Value(" -17 "), -17}, {Value("+5"), 5}, {Value(2147483647.4), 2147483647}, {Value(-2147483648.0), -2147483647 - 1},
+        {Value(2.5), 2},
+        {Value(3.5), 4},
+        {Value(-2.5), -2},
+        {Value(-3.5), -4},
+        {Value(2.4999), 2},
+        {Value(7), 7},
+        {Value(true), 1},
+        {Value(false), 0},
+        {Value(), 0},
+        {Value("42"), 42},
+        {Value(" -17 "), -17},
+        {Value("+5"), 5},
+        {Value(2147483647.4), 2147483647},
+        {Value(-2147483648.0), -2147483647 - 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in.AsString());
@@ -44,7 +55,7 @@ TEST(UtilConvert, IntAndLongRoundHalvesToEvenAndRefuseWhatDoesNotFit) {
 }
 
 TEST(UtilConvert, FloatRoundsTheSinglePrecisionValueToTwoDecimals) {
-    EXPECT_EQ(Util::Float(Value(1.005)), 1.0f);  // 1.005f lies just below the midpoint
+    EXPECT_EQ(Util::Float(Value(1.005)), 1.0f);   // 1.005f lies just below the midpoint
     EXPECT_EQ(Util::Float(Value(0.125)), 0.12f);  // a true midpoint goes to the even neighbour
     EXPECT_EQ(Util::Float(Value(0.375)), 0.38f);
     EXPECT_EQ(Util::Float(Value(-1.239)), -1.24f);
@@ -56,8 +67,14 @@ TEST(UtilConvert, FloatRoundsTheSinglePrecisionValueToTwoDecimals) {
 
 TEST(UtilConvert, FormatByteSizeNamesTheFirstUnitThatFits) {
     const std::pair<uint32_t, std::string> cases[] = {
-        {0, "0B"},           {1000, "1000B"},        {1023, "1023B"},   {1024, "1.00Kb"},
-        {1536, "1.50Kb"},    {1048575, "1024.00Kb"}, {1048576, "1.00Mb"}, {3u * 1024 * 1024 * 1024, "3.00G"},
+        {0, "0B"},
+        {1000, "1000B"},
+        {1023, "1023B"},
+        {1024, "1.00Kb"},
+        {1536, "1.50Kb"},
+        {1048575, "1024.00Kb"},
+        {1048576, "1.00Mb"},
+        {3u * 1024 * 1024 * 1024, "3.00G"},
         {4294967295u, "4.00G"},
     };
     for (const auto& [size, text] : cases) EXPECT_EQ(Util::FormatByteSize(size), text) << size;
@@ -70,8 +87,9 @@ TEST(UtilConvert, CompareVersionComparesComponentsAndRefusesBadText) {
         bool atLeast;
     };
     const Case cases[] = {
-        {"1.0", "1.0.0", false}, {"1.0.0", "1.0", true}, {"1.0.0", "1.0.0", true}, {"1.10", "1.9", true},
-        {"2.0", "10.0", false},  {"1.2.3.4", "1.2.3", true}, {"1.2.3", "1.2.3.0", false}, {"0.0", "0.0", true},
+        {"1.0", "1.0.0", false},     {"1.0.0", "1.0", true}, {"1.0.0", "1.0.0", true},
+        {"1.10", "1.9", true},       {"2.0", "10.0", false}, {"1.2.3.4", "1.2.3", true},
+        {"1.2.3", "1.2.3.0", false}, {"0.0", "0.0", true},
     };
     for (const auto& c : cases) EXPECT_EQ(Util::CompareVersion(c.a, c.b), c.atLeast) << c.a << " vs " << c.b;
     for (const char* bad : {"1", "", "1.0.0.0.0", "a.b", "1.-1", "1..2", "1.0 ", "1.99999999999"})
@@ -79,13 +97,13 @@ TEST(UtilConvert, CompareVersionComparesComponentsAndRefusesBadText) {
 }
 
 TEST(UtilConvert, Base64RoundTripsTextAndRefusesMalformedInput) {
-    for (const std::string& text : std::vector<std::string>{"", "f", "fo", "foo", "foob", "fooba", "foobar", "登录 ✓",
-                                                           std::string("\0a", 2)})
+    for (const std::string& text : std::vector<std::string>{"", "f", "fo", "foo", "foob", "fooba", "foobar",
+                                                            "登录 ✓", std::string("\0a", 2)})
         EXPECT_EQ(Util::UnBase64String(Util::ToBase64String(text)), text);
     EXPECT_EQ(Util::ToBase64String("foobar"), "Zm9vYmFy");
     EXPECT_EQ(Util::ToBase64String("fo"), "Zm8=");
     EXPECT_EQ(Util::UnBase64String("Zm9v\r\nYmFy"), "foobar");  // line breaks are skipped
-    EXPECT_EQ(Util::UnBase64String("/w=="), "\xEF\xBF\xBD");     // a byte that is not UTF-8
+    EXPECT_EQ(Util::UnBase64String("/w=="), "\xEF\xBF\xBD");    // a byte that is not UTF-8
     for (const char* bad : {"Zm9", "Zm9v!mFy", "Z===", "Zm=v"})
         EXPECT_THROW(Util::UnBase64String(bad), std::invalid_argument) << bad;
 }
@@ -96,10 +114,10 @@ TEST(UtilConvert, NumberPatternsTakeTheWholeText) {
         bool numeric, integer, unsign;
     };
     const Case cases[] = {
-        {"", true, true, true},         {"+", true, true, false},      {"-", true, true, false},
-        {".", true, false, true},       {"12", true, true, true},      {"-12.5", true, false, false},
-        {"12.5", true, false, true},    {"1.2.3", false, false, false}, {"1e5", false, false, false},
-        {" 1", false, false, false},    {"١٢", true, true, true},      {"+-1", false, false, false},
+        {"", true, true, true},      {"+", true, true, false},       {"-", true, true, false},
+        {".", true, false, true},    {"12", true, true, true},       {"-12.5", true, false, false},
+        {"12.5", true, false, true}, {"1.2.3", false, false, false}, {"1e5", false, false, false},
+        {" 1", false, false, false}, {"١٢", true, true, true},       {"+-1", false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

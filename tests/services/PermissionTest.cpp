@@ -62,7 +62,8 @@ TEST_F(PermissionTest, ARequestIsAnsweredOnceThroughTheActivitysResult) {
     std::vector<bool> answers;
     Permission::RequestPermisson(Permission::Storage, [&](bool yes) { answers.push_back(yes); });
     EXPECT_EQ(activity->requested,
-              (std::vector<std::string>{"android.permission.READ_EXTERNAL_STORAGE,android.permission.WRITE_EXTERNAL_STORAGE"}));
+              (std::vector<std::string>{
+                  "android.permission.READ_EXTERNAL_STORAGE,android.permission.WRITE_EXTERNAL_STORAGE"}));
     EXPECT_TRUE(answers.empty());
     Permission::OnRequestPermissionsResult(true);
     Permission::OnRequestPermissionsResult(false);  // nobody waits any more

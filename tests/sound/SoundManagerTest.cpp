@@ -31,7 +31,8 @@ TEST(SoundManager, StartsThePlayerThenTheBankManagerAndPassesBankCallsOn) {
     sound->ReLoadAllBank();
     EXPECT_EQ(SoundCalls(driver.Host()),
               (std::vector<std::string>{"WwisePlayer.Init", "WwiseSoundResManager.Init",
-                                        "WwiseSoundResManager.UnLoadAllSoudBank", "WwiseSoundResManager.ReLoadAllBank"}));
+                                        "WwiseSoundResManager.UnLoadAllSoudBank",
+                                        "WwiseSoundResManager.ReLoadAllBank"}));
     EXPECT_EQ(sound->BankManager(), banks.get());
 }
 
