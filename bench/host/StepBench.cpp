@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/BenchRatio.h"
 #include "platform/host/Host.h"
 
 namespace {
@@ -44,20 +45,11 @@ void BM_Plain1000VirtualCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_Plain1000VirtualCalls);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double step = reporter.times["BM_HostStep1000"], plain = reporter.times["BM_Plain1000VirtualCalls"];
     if (plain > 0) std::printf("ratio: host Step / plain virtual loop = %.2f\n", step / plain);

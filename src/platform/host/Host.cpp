@@ -48,12 +48,7 @@ Host::~Host() {
     for (auto& t : m_routines) t->Stop();
     m_routines.clear();
     m_pending.clear();
-    for (auto& obj : m_graveyard) {
-        obj->m_components.clear();
-        obj->m_transform.m_children.clear();
-    }
-    m_graveyard.clear();
-    m_componentGraveyard.clear();
+    ReleaseGraveyard();
     if (g_current == this) g_current = m_previous;
 }
 
@@ -96,12 +91,7 @@ void Host::Step(double dt) {
     RunRoutines(2);
     RunDeferredDestroys();
     if (m_needsCompact) Compact();
-    for (auto& obj : m_graveyard) {
-        obj->m_components.clear();
-        obj->m_transform.m_children.clear();
-    }
-    m_graveyard.clear();
-    m_componentGraveyard.clear();
+    ReleaseGraveyard();
     m_inStep = false;
 }
 
@@ -335,13 +325,18 @@ void Host::DestroyObjectNow(SceneObject* object, bool detach) {
         }
     }
     m_graveyard.push_back(keep);
-    if (!m_inStep) {
-        for (auto& obj : m_graveyard) {
-            obj->m_components.clear();
-            obj->m_transform.m_children.clear();
-        }
-        m_graveyard.clear();
+    if (!m_inStep) ReleaseGraveyard();
+}
+
+// Breaks the object <-> component ownership of what was destroyed, so handles
+// held elsewhere keep only what they point at.
+void Host::ReleaseGraveyard() {
+    for (auto& obj : m_graveyard) {
+        obj->m_components.clear();
+        obj->m_transform.m_children.clear();
     }
+    m_graveyard.clear();
+    m_componentGraveyard.clear();
 }
 
 RoutineHandle Host::Start(Component* owner, Routine routine, std::string name) {

@@ -184,6 +184,7 @@ private:
     void QueueStart(Component* component);
     void DestroyObjectNow(SceneObject* object, bool detach);
     void DestroyComponentNow(Component* component);
+    void ReleaseGraveyard();
     void AddRoot(Scene* scene, const ObjectPtr& object);
     void RemoveRoot(SceneObject* object);
     void DoLoadScene(const std::string& name, LoadSceneMode mode, bool raise);
