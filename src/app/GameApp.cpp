@@ -9,6 +9,7 @@
 #include "content/LocalDataManager.h"
 #include "content/ResManager.h"
 #include "framework/EventMsgCenter.h"
+#include "framework/ExceptionText.h"
 #include "framework/FrameWorkConfig.h"
 #include "framework/GameConfig.h"
 #include "framework/LMDebuger.h"
@@ -35,16 +36,6 @@
 namespace FrameWork {
 
 namespace {
-
-std::string CurrentExceptionText() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
 
 // Makes a manager component, publishes it as its class's instance.
 template <class T>

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/ExceptionText.h"
 #include "framework/JobSystemCore.h"
 #include "framework/LMDebuger.h"
 #include "platform/host/Host.h"
@@ -102,16 +103,6 @@ void ReportStepError(State& state, bool onMain, const std::string& what) {
     state.workerErrors.push_back(std::move(text));
 }
 
-std::string DescribeCurrentException() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
-
 void Enqueue(State& state, JobRoutine job, JobQueue& queue) {
     queue.Enqueue(std::move(job));
     state.handoffs.fetch_add(1);
@@ -154,7 +145,7 @@ std::optional<bool> AskShouldYield(State& state, bool onMain, JobYields::BaseJob
     try {
         return sleep.ShouldYield();
     } catch (...) {
-        ReportStepError(state, onMain, DescribeCurrentException());
+        ReportStepError(state, onMain, CurrentExceptionText());
         return std::nullopt;
     }
 }
@@ -165,7 +156,7 @@ void Run(State& state, JobRoutine job, JobQueue& queue) {
         try {
             if (!job.MoveNext()) return;
         } catch (...) {
-            ReportStepError(state, onMain, DescribeCurrentException());
+            ReportStepError(state, onMain, CurrentExceptionText());
             return;
         }
         JobStep step = job.Current();
