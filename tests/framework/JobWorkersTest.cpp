@@ -54,7 +54,9 @@ TEST_F(JobWorkersTest, SwitchToMainResumesOnTheNextMainShare) {
     ASSERT_EQ(ids.size(), 3u);
     EXPECT_EQ(ids[1], std::this_thread::get_id());
     EXPECT_EQ(ids[2], std::this_thread::get_id());
-    EXPECT_FALSE(JobUtility::HasJobs());
+    // A worker counts as busy while it looks for work, so the scheduler
+    // reports idle a moment after the last step, not at once.
+    EXPECT_TRUE(WaitFor([] { return !JobUtility::HasJobs(); }));
 }
 
 TEST_F(JobWorkersTest, AJobQueuedBehindABusyWorkerIsTakenByAnIdleOne) {
