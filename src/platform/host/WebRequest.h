@@ -1,0 +1,105 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/host/AsyncOperation.h"
+
+namespace host {
+
+// What a certificate check of a web request sees of the server.
+struct CertificateInfo {
+    // The host name the request asked for.
+    std::string host;
+    // The server's own certificate, PEM encoded.
+    std::string pem;
+    // The platform's standard validation passed: a trusted chain, within its
+    // validity period, issued for `host`. The host always verifies, so a
+    // check is only consulted for servers that passed; the flag lets a check
+    // say so explicitly.
+    bool chainVerified = false;
+};
+
+// An extra gate on the server certificate of an HTTPS request. It runs on
+// the requests' I/O thread, once per connection, after the platform's own
+// validation; it must not touch game state. Answering false ends the
+// request with a connection error.
+class CertificateHandler {
+public:
+    virtual ~CertificateHandler() = default;
+    virtual bool ValidateCertificate(const CertificateInfo& certificate) = 0;
+};
+
+// An HTTP GET over libcurl, into memory or streamed to a file. The I/O runs
+// on one shared thread; what callers see (done, result, bytes, progress)
+// changes only where the host advances its pending operations, once per
+// frame before the per-frame notices, so a request sent in a frame is
+// never done before the next one. Every request is recorded on the host as
+// ("webrequest", "GET", url).
+class WebRequest : public AsyncOperation {
+public:
+    enum class Result { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+
+    // An unusable URL (not HTTP or HTTPS) raises std::invalid_argument.
+    static std::shared_ptr<WebRequest> Get(std::string url);
+    ~WebRequest() override;
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    // Before sending: stream the body to this file (created or truncated
+    // when sent) instead of keeping it in memory.
+    void SetDownloadFile(std::string path);
+    void SetCertificateHandler(std::shared_ptr<CertificateHandler> handler);
+    // Seconds for the whole request; 0 means none.
+    void SetTimeout(int seconds);
+    int Timeout() const { return m_timeout; }
+    const std::string& Url() const { return m_url; }
+    const std::string& DownloadFile() const { return m_file; }
+
+    // Starts the transfer on the current host; once only. Answers this
+    // request, which routines may wait on.
+    std::shared_ptr<AsyncOperation> SendWebRequest();
+
+    Result GetResult() const { return m_result; }
+    // Empty unless the request failed.
+    const std::string& Error() const { return m_error; }
+    long ResponseCode() const { return m_responseCode; }
+    uint64_t DownloadedBytes() const { return m_downloaded; }
+    // 0 to 1 by the declared length (0 while it is unknown), 1 when done.
+    float DownloadProgress() const;
+    // The body of an in-memory request, once done.
+    const std::string& Data() const { return m_data; }
+
+    // Stops the transfer (waiting until the I/O thread let it go) and
+    // releases it; the figures keep what they showed last.
+    void Dispose();
+    bool Disposed() const { return m_disposed; }
+
+    bool Advance() override;
+
+    // Extra certificate authorities (a PEM file) trusted in place of the
+    // system's; empty for the system's. Read when a request is sent.
+    static void SetCaCertificateFile(std::string path);
+    static std::string CaCertificateFile();
+
+    struct Transfer;
+
+private:
+    explicit WebRequest(std::string url);
+
+    std::string m_url;
+    std::string m_file;
+    std::shared_ptr<CertificateHandler> m_handler;
+    int m_timeout = 0;
+    bool m_sent = false;
+    bool m_disposed = false;
+    Result m_result = Result::InProgress;
+    std::string m_error;
+    long m_responseCode = 0;
+    uint64_t m_downloaded = 0;
+    int64_t m_declared = -1;
+    std::string m_data;
+    std::shared_ptr<Transfer> m_transfer;
+};
+
+}  // namespace host
