@@ -6,6 +6,7 @@
 #include "app/BaseScene.h"
 #include "app/LuaScene.h"
 #include "app/SceneManager.h"
+#include "app/ToolboxBindings.h"
 #include "app/WaitForCompleta.h"
 #include "framework/CommonLuaCallFun.h"
 #include "framework/FrameWorkConfig.h"
@@ -257,6 +258,7 @@ void RegisterAppBindings(luab::State& state) {
     RegisterSceneManager(state);
     RegisterScenes(state);
     RegisterUtil(state);
+    RegisterToolboxBindings(state);
 }
 
 }  // namespace FrameWork
