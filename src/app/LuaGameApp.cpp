@@ -4,6 +4,7 @@
 #include "framework/CommonCShaperCallFun.h"
 #include "platform/lua/DelegateFactory.h"
 #include "script/LuaManager.h"
+#include "update/DownloadHost.h"
 
 namespace Lumara {
 
@@ -35,6 +36,10 @@ void LuaGameApp::ConfigLuaVM() {
 }
 
 void LuaGameApp::OnInit() {
+    // The download host sits below this library: it reaches the scripts'
+    // network hook through the notice installed here. The hook itself is
+    // class-wide and follows the VM, so one installation serves every VM.
+    FrameWork::DownloadHost::SetScriptNetworkNotice(&LuaGameApp::OnNetworkChanged);
     LuaManager* lua = LuaManager::Instance();
     if (!lua) return;
     auto onInit = std::make_shared<FrameWork::CommonCShaperCallFun>([this](const std::any&) { FetchHooks(); });

@@ -10,6 +10,7 @@
 #include "platform/lua/Stack.h"
 #include "script/ScriptBindings.h"
 #include "ui/UICameraManager.h"
+#include "update/HttpBindings.h"
 #include "update/UpdateBindings.h"
 
 namespace Lumara {
@@ -32,6 +33,7 @@ void LuaGameAppBinder::Bind(luab::State& state) {
 luab::DelegateFactory LuaGameAppBinder::MakeDelegateFactory() {
     luab::DelegateFactory factory;
     factory.Add<void()>("FrameWork.MainThreadFireMsgDelete");
+    FrameWork::AddHttpDelegates(factory);
     return factory;
 }
 

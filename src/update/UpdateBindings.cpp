@@ -9,7 +9,10 @@
 #include "platform/lua/Stack.h"
 #include "update/AssetBundleVersionControlHelper.h"
 #include "update/AssetsVersionData.h"
+#include "update/HotUpdateBindings.h"
+#include "update/HttpBindings.h"
 #include "update/VersionDiffFile.h"
+#include "update/WebRequestBindings.h"
 
 namespace FrameWork {
 
@@ -122,6 +125,9 @@ void RegisterUpdateBindings(luab::State& state) {
     RegisterHelper(state);
     RegisterDiffFile(state);
     RegisterAssetsVersionData(state);
+    RegisterHotUpdateBindings(state);
+    RegisterWebRequestBindings(state);
+    RegisterHttpBindings(state);
 }
 
 }  // namespace FrameWork

@@ -1,0 +1,387 @@
+#include "update/HttpBindings.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/lua/DelegateFactory.h"
+#include "platform/lua/Module.h"
+#include "platform/lua/Stack.h"
+#include "update/CancellationTokenSource.h"
+#include "update/DownloadCallback.h"
+#include "update/DownloadCheckAssetBundle.h"
+#include "update/DownloadConfig.h"
+#include "update/DownloadHandler.h"
+#include "update/DownloadHost.h"
+#include "update/DownloadInfo.h"
+#include "update/DownloadInfoData.h"
+#include "update/DownloadInfoFactory.h"
+#include "update/DownloadInfoFile.h"
+#include "update/DownloadListCallback.h"
+#include "update/DownloadState.h"
+#include "update/DownloaderData.h"
+#include "update/DownloaderFile.h"
+#include "update/DownloaderList.h"
+#include "update/HttpFacade.h"
+#include "update/OneThreadSynchronizationContext.h"
+#include "update/VersionDiffFile.h"
+
+namespace FrameWork {
+
+namespace {
+
+using namespace HttpDownLoad;
+using Handle = std::shared_ptr<DownloadHandler>;
+using Info = std::shared_ptr<DownloadInfo>;
+using ListCallback = std::shared_ptr<DownloadListCallback>;
+using Diff = std::shared_ptr<VersionDiffFile>;
+using Text = std::optional<std::string>;
+using StateFunc = DownloadCallback::StateFunc;
+using BytesFunc = DownloadCallback::BytesFunc;
+using TaskFunc = DownloadListCallback::TaskFunc;
+using NetworkFunc = DownloadHost::NetworkListener;
+
+constexpr const char* kModule = "FrameWork.HttpDownLoad";
+
+// A script callback holds references into its VM, which only the thread that
+// runs the VM may release. The holders these callbacks go into are shared
+// with download workers (a list's state lives until its last worker ends,
+// which may be after the list was disposed), so the last copy can go on a
+// worker: its release is then handed to the main-thread queue.
+template <class R, class... A>
+std::function<R(A...)> ReleasedOnMainThread(std::function<R(A...)> fn) {
+    if (!fn) return {};
+    using Fn = std::function<R(A...)>;
+    const std::thread::id owner = std::this_thread::get_id();
+    std::shared_ptr<Fn> held(new Fn(std::move(fn)), [owner](Fn* p) {
+        if (std::this_thread::get_id() == owner) {
+            delete p;
+            return;
+        }
+        OneThreadSynchronizationContext::Instance().Post([p] { delete p; });
+    });
+    return [held](A... args) -> R { return (*held)(std::forward<A>(args)...); };
+}
+
+// The scripts' record maps are Lua tables by entry name; nil for no index.
+std::optional<PackIndex::Map> ToScript(const std::shared_ptr<const PackIndex::Map>& index) {
+    return index ? std::optional<PackIndex::Map>(*index) : std::nullopt;
+}
+
+void RegisterConfig(luab::State& state) {
+    using C = DownloadConfig;
+    auto ms = [](const std::atomic<std::chrono::milliseconds>& value) {
+        return static_cast<int64_t>(value.load().count());
+    };
+    luab::Module(state, kModule)
+        .StaticClass("DownloadConfig")
+        .StaticProperty(
+            "RetryCount", [] { return C::RetryCount.load(); }, [](int32_t v) { C::RetryCount = v; })
+        .StaticProperty(
+            "BufferSize", [] { return C::BufferSize.load(); },
+            [](int32_t v) {
+                if (v < 1) throw std::invalid_argument("Failed to set 'BufferSize': it must be at least 1.");
+                C::BufferSize = v;
+            })
+        .StaticProperty(
+            "SpeedLimit", [] { return C::SpeedLimit.load(); }, [](int32_t v) { C::SpeedLimit = v; })
+        // The two durations in milliseconds; the downloads use TimeoutMS and
+        // ReadWriteTimeoutMs.
+        .StaticProperty(
+            "Timeout", [ms] { return ms(C::Timeout); },
+            [](int64_t v) { C::Timeout = std::chrono::milliseconds(v); })
+        .StaticProperty(
+            "ReadWriteTimeout", [ms] { return ms(C::ReadWriteTimeout); },
+            [](int64_t v) { C::ReadWriteTimeout = std::chrono::milliseconds(v); })
+        .StaticProperty(
+            "TimeoutMS", [] { return C::TimeoutMS.load(); }, [](int32_t v) { C::TimeoutMS = v; })
+        .StaticProperty(
+            "ReadWriteTimeoutMs", [] { return C::ReadWriteTimeoutMs.load(); },
+            [](int32_t v) { C::ReadWriteTimeoutMs = v; })
+        .StaticProperty(
+            "SpeedSampleInterval", [] { return C::SpeedSampleInterval.load(); },
+            [](int32_t v) { C::SpeedSampleInterval = v; });
+}
+
+void RegisterRecords(luab::State& state) {
+    luab::Module module(state, kModule);
+    module.Enum<DownloadState>("DownloadState")
+        .Value("DownloadFailed", DownloadState::DownloadFailed)
+        .Value("DownloadComplete", DownloadState::DownloadComplete)
+        .Value("DownloadCanceled", DownloadState::DownloadCanceled);
+    module.Enum<DownLoadType>("DownLoadType")
+        .Value("DownloadData", DownLoadType::DownloadData)
+        .Value("DownloadFile", DownLoadType::DownloadFile);
+
+    module.Class<DownloadInfo>("DownloadInfo")
+        .Property("Url", &DownloadInfo::Url)
+        // {first, last}, both inclusive; nil for the whole resource.
+        .Property(
+            "RequestRange",
+            [](const DownloadInfo& r) -> std::optional<std::vector<int32_t>> {
+                if (!r.RequestRange) return std::nullopt;
+                return std::vector<int32_t>{r.RequestRange->first, r.RequestRange->second};
+            },
+            [](DownloadInfo& r, std::optional<std::vector<int32_t>> range) {
+                if (!range) {
+                    r.RequestRange.reset();
+                    return;
+                }
+                if (range->size() != 2)
+                    throw std::invalid_argument("Failed to set 'RequestRange': it takes {first, last}.");
+                r.RequestRange = DownloadInfo::Range((*range)[0], (*range)[1]);
+            })
+        .Property(
+            "ContentLength", [](const DownloadInfo& r) { return r.ContentLength.load(); },
+            [](DownloadInfo& r, uint64_t v) { r.ContentLength = v; })
+        .Property(
+            "DownloadedLength", [](const DownloadInfo& r) { return r.DownloadedLength.load(); },
+            [](DownloadInfo& r, uint64_t v) { r.DownloadedLength = v; })
+        .Property("Data", &DownloadInfo::Data)
+        .Property("DownloadComplete", [](const DownloadInfo& r) { return r.DownloadComplete(); })
+        .Method("ToString", [](const DownloadInfo& r) { return r.ToString(); });
+    module.Class<DownloadInfoData, DownloadInfo>("DownloadInfoData").Property("Buffer", &DownloadInfoData::Buffer);
+    module.Class<DownloadInfoFile, DownloadInfo>("DownloadInfoFile")
+        .Property("FilePath", &DownloadInfoFile::FilePath)
+        .Property("TrimmedPath", &DownloadInfoFile::TrimmedPath)
+        .Property("MD5", &DownloadInfoFile::MD5);
+
+    using F = DownloadInfoFactory;
+    module.StaticClass("DownloadInfoFactory")
+        .StaticMethod("GetDownloadInfoData", [](const std::string& url) { return F::GetDownloadInfoData(url); })
+        .StaticMethod("GetDownloadInfoData", [](const std::string& url, int32_t start, int32_t end) {
+            return F::GetDownloadInfoData(url, start, end);
+        })
+        .StaticMethod("GetDownloadInfoFile",
+                      [](const std::string& url, Text filePath) { return F::GetDownloadInfoFile(url, filePath); })
+        .StaticMethod("GetDownloadInfoFile", [](const std::string& url, Text filePath, int32_t start, int32_t end) {
+            return F::GetDownloadInfoFile(url, filePath, start, end);
+        });
+}
+
+void RegisterCallbacks(luab::State& state) {
+    luab::Module module(state, kModule);
+    module.Class<IDownloadChecker>("IDownloadChecker")
+        .Method("CheckFileCompleted", [](IDownloadChecker& c, const Info& info) { return c.CheckFileCompleted(info.get()); })
+        .Method("SetContentLength", [](IDownloadChecker& c, const Info& info, int64_t declared) {
+            return c.SetContentLength(info.get(), declared);
+        });
+    module.Class<DownloadCheckAssetBundle, IDownloadChecker>("DownloadCheckAssetBundle").Constructor<>();
+
+    module.Class<IDownloadCallback>("IDownloadCallback")
+        .Method("DownloadStateCallback", &IDownloadCallback::DownloadStateCallback)
+        .Method("ProgressCallback", &IDownloadCallback::ProgressCallback);
+    module.Class<DownloadCallback, IDownloadCallback>("DownloadCallback")
+        .Constructor(
+            [](StateFunc stateFn, BytesFunc bytesFn) {
+                return std::make_shared<DownloadCallback>(ReleasedOnMainThread(std::move(stateFn)),
+                                                          ReleasedOnMainThread(std::move(bytesFn)));
+            },
+            luab::WithDefaults(StateFunc(), BytesFunc()))
+        .Property(
+            "DownloadState", [](const DownloadCallback& c) { return c.DownloadState; },
+            [](DownloadCallback& c, StateFunc fn) { c.DownloadState = ReleasedOnMainThread(std::move(fn)); })
+        .Property(
+            "DownloadBytes", [](const DownloadCallback& c) { return c.DownloadBytes; },
+            [](DownloadCallback& c, BytesFunc fn) { c.DownloadBytes = ReleasedOnMainThread(std::move(fn)); });
+    module.Class<DownloadListCallback, DownloadCallback, IDownloadCallback>("DownloadListCallback")
+        .Constructor(
+            [](StateFunc stateFn, BytesFunc bytesFn, TaskFunc taskFn) {
+                return std::make_shared<DownloadListCallback>(ReleasedOnMainThread(std::move(stateFn)),
+                                                              ReleasedOnMainThread(std::move(bytesFn)),
+                                                              ReleasedOnMainThread(std::move(taskFn)));
+            },
+            luab::WithDefaults(StateFunc(), BytesFunc(), TaskFunc()))
+        .Property(
+            "TaskState", [](const DownloadListCallback& c) { return c.TaskState; },
+            [](DownloadListCallback& c, TaskFunc fn) { c.TaskState = ReleasedOnMainThread(std::move(fn)); })
+        .Method("TaskCallback", &DownloadListCallback::TaskCallback);
+}
+
+void RegisterDownloaders(luab::State& state) {
+    luab::Module module(state, kModule);
+    module.Class<CancellationTokenSource>("CancellationTokenSource")
+        .Method("Cancel", &CancellationTokenSource::Cancel)
+        .Property("IsCancellationRequested", &CancellationTokenSource::IsCancellationRequested);
+    module.Class<DownloadHandler>("DownloadHandler")
+        .Constructor<>()
+        .Property("CancellationToken", [](DownloadHandler& h) { return h.CancellationToken(); })
+        .Method("WaitOne", &DownloadHandler::WaitOne)
+        .Method("Stop", &DownloadHandler::Stop)
+        .Method("Resume", &DownloadHandler::Resume)
+        .Method("Cancel", &DownloadHandler::Cancel)
+        .Method("Dispose", &DownloadHandler::Dispose)
+        .Method("SetSpeedLimit", &DownloadHandler::SetSpeedLimit)
+        .Property("SpeedLimit", [](const DownloadHandler& h) { return h.SpeedLimit(); });
+
+    module.Class<Downloader>("Downloader")
+        .Property("DownLoadType", [](const Downloader& d) { return d.DownLoadType(); })
+        .Method("Download",
+                [](Downloader& d, const Info& info, std::shared_ptr<IDownloadCallback> callback, const Handle& handle,
+                   std::shared_ptr<IDownloadChecker> checker) { d.Download(info, callback, handle, checker); })
+        .Method("Download", [](Downloader& d, const Info& info, const Handle& handle) { d.Download(info, handle); });
+    module.Class<DownloaderData, Downloader>("DownloaderData").Constructor<>();
+    module.Class<DownloaderFile, Downloader>("DownloaderFile").Constructor<>();
+}
+
+void RegisterFacade(luab::State& state) {
+    using H = HttpFacade;
+    luab::Module(state, kModule)
+        .StaticClass("HttpFacade")
+        .StaticMethod("RecycleDownloader", &H::RecycleDownloader)
+        .StaticMethod("DownloadDataAsync",
+                      [](const std::string& url, const Handle& handle) { return H::DownloadDataAsync(url, handle); })
+        .StaticMethod("DownloadDataAsync",
+                      [](const std::string& url, int32_t start, int32_t end, const Handle& handle) {
+                          return H::DownloadDataAsync(url, start, end, handle);
+                      })
+        .StaticMethod("DownloadDataAsync",
+                      [](const std::string& url, StateFunc callback, const Handle& handle) {
+                          return H::DownloadDataAsync(url, ReleasedOnMainThread(std::move(callback)), handle);
+                      })
+        .StaticMethod("DownloadDataAsync",
+                      [](const std::string& url, int32_t start, int32_t end, StateFunc callback, const Handle& handle) {
+                          return H::DownloadDataAsync(url, start, end, ReleasedOnMainThread(std::move(callback)),
+                                                      handle);
+                      })
+        .StaticMethod("DownloadFileAsync",
+                      [](const Info& record, const Handle& handle) { return H::DownloadFileAsync(record, handle); })
+        .StaticMethod("DownloadFileAsync",
+                      [](const std::string& url, Text filePath, const Handle& handle) {
+                          return H::DownloadFileAsync(url, filePath, handle);
+                      })
+        .StaticMethod("DownloadFileAsync",
+                      [](const std::string& url, Text filePath, int32_t start, int32_t end, const Handle& handle) {
+                          return H::DownloadFileAsync(url, filePath, start, end, handle);
+                      })
+        .StaticMethod("DownloadFileAsync",
+                      [](const Info& record, std::shared_ptr<IDownloadCallback> callback, const Handle& handle,
+                         std::shared_ptr<IDownloadChecker> checker) {
+                          return H::DownloadFileAsync(record, callback, handle, checker);
+                      })
+        .StaticMethod("DownloadFileAsync",
+                      [](const std::string& url, Text filePath, StateFunc callback, const Handle& handle) {
+                          return H::DownloadFileAsync(url, filePath, ReleasedOnMainThread(std::move(callback)), handle);
+                      })
+        .StaticMethod("DownloadFileAsync",
+                      [](const std::string& url, Text filePath, int32_t start, int32_t end, StateFunc callback,
+                         const Handle& handle) {
+                          return H::DownloadFileAsync(url, filePath, start, end,
+                                                      ReleasedOnMainThread(std::move(callback)), handle);
+                      })
+        .StaticMethod("DownloadConfig",
+                      [](const std::string& url, const Handle& handle) { return ToScript(H::DownloadConfig(url, handle)); })
+        .StaticMethod("DownloadConfig",
+                      [](const std::string& url, Text saveDir, const Handle& handle) {
+                          return ToScript(H::DownloadConfig(url, saveDir, handle));
+                      })
+        .StaticMethod("DownloadVersionData",
+                      [](const std::string& url, const std::string& fileName, StateFunc callback, Handle handle) {
+                          H::DownloadVersionData(url, fileName, ReleasedOnMainThread(std::move(callback)),
+                                                 std::move(handle));
+                      })
+        .StaticMethod("DownloadPackageConfig",
+                      [](const std::string& url, const std::string& fileName, StateFunc callback, Handle handle) {
+                          H::DownloadPackageConfig(url, fileName, ReleasedOnMainThread(std::move(callback)),
+                                                   std::move(handle));
+                      })
+        .StaticMethod("DownloadPackFileList",
+                      [](const std::string& url, Text saveDir, const Diff& diff, const ListCallback& listCallback,
+                         int32_t parallelNum) {
+                          return H::DownloadPackFileList(url, saveDir, diff, listCallback, parallelNum);
+                      })
+        .StaticMethod("DownloadPackList",
+                      [](const std::string& url, Text saveDir, const Diff& diff, const ListCallback& listCallback,
+                         const Handle& handle, int32_t parallelNum) {
+                          H::DownloadPackList(url, saveDir, diff, listCallback, handle, parallelNum);
+                      })
+        .StaticMethod("DownloadFileList", [](const std::vector<Info>& records, const ListCallback& listCallback,
+                                             const Handle& handle, int32_t parallelNum) {
+            H::DownloadFileList(records, listCallback, handle, parallelNum);
+        });
+}
+
+// The listeners scripts put on each host's NetworkStateChangedEvent, with
+// the ids the host gave them. Main thread (scripts only).
+class ScriptNetworkListeners {
+public:
+    static std::vector<NetworkFunc> Get(DownloadHost& host) {
+        std::vector<NetworkFunc> out;
+        for (auto& [fn, id] : Of(host)) out.push_back(fn);
+        return out;
+    }
+    // Replaces the scripts' listeners of `host` by `listeners`.
+    static void Set(DownloadHost& host, std::vector<NetworkFunc> listeners) {
+        auto& held = Of(host);
+        for (auto& [fn, id] : held) host.RemoveNetworkStateChangedListener(id);
+        held.clear();
+        for (auto& fn : listeners)
+            if (fn) held.emplace_back(fn, host.AddNetworkStateChangedListener(fn));
+    }
+
+private:
+    using Entries = std::vector<std::pair<NetworkFunc, int>>;
+    using Key = std::weak_ptr<host::Component>;
+    static Entries& Of(DownloadHost& host) {
+        static std::map<Key, Entries, std::owner_less<Key>> all;
+        // A gone host's entries would be matched by nothing again.
+        std::erase_if(all, [](const auto& entry) { return entry.first.expired(); });
+        return all[host.weak_from_this()];
+    }
+};
+
+void RegisterHost(luab::State& state) {
+    luab::Module(state, "FrameWork")
+        .Class<DownloadHost, BaseManager>("DownloadHost")
+        .StaticProperty("Instance", [] { return DownloadHost::Instance(); })
+        .Method("AddDownloadList",
+                [](DownloadHost& h, std::shared_ptr<DownloaderList> list) {
+                    if (!list) throw std::invalid_argument("Failed to add a download list: no list given.");
+                    h.AddDownloadList(std::move(list));
+                })
+        .StaticMethod("AcquireCancelToken", &DownloadHost::AcquireCancelToken)
+        .StaticMethod("RetainCancelToken", &DownloadHost::RetainCancelToken)
+        .StaticMethod("CancelAllTask", &DownloadHost::CancelAllTask)
+        .StaticMethod("ReceiveReporter", &DownloadHost::ReceiveReporter)
+        .StaticMethod("RestrictSpeed", &DownloadHost::RestrictSpeed)
+        .StaticMethod("SetSampleInterval", &DownloadHost::SetSampleInterval)
+        .StaticMethod("ResetTimer", &DownloadHost::ResetTimer)
+        .Property(
+            "NetworkReachability", [](const DownloadHost& h) { return h.NetworkReachability(); },
+            [](DownloadHost& h, int value) { h.NetworkReachability(value); })
+        .Property("NetworkReachabilityValue", [](const DownloadHost& h) { return h.NetworkReachabilityValue(); })
+        // A list of functions (before, now): read it, change it, assign it back.
+        .Property(
+            "NetworkStateChangedEvent", [](DownloadHost& h) { return ScriptNetworkListeners::Get(h); },
+            [](DownloadHost& h, std::vector<NetworkFunc> listeners) {
+                ScriptNetworkListeners::Set(h, std::move(listeners));
+            });
+}
+
+}  // namespace
+
+void RegisterHttpBindings(luab::State& state) {
+    RegisterConfig(state);
+    RegisterRecords(state);
+    RegisterCallbacks(state);
+    RegisterDownloaders(state);
+    RegisterFacade(state);
+    RegisterHost(state);
+}
+
+void AddHttpDelegates(luab::DelegateFactory& factory) {
+    factory.Add<void(bool, const std::shared_ptr<DownloadInfo>&)>("FrameWork.HttpDownLoad.DownloadStateCallBack")
+        .Add<void(uint64_t, uint64_t)>("FrameWork.HttpDownLoad.DownloadBytesCallBack")
+        .Add<void(bool)>("FrameWork.HttpDownLoad.TaskStateCallBack")
+        .Add<void(int, int)>("FrameWork.NetworkStateChangedCallBack");
+}
+
+}  // namespace FrameWork
