@@ -323,9 +323,15 @@ host::Routine LoginSence::AsyInitLuaFrameWork() {
         InitWwised = true;
     }
     if (auto* scenes = FrameWork::SceneManager::Instance()) scenes->AddCurScene(self);
-    co_await app.AsyInitLuaVM([weak = std::weak_ptr<LoginSence>(self)](float value) {
+    // Named before the co_await, not written inside it: g++ 12 destroys the
+    // captures of a lambda (or the members of any aggregate temporary) built
+    // in a co_await operand twice. Here that gave the scene's weak reference
+    // back twice, and its control block was freed from inside the scene's
+    // own destructor when the host tore it down.
+    std::function<void(float)> onProcess = [weak = std::weak_ptr<LoginSence>(self)](float value) {
         if (auto alive = weak.lock()) alive->OnFrameWorkInitProcess(value);
-    });
+    };
+    co_await app.AsyInitLuaVM(std::move(onProcess));
     Lua().Require(kLoginView);
     co_await host::WaitNextFrame{};
     Lua().Require(kLoginModule);

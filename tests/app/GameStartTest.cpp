@@ -61,6 +61,21 @@ TEST_F(GameStartTest, FromTheFirstFrameToTheLoginModule) {
     EXPECT_EQ(Scenes().CurScenes()[0]->SceneName(), "Login");
 }
 
+// The start-up hands the VM start a progress callback that holds the login
+// scene weakly. Each weak reference is given back once, so one kept past the
+// host still finds the scene's ownership record and reads the scene as gone;
+// a reference given back twice frees that record while the scene is still
+// being destroyed, and the sanitizers report the read here.
+TEST_F(GameStartTest, AReferenceKeptPastTheHostSeesTheLoginSceneGone) {
+    StartGame();
+    ASSERT_TRUE(Pump([this] { return App()->GameAppInit(); }, 200));
+    std::weak_ptr<FrameWork::BaseScene> kept = Scenes().GetSceneInfo(Lumara::LoginSence::LoginSenceName);
+    ASSERT_FALSE(kept.expired());
+    driver.reset();
+    EXPECT_TRUE(kept.expired());
+    EXPECT_EQ(kept.lock(), nullptr);
+}
+
 TEST_F(GameStartTest, SoundListenerFromTheLauncherTemplateIsMadeOnce) {
     PackGame();
     auto scene = FirstScene(nlohmann::json::object());
