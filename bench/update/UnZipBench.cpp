@@ -1,0 +1,124 @@
+// Extraction of a 200 MB archive (200 files of 1 MiB, deflated) through the
+// extraction worker's entry writer with its 4 KiB read buffer, against
+// `unzip -q` of the same archive into a fresh folder, in the same process.
+// Printed: "ratio: X" = our time / unzip's time.
+#include <unistd.h>
+#include <zip.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "update/ZipArchive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kFiles = 200;
+constexpr size_t kFileSize = 1 << 20;
+
+double g_ours = 0;
+double g_unzip = 0;
+
+const fs::path& Root() {
+    static const fs::path root = fs::temp_directory_path() / ("bench_unzip." + std::to_string(::getpid()));
+    return root;
+}
+
+// Text-like bytes that deflate to roughly a third.
+std::string Payload(int seed) {
+    std::mt19937 random(static_cast<unsigned>(seed));
+    static const char* words[] = {"bundle ", "asset ", "story ", "cloth ", "scene ", "table ", "lua ", "\n"};
+    std::string out;
+    out.reserve(kFileSize);
+    while (out.size() < kFileSize) {
+        out += words[random() % 8];
+        out += static_cast<char>('a' + random() % 26);
+    }
+    out.resize(kFileSize);
+    return out;
+}
+
+const std::string& Archive() {
+    static const std::string path = [] {
+        fs::create_directories(Root());
+        std::string file = (Root() / "content.zip").string();
+        int error = 0;
+        zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        if (!archive) throw std::runtime_error("cannot create the archive");
+        std::vector<std::string> payloads;
+        payloads.reserve(kFiles);
+        for (int i = 0; i < kFiles; ++i) {
+            payloads.push_back(Payload(i));
+            zip_source_t* source = zip_source_buffer(archive, payloads.back().data(), payloads.back().size(), 0);
+            const std::string name = "pkg/" + std::to_string(i % 10) + "/file" + std::to_string(i) + ".bndl";
+            if (zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0)
+                throw std::runtime_error("cannot add an entry");
+        }
+        if (zip_close(archive) != 0) throw std::runtime_error("cannot write the archive");
+        return file;
+    }();
+    return path;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Fresh(const fs::path& dir) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+}
+
+void BM_ExtractAgainstUnzip(benchmark::State& state) {
+    const std::string& archive = Archive();
+    const fs::path ours = Root() / "ours";
+    const fs::path theirs = Root() / "unzip";
+    double oursTotal = 0;
+    double unzipTotal = 0;
+    for (auto _ : state) {
+        Fresh(ours);
+        auto start = std::chrono::steady_clock::now();
+        FrameWork::ZipArchive zip(archive);
+        std::array<char, 4096> buffer{};
+        for (int64_t i = 0; i < zip.EntryCount(); ++i) zip.Extract(i, ours.string(), buffer);
+        oursTotal += Seconds(start);
+
+        Fresh(theirs);
+        const std::string command = "unzip -q -o '" + archive + "' -d '" + theirs.string() + "'";
+        start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) state.SkipWithError("unzip failed");
+        unzipTotal += Seconds(start);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = oursTotal * 1000 / n;
+    state.counters["unzip_ms"] = unzipTotal * 1000 / n;
+    g_ours = oursTotal;
+    g_unzip = unzipTotal;
+    state.counters["ratio"] = unzipTotal > 0 ? oursTotal / unzipTotal : 0;
+}
+BENCHMARK(BM_ExtractAgainstUnzip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::system("command -v unzip > /dev/null 2>&1") != 0) {
+        std::printf("unzip is not installed (scripts/install-deps adds it)\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("ratio: extracting %d MiB in %d files / unzip -q of the same archive = %.2f\n",
+                static_cast<int>(kFiles * (kFileSize >> 20)), kFiles, g_unzip > 0 ? g_ours / g_unzip : 0);
+    benchmark::Shutdown();
+    fs::remove_all(Root());
+    return 0;
+}
