@@ -10,7 +10,9 @@
 #include "update/AssetBundleVersionControlHelper.h"
 #include "update/AssetsVersionData.h"
 #include "update/HotUpdateBindings.h"
+#include "update/HttpBindings.h"
 #include "update/VersionDiffFile.h"
+#include "update/WebRequestBindings.h"
 
 namespace FrameWork {
 
@@ -124,6 +126,8 @@ void RegisterUpdateBindings(luab::State& state) {
     RegisterDiffFile(state);
     RegisterAssetsVersionData(state);
     RegisterHotUpdateBindings(state);
+    RegisterWebRequestBindings(state);
+    RegisterHttpBindings(state);
 }
 
 }  // namespace FrameWork
