@@ -17,9 +17,22 @@ $(BUILD)/release/build.ninja: | deps
 build: deps $(BUILD)/release/build.ninja
 	cmake --build $(BUILD)/release -j $(JOBS)
 
+ifeq ($(GAME_SERVER),1)
+# make run GAME_SERVER=1: the same run with a game server, the demo echo server
+# on 127.0.0.1 (a free port) in the background, stopped when the run ends.
+run: build
+	@set -e; out=$(BUILD)/release; rm -f $$out/echo-server.port; \
+	$$out/apps/echo-server/echo-server --port-file $$out/echo-server.port --seconds 600 & echo_pid=$$!; \
+	trap 'kill $$echo_pid 2>/dev/null || true; wait $$echo_pid 2>/dev/null || true' EXIT; \
+	for i in $$(seq 100); do [ -f $$out/echo-server.port ] && break; sleep 0.1; done; \
+	port=$$(cat $$out/echo-server.port); \
+	$$out/apps/lumara/lumara --device $$out/device --packaged $$out/sample/packaged \
+	  --builtin $$out/sample/builtin --seconds $(RUN_SECONDS) --game-server 127.0.0.1:$$port
+else
 run: build
 	$(BUILD)/release/apps/lumara/lumara --device $(BUILD)/release/device \
 	  --packaged $(BUILD)/release/sample/packaged --builtin $(BUILD)/release/sample/builtin --seconds $(RUN_SECONDS)
+endif
 
 test: deps
 	cmake -S . -B $(BUILD)/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DLUMARA_SANITIZE=ON -DLUMARA_TESTS=ON

@@ -14,6 +14,7 @@
 
 #include "app/AppStart.h"
 #include "app/GameApp.h"
+#include "framework/AppConst.h"
 #include "framework/FrameWorkConfig.h"
 #include "platform/android/FakeActivity.h"
 #include "platform/host/Host.h"
@@ -29,6 +30,18 @@ std::vector<float> NewLoginProgress(host::Host& host, size_t& seen) {
     for (; seen < records.size(); ++seen)
         if (records[seen].what == "progress") values.push_back(std::stof(records[seen].detail));
     return values;
+}
+
+// "host:port" (the port 1 to 65535, the host not empty) into its parts.
+bool ParseGameServer(const std::string& text, std::string& host, int& port) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+    const std::string digits = text.substr(colon + 1);
+    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    port = std::stoi(digits);
+    if (port < 1 || port > 65535) return false;
+    host = text.substr(0, colon);
+    return true;
 }
 
 bool FrameworkUp() {
@@ -73,12 +86,15 @@ int main(int argc, char** argv) {
     long long frames = 0;
     double seconds = 0;
     bool quiet = false;
+    std::string gameServer;
     app.add_option("--device", device, "device folder (persistent data, caches)");
     app.add_option("--builtin", builtin, "folder of the built-in resources (first scene, configuration)");
     app.add_option("--packaged", packaged, "packaged content folder (default: <device>/streaming)");
     app.add_option("--frames", frames, "stop after this many frames");
     app.add_option("--seconds", seconds, "stop after this many seconds");
     app.add_flag("--quiet", quiet, "do not echo warnings and errors of the host log");
+    app.add_option("--game-server", gameServer,
+                   "host:port of a game server the sample's scripts connect to (plain TCP)");
     CLI11_PARSE(app, argc, argv);
     if (frames <= 0 && seconds <= 0) frames = 90;
 
@@ -90,6 +106,20 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(builtin, ec)) {
         std::fprintf(stderr, "lumara: the built-in resources folder '%s' does not exist\n", builtin.c_str());
         return 2;
+    }
+
+    // The scripts read the game server's address where they read it on a
+    // device (AppConst); without one they make no connection.
+    if (!gameServer.empty()) {
+        std::string serverHost;
+        int serverPort = 0;
+        if (!ParseGameServer(gameServer, serverHost, serverPort)) {
+            std::fprintf(stderr, "lumara: --game-server wants host:port (port 1 to 65535), not '%s'\n",
+                         gameServer.c_str());
+            return 2;
+        }
+        FrameWork::AppConst::SocketAddress = serverHost;
+        FrameWork::AppConst::SocketPort = serverPort;
     }
 
     host::HostSettings settings;
