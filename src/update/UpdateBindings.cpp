@@ -11,6 +11,7 @@
 #include "update/AssetsVersionData.h"
 #include "update/HotUpdateBindings.h"
 #include "update/HttpBindings.h"
+#include "update/ThreadHttpBindings.h"
 #include "update/VersionDiffFile.h"
 #include "update/WebRequestBindings.h"
 
@@ -128,6 +129,7 @@ void RegisterUpdateBindings(luab::State& state) {
     RegisterHotUpdateBindings(state);
     RegisterWebRequestBindings(state);
     RegisterHttpBindings(state);
+    RegisterThreadHttpBindings(state);
 }
 
 }  // namespace FrameWork
