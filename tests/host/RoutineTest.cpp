@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,72 @@ TEST(RoutineTest, WaiterIsPolledAtYieldThenEachFrameAndAsyncCompletesLater) {
     owner->StartRoutine(WaitFixed(fixed));
     d.PumpFrames(1, 0.05);  // 2 fixed steps of 0.02 inside 0.05 s
     EXPECT_EQ(fixed, 2);
+}
+
+// A nested routine that reports once, then waits until told to end.
+host::Routine Reporting(std::function<void()> report, const bool& end) {
+    report();
+    while (!end) co_await host::WaitNextFrame{};
+}
+
+// The callback is named before the co_await: g++ 12 destroys the captures of
+// a lambda built inside a co_await operand twice.
+host::Routine HandsOverACallback(std::shared_ptr<int> token, int& reports, const bool& end) {
+    std::function<void()> report = [token, &reports] { ++reports; };
+    token.reset();
+    co_await Reporting(std::move(report), end);
+}
+
+// Whatever ends a routine, the frames of its nested routines go with it and
+// give back what their arguments held, once: the token's count is back to
+// the test's own reference, neither kept nor released twice.
+TEST(RoutineTest, NestedRoutineArgumentsAreGivenBackOnceHoweverTheRoutineEnds) {
+    enum class End { Finishes, Stopped, OwnerDestroyed, HostGone };
+    const struct {
+        const char* name;
+        End how;
+    } cases[] = {{"finishes", End::Finishes},
+                 {"stopped", End::Stopped},
+                 {"owner destroyed", End::OwnerDestroyed},
+                 {"host gone", End::HostGone}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto token = std::make_shared<int>(0);
+        std::weak_ptr<int> kept = token;  // read after every frame is gone
+        int reports = 0;
+        bool end = false;
+        {
+            testsupport::HostDriver d("nested-args");
+            auto obj = d.Host().CreateObject("O");
+            auto owner = obj->AddComponent<Owner>();
+            auto handle = owner->StartRoutine(HandsOverACallback(token, reports, end));
+            d.PumpFrames(2);
+            EXPECT_EQ(token.use_count(), 2) << "the waiting callback holds it";
+            switch (c.how) {
+                case End::Finishes:
+                    end = true;
+                    d.PumpFrames(1);
+                    EXPECT_TRUE(handle->IsDone());
+                    break;
+                case End::Stopped:
+                    handle->Stop();
+                    break;
+                case End::OwnerDestroyed:
+                    d.Host().Destroy(obj.get());
+                    d.PumpFrames(2);
+                    break;
+                case End::HostGone:
+                    break;
+            }
+            if (c.how != End::HostGone) {
+                EXPECT_EQ(token.use_count(), 1);
+            }
+        }
+        EXPECT_EQ(reports, 1);
+        EXPECT_EQ(token.use_count(), 1);
+        token.reset();
+        EXPECT_TRUE(kept.expired());
+    }
 }
 
 }  // namespace
