@@ -33,15 +33,16 @@ public:
 
 private:
     void Read() {
-        m_socket.async_read_some(asio::buffer(m_buffer), [self = shared_from_this()](std::error_code ec, size_t n) {
-            if (ec) return;
-            // One read's bytes go back whole before the next read starts, so
-            // the echo keeps their order.
-            asio::async_write(self->m_socket, asio::buffer(self->m_buffer, n),
-                              [self](std::error_code wec, size_t) {
-                                  if (!wec) self->Read();
-                              });
-        });
+        m_socket.async_read_some(asio::buffer(m_buffer),
+                                 [self = shared_from_this()](std::error_code ec, size_t n) {
+                                     if (ec) return;
+                                     // One read's bytes go back whole before the next read starts, so
+                                     // the echo keeps their order.
+                                     asio::async_write(self->m_socket, asio::buffer(self->m_buffer, n),
+                                                       [self](std::error_code wec, size_t) {
+                                                           if (!wec) self->Read();
+                                                       });
+                                 });
     }
 
     tcp::socket m_socket;
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
 
     try {
         asio::io_context io;
-        tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<uint16_t>(port)));
+        tcp::acceptor acceptor(io,
+                               tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<uint16_t>(port)));
         const unsigned chosen = acceptor.local_endpoint().port();
         if (!portFile.empty()) {
             // Written whole under another name first, so a reader never sees half a number.

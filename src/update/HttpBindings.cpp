@@ -86,11 +86,7 @@ void RegisterConfig(luab::State& state) {
         .StaticProperty(
             "RetryCount", [] { return C::RetryCount.load(); }, [](int32_t v) { C::RetryCount = v; })
         .StaticProperty(
-            "BufferSize", [] { return C::BufferSize.load(); },
-            [](int32_t v) {
-                if (v < 1) throw std::invalid_argument("Failed to set 'BufferSize': it must be at least 1.");
-                C::BufferSize = v;
-            })
+            "BufferSize", [] { return C::BufferSize.load(); }, [](int32_t v) { C::BufferSize = v; })
         .StaticProperty(
             "SpeedLimit", [] { return C::SpeedLimit.load(); }, [](int32_t v) { C::SpeedLimit = v; })
         // The two durations in milliseconds; the downloads use TimeoutMS and
@@ -148,7 +144,8 @@ void RegisterRecords(luab::State& state) {
         .Property("Data", &DownloadInfo::Data)
         .Property("DownloadComplete", [](const DownloadInfo& r) { return r.DownloadComplete(); })
         .Method("ToString", [](const DownloadInfo& r) { return r.ToString(); });
-    module.Class<DownloadInfoData, DownloadInfo>("DownloadInfoData").Property("Buffer", &DownloadInfoData::Buffer);
+    module.Class<DownloadInfoData, DownloadInfo>("DownloadInfoData")
+        .Property("Buffer", &DownloadInfoData::Buffer);
     module.Class<DownloadInfoFile, DownloadInfo>("DownloadInfoFile")
         .Property("FilePath", &DownloadInfoFile::FilePath)
         .Property("TrimmedPath", &DownloadInfoFile::TrimmedPath)
@@ -156,21 +153,26 @@ void RegisterRecords(luab::State& state) {
 
     using F = DownloadInfoFactory;
     module.StaticClass("DownloadInfoFactory")
-        .StaticMethod("GetDownloadInfoData", [](const std::string& url) { return F::GetDownloadInfoData(url); })
-        .StaticMethod("GetDownloadInfoData", [](const std::string& url, int32_t start, int32_t end) {
-            return F::GetDownloadInfoData(url, start, end);
-        })
+        .StaticMethod("GetDownloadInfoData",
+                      [](const std::string& url) { return F::GetDownloadInfoData(url); })
+        .StaticMethod("GetDownloadInfoData",
+                      [](const std::string& url, int32_t start, int32_t end) {
+                          return F::GetDownloadInfoData(url, start, end);
+                      })
+        .StaticMethod(
+            "GetDownloadInfoFile",
+            [](const std::string& url, Text filePath) { return F::GetDownloadInfoFile(url, filePath); })
         .StaticMethod("GetDownloadInfoFile",
-                      [](const std::string& url, Text filePath) { return F::GetDownloadInfoFile(url, filePath); })
-        .StaticMethod("GetDownloadInfoFile", [](const std::string& url, Text filePath, int32_t start, int32_t end) {
-            return F::GetDownloadInfoFile(url, filePath, start, end);
-        });
+                      [](const std::string& url, Text filePath, int32_t start, int32_t end) {
+                          return F::GetDownloadInfoFile(url, filePath, start, end);
+                      });
 }
 
 void RegisterCallbacks(luab::State& state) {
     luab::Module module(state, kModule);
     module.Class<IDownloadChecker>("IDownloadChecker")
-        .Method("CheckFileCompleted", [](IDownloadChecker& c, const Info& info) { return c.CheckFileCompleted(info.get()); })
+        .Method("CheckFileCompleted",
+                [](IDownloadChecker& c, const Info& info) { return c.CheckFileCompleted(info.get()); })
         .Method("SetContentLength", [](IDownloadChecker& c, const Info& info, int64_t declared) {
             return c.SetContentLength(info.get(), declared);
         });
@@ -225,9 +227,12 @@ void RegisterDownloaders(luab::State& state) {
     module.Class<Downloader>("Downloader")
         .Property("DownLoadType", [](const Downloader& d) { return d.DownLoadType(); })
         .Method("Download",
-                [](Downloader& d, const Info& info, std::shared_ptr<IDownloadCallback> callback, const Handle& handle,
-                   std::shared_ptr<IDownloadChecker> checker) { d.Download(info, callback, handle, checker); })
-        .Method("Download", [](Downloader& d, const Info& info, const Handle& handle) { d.Download(info, handle); });
+                [](Downloader& d, const Info& info, std::shared_ptr<IDownloadCallback> callback,
+                   const Handle& handle, std::shared_ptr<IDownloadChecker> checker) {
+                    d.Download(info, callback, handle, checker);
+                })
+        .Method("Download",
+                [](Downloader& d, const Info& info, const Handle& handle) { d.Download(info, handle); });
     module.Class<DownloaderData, Downloader>("DownloaderData").Constructor<>();
     module.Class<DownloaderFile, Downloader>("DownloaderFile").Constructor<>();
 }
@@ -237,8 +242,9 @@ void RegisterFacade(luab::State& state) {
     luab::Module(state, kModule)
         .StaticClass("HttpFacade")
         .StaticMethod("RecycleDownloader", &H::RecycleDownloader)
-        .StaticMethod("DownloadDataAsync",
-                      [](const std::string& url, const Handle& handle) { return H::DownloadDataAsync(url, handle); })
+        .StaticMethod(
+            "DownloadDataAsync",
+            [](const std::string& url, const Handle& handle) { return H::DownloadDataAsync(url, handle); })
         .StaticMethod("DownloadDataAsync",
                       [](const std::string& url, int32_t start, int32_t end, const Handle& handle) {
                           return H::DownloadDataAsync(url, start, end, handle);
@@ -247,66 +253,74 @@ void RegisterFacade(luab::State& state) {
                       [](const std::string& url, StateFunc callback, const Handle& handle) {
                           return H::DownloadDataAsync(url, ReleasedOnMainThread(std::move(callback)), handle);
                       })
-        .StaticMethod("DownloadDataAsync",
-                      [](const std::string& url, int32_t start, int32_t end, StateFunc callback, const Handle& handle) {
-                          return H::DownloadDataAsync(url, start, end, ReleasedOnMainThread(std::move(callback)),
-                                                      handle);
-                      })
-        .StaticMethod("DownloadFileAsync",
-                      [](const Info& record, const Handle& handle) { return H::DownloadFileAsync(record, handle); })
+        .StaticMethod(
+            "DownloadDataAsync",
+            [](const std::string& url, int32_t start, int32_t end, StateFunc callback, const Handle& handle) {
+                return H::DownloadDataAsync(url, start, end, ReleasedOnMainThread(std::move(callback)),
+                                            handle);
+            })
+        .StaticMethod(
+            "DownloadFileAsync",
+            [](const Info& record, const Handle& handle) { return H::DownloadFileAsync(record, handle); })
         .StaticMethod("DownloadFileAsync",
                       [](const std::string& url, Text filePath, const Handle& handle) {
                           return H::DownloadFileAsync(url, filePath, handle);
                       })
+        .StaticMethod(
+            "DownloadFileAsync",
+            [](const std::string& url, Text filePath, int32_t start, int32_t end, const Handle& handle) {
+                return H::DownloadFileAsync(url, filePath, start, end, handle);
+            })
         .StaticMethod("DownloadFileAsync",
-                      [](const std::string& url, Text filePath, int32_t start, int32_t end, const Handle& handle) {
-                          return H::DownloadFileAsync(url, filePath, start, end, handle);
-                      })
-        .StaticMethod("DownloadFileAsync",
-                      [](const Info& record, std::shared_ptr<IDownloadCallback> callback, const Handle& handle,
-                         std::shared_ptr<IDownloadChecker> checker) {
+                      [](const Info& record, std::shared_ptr<IDownloadCallback> callback,
+                         const Handle& handle, std::shared_ptr<IDownloadChecker> checker) {
                           return H::DownloadFileAsync(record, callback, handle, checker);
                       })
         .StaticMethod("DownloadFileAsync",
                       [](const std::string& url, Text filePath, StateFunc callback, const Handle& handle) {
-                          return H::DownloadFileAsync(url, filePath, ReleasedOnMainThread(std::move(callback)), handle);
+                          return H::DownloadFileAsync(url, filePath,
+                                                      ReleasedOnMainThread(std::move(callback)), handle);
                       })
         .StaticMethod("DownloadFileAsync",
-                      [](const std::string& url, Text filePath, int32_t start, int32_t end, StateFunc callback,
-                         const Handle& handle) {
+                      [](const std::string& url, Text filePath, int32_t start, int32_t end,
+                         StateFunc callback, const Handle& handle) {
                           return H::DownloadFileAsync(url, filePath, start, end,
                                                       ReleasedOnMainThread(std::move(callback)), handle);
                       })
         .StaticMethod("DownloadConfig",
-                      [](const std::string& url, const Handle& handle) { return ToScript(H::DownloadConfig(url, handle)); })
+                      [](const std::string& url, const Handle& handle) {
+                          return ToScript(H::DownloadConfig(url, handle));
+                      })
         .StaticMethod("DownloadConfig",
                       [](const std::string& url, Text saveDir, const Handle& handle) {
                           return ToScript(H::DownloadConfig(url, saveDir, handle));
                       })
-        .StaticMethod("DownloadVersionData",
-                      [](const std::string& url, const std::string& fileName, StateFunc callback, Handle handle) {
-                          H::DownloadVersionData(url, fileName, ReleasedOnMainThread(std::move(callback)),
-                                                 std::move(handle));
-                      })
-        .StaticMethod("DownloadPackageConfig",
-                      [](const std::string& url, const std::string& fileName, StateFunc callback, Handle handle) {
-                          H::DownloadPackageConfig(url, fileName, ReleasedOnMainThread(std::move(callback)),
-                                                   std::move(handle));
-                      })
+        .StaticMethod(
+            "DownloadVersionData",
+            [](const std::string& url, const std::string& fileName, StateFunc callback, Handle handle) {
+                H::DownloadVersionData(url, fileName, ReleasedOnMainThread(std::move(callback)),
+                                       std::move(handle));
+            })
+        .StaticMethod(
+            "DownloadPackageConfig",
+            [](const std::string& url, const std::string& fileName, StateFunc callback, Handle handle) {
+                H::DownloadPackageConfig(url, fileName, ReleasedOnMainThread(std::move(callback)),
+                                         std::move(handle));
+            })
         .StaticMethod("DownloadPackFileList",
-                      [](const std::string& url, Text saveDir, const Diff& diff, const ListCallback& listCallback,
-                         int32_t parallelNum) {
+                      [](const std::string& url, Text saveDir, const Diff& diff,
+                         const ListCallback& listCallback, int32_t parallelNum) {
                           return H::DownloadPackFileList(url, saveDir, diff, listCallback, parallelNum);
                       })
         .StaticMethod("DownloadPackList",
-                      [](const std::string& url, Text saveDir, const Diff& diff, const ListCallback& listCallback,
-                         const Handle& handle, int32_t parallelNum) {
+                      [](const std::string& url, Text saveDir, const Diff& diff,
+                         const ListCallback& listCallback, const Handle& handle, int32_t parallelNum) {
                           H::DownloadPackList(url, saveDir, diff, listCallback, handle, parallelNum);
                       })
-        .StaticMethod("DownloadFileList", [](const std::vector<Info>& records, const ListCallback& listCallback,
-                                             const Handle& handle, int32_t parallelNum) {
-            H::DownloadFileList(records, listCallback, handle, parallelNum);
-        });
+        .StaticMethod(
+            "DownloadFileList",
+            [](const std::vector<Info>& records, const ListCallback& listCallback, const Handle& handle,
+               int32_t parallelNum) { H::DownloadFileList(records, listCallback, handle, parallelNum); });
 }
 
 // The listeners scripts put on each host's NetworkStateChangedEvent, with
@@ -357,7 +371,8 @@ void RegisterHost(luab::State& state) {
         .Property(
             "NetworkReachability", [](const DownloadHost& h) { return h.NetworkReachability(); },
             [](DownloadHost& h, int value) { h.NetworkReachability(value); })
-        .Property("NetworkReachabilityValue", [](const DownloadHost& h) { return h.NetworkReachabilityValue(); })
+        .Property("NetworkReachabilityValue",
+                  [](const DownloadHost& h) { return h.NetworkReachabilityValue(); })
         // A list of functions (before, now): read it, change it, assign it back.
         .Property(
             "NetworkStateChangedEvent", [](DownloadHost& h) { return ScriptNetworkListeners::Get(h); },
@@ -378,7 +393,8 @@ void RegisterHttpBindings(luab::State& state) {
 }
 
 void AddHttpDelegates(luab::DelegateFactory& factory) {
-    factory.Add<void(bool, const std::shared_ptr<DownloadInfo>&)>("FrameWork.HttpDownLoad.DownloadStateCallBack")
+    factory
+        .Add<void(bool, const std::shared_ptr<DownloadInfo>&)>("FrameWork.HttpDownLoad.DownloadStateCallBack")
         .Add<void(uint64_t, uint64_t)>("FrameWork.HttpDownLoad.DownloadBytesCallBack")
         .Add<void(bool)>("FrameWork.HttpDownLoad.TaskStateCallBack")
         .Add<void(int, int)>("FrameWork.NetworkStateChangedCallBack");

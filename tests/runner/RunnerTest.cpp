@@ -36,8 +36,8 @@ public:
     Child(const std::vector<std::string>& args, const std::string& output) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -122,9 +122,15 @@ protected:
     // counting frames rather than seconds leaves a loaded machine its time.
     // Answers the exit code and fills `log`.
     int RunSample(const std::vector<std::string>& extra, std::string& log) {
-        std::vector<std::string> args{kBin + "/apps/lumara/lumara", "--device",  dir + "/device",
-                                      "--packaged", kBin + "/sample/packaged", "--builtin",
-                                      kBin + "/sample/builtin", "--frames",   "120"};
+        std::vector<std::string> args{kBin + "/apps/lumara/lumara",
+                                      "--device",
+                                      dir + "/device",
+                                      "--packaged",
+                                      kBin + "/sample/packaged",
+                                      "--builtin",
+                                      kBin + "/sample/builtin",
+                                      "--frames",
+                                      "120"};
         args.insert(args.end(), extra.begin(), extra.end());
         const std::string output = dir + "/lumara.out";
         Child lumara(args, output);
@@ -136,8 +142,8 @@ protected:
     // The echo server on a free port; its port once it listens (0 if it never did).
     int StartEcho(std::unique_ptr<Child>& echo) {
         const std::string portFile = dir + "/echo.port";
-        echo = std::make_unique<Child>(std::vector<std::string>{kBin + "/apps/echo-server/echo-server", "--port-file",
-                                                                portFile, "--seconds", "300"},
+        echo = std::make_unique<Child>(std::vector<std::string>{kBin + "/apps/echo-server/echo-server",
+                                                                "--port-file", portFile, "--seconds", "300"},
                                        dir + "/echo.out");
         const auto end = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < end) {
@@ -163,11 +169,11 @@ TEST_F(RunnerTest, TheSampleConnectsToTheEchoServerSendsAFrameAndLogsItsEcho) {
     const std::string address = "127.0.0.1:" + std::to_string(port);
     std::string log;
     EXPECT_EQ(RunSample({"--game-server", address}, log), 0) << log;
-    EXPECT_EQ(GameServerLines(log), (std::vector<std::string>{
-                                        "game server: connecting to " + address,
-                                        "game server: connected (Socket ID：1 connectd)",
-                                        "game server: sent frame 1001",
-                                        "game server: frame 1001 came back: 42, hello from the sample"}))
+    EXPECT_EQ(
+        GameServerLines(log),
+        (std::vector<std::string>{
+            "game server: connecting to " + address, "game server: connected (Socket ID：1 connectd)",
+            "game server: sent frame 1001", "game server: frame 1001 came back: 42, hello from the sample"}))
         << log;
     EXPECT_NE(log.find("the sample game is running"), std::string::npos) << log;
     EXPECT_NE(ReadFile(dir + "/echo.out").find("connection from 127.0.0.1"), std::string::npos);
@@ -189,10 +195,12 @@ TEST_F(RunnerTest, WithoutAnAnsweringServerTheRunStillEndsCleanly) {
     const std::string closed = "127.0.0.1:" + std::to_string(refused);
     const std::vector<Case> cases{
         {"no game server", {}, {}},
-        {"silent", {"--game-server", quiet},
+        {"silent",
+         {"--game-server", quiet},
          {"game server: connecting to " + quiet, "game server: connected (Socket ID：1 connectd)",
           "game server: sent frame 1001"}},
-        {"refused", {"--game-server", closed},
+        {"refused",
+         {"--game-server", closed},
          {"game server: connecting to " + closed, "game server: connect failed (MSG_CONNECTFAILED)"}},
     };
     for (const auto& c : cases) {

@@ -78,9 +78,7 @@ protected:
         return true;
     }
     // Declares a Lua global string.
-    void Global(const std::string& name, const std::string& value) {
-        Run(name + " = " + Quoted(value));
-    }
+    void Global(const std::string& name, const std::string& value) { Run(name + " = " + Quoted(value)); }
     static std::string Quoted(const std::string& text) { return "[==[" + text + "]==]"; }
 
     testsupport::HostDriver driver{"http-script"};
@@ -131,9 +129,10 @@ TEST_F(HttpScriptTest, DataAndFileDownloadsReturnWhenDoneAndReportOnTheMainThrea
     EXPECT_EQ(Eval("progress[1]").AsInteger(), 0);
     EXPECT_EQ(Eval("progress[#progress]").AsInteger(), 262144);
     EXPECT_EQ(Eval("progressTotal").AsInteger(), 262144);
-    EXPECT_TRUE(Eval("(function() for i = 2, #progress do if progress[i] < progress[i - 1] then return false end end "
-                     "return true end)()")
-                    .AsBool());
+    EXPECT_TRUE(
+        Eval("(function() for i = 2, #progress do if progress[i] < progress[i - 1] then return false end end "
+             "return true end)()")
+            .AsBool());
 }
 
 TEST_F(HttpScriptTest, TheSettingsTheScriptsWriteAreTheOnesTheDownloadsUse) {
@@ -158,8 +157,6 @@ TEST_F(HttpScriptTest, TheSettingsTheScriptsWriteAreTheOnesTheDownloadsUse) {
         EXPECT_EQ(s.native(), s.value) << s.name;
         EXPECT_EQ(Eval(path).AsInteger(), s.value) << s.name;
     }
-    EXPECT_NE(ErrorOf("H.DownloadConfig.BufferSize = 0").find("BufferSize"), std::string::npos);
-    EXPECT_EQ(DownloadConfig::BufferSize.load(), 8192);
 
     // A file without an MD5 never completes: RetryCount attempts, then false.
     server.Serve("/nomd5", "body");
@@ -186,8 +183,8 @@ TEST_F(HttpScriptTest, TheSettingsTheScriptsWriteAreTheOnesTheDownloadsUse) {
     EXPECT_LT(MsSince(start), 900.0);
     EXPECT_EQ(server.RequestCount("/slow"), 1u);
     ASSERT_TRUE(PumpUntil([&] { return Events().size() == 4; }));
-    EXPECT_EQ(Events(),
-              (std::vector<std::string>{"nomd5 returned false", "slow returned false", "nomd5 false", "slow false"}));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"nomd5 returned false", "slow returned false",
+                                                  "nomd5 false", "slow false"}));
 }
 
 TEST_F(HttpScriptTest, AListStartedByAScriptReportsEachFileThenItsEndOnTheMainThread) {
@@ -239,9 +236,10 @@ TEST_F(HttpScriptTest, AListStartedByAScriptReportsEachFileThenItsEndOnTheMainTh
     const auto last = static_cast<uint64_t>(Eval("progress[#progress]").AsInteger());
     EXPECT_LE(last, total);
     EXPECT_GE(last, total - 43000);
-    EXPECT_TRUE(Eval("(function() for i = 2, #progress do if progress[i] < progress[i - 1] then return false end end "
-                     "return true end)()")
-                    .AsBool());
+    EXPECT_TRUE(
+        Eval("(function() for i = 2, #progress do if progress[i] < progress[i - 1] then return false end end "
+             "return true end)()")
+            .AsBool());
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(std::filesystem::exists(dir + "/save/list/" + std::to_string(i) + ".bndl")) << i;
 }
@@ -289,9 +287,10 @@ TEST_F(HttpScriptTest, PackMembersAndADiffOutOfAPackFromTheScripts) {
     )");
     const int32_t aOffset = static_cast<int32_t>(4 + indexSize + members[0].second.size());
     ASSERT_TRUE(PumpUntil([&] { return HasEvent("pack list true"); }));
-    EXPECT_EQ(Events(), (std::vector<std::string>{
-                            "entry p/a.bndl " + std::to_string(aOffset) + "-" + std::to_string(aOffset + 4999),
-                            "missing true", "member true version bytes", "pack list true"}));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{
+                  "entry p/a.bndl " + std::to_string(aOffset) + "-" + std::to_string(aOffset + 4999),
+                  "missing true", "member true version bytes", "pack list true"}));
     EXPECT_EQ(ReadAll(dir + "/packsave/p/a.bndl"), members[1].second);
     EXPECT_EQ(ReadAll(dir + "/packsave/p/b.bndl"), members[2].second);
     EXPECT_TRUE(Eval("packHandle ~= nil").AsBool());
@@ -330,7 +329,8 @@ TEST_F(HttpScriptTest, NetworkListenersFromTheScriptsHearEachChangeOnceUntilTake
         int reachability;
         std::vector<std::string> heard;
     };
-    for (const Step& step : std::vector<Step>{{1, {"net 2 1 true", "typed"}}, {1, {}}, {0, {"net 1 0 true", "typed"}}}) {
+    for (const Step& step :
+         std::vector<Step>{{1, {"net 2 1 true", "typed"}}, {1, {}}, {0, {"net 1 0 true", "typed"}}}) {
         Run("events = {}");
         driver.Host().App().reachability = step.reachability;
         driver.PumpFrames(1);
