@@ -7,19 +7,9 @@ std::shared_ptr<AssetPackageConfig> PackageConfigRequest::Read(const std::string
     return config->Deserialize(std::string_view(data)) ? config : nullptr;
 }
 
-void PackageConfigRequest::InternalTaskDone(const DownFileInfoPtr& info) {
-    auto config = info && info->Data ? Read(*info->Data) : nullptr;
-    if (!config) {
-        InternalTaskFailed(info);
-        return;
-    }
-    if (m_taskDone) m_taskDone(config);
-    CallScript(OnLuaTaskDone, {luab::Value::Object(config)});
-}
-
-void PackageConfigRequest::InternalTaskFailed(const DownFileInfoPtr& /*info*/) {
-    if (m_taskFailed) m_taskFailed();
-    CallScript(OnLuaTaskFailed);
+std::optional<std::shared_ptr<AssetPackageConfig>> PackageConfigRequest::Decode(const std::string& data) const {
+    auto config = Read(data);
+    return config ? std::optional(config) : std::nullopt;
 }
 
 }  // namespace FrameWork

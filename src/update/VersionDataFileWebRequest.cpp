@@ -7,19 +7,10 @@ std::shared_ptr<AssetBundleVersionInfo> VersionDataFileWebRequest::Read(const st
     return version->DeserializeNew(std::string_view(data)) ? version : nullptr;
 }
 
-void VersionDataFileWebRequest::InternalTaskDone(const DownFileInfoPtr& info) {
-    auto version = info && info->Data ? Read(*info->Data) : nullptr;
-    if (!version) {
-        InternalTaskFailed(info);
-        return;
-    }
-    if (m_taskDone) m_taskDone(version);
-    CallScript(OnLuaTaskDone, {luab::Value::Object(version)});
-}
-
-void VersionDataFileWebRequest::InternalTaskFailed(const DownFileInfoPtr& /*info*/) {
-    if (m_taskFailed) m_taskFailed();
-    CallScript(OnLuaTaskFailed);
+std::optional<std::shared_ptr<AssetBundleVersionInfo>> VersionDataFileWebRequest::Decode(
+    const std::string& data) const {
+    auto version = Read(data);
+    return version ? std::optional(version) : std::nullopt;
 }
 
 }  // namespace FrameWork

@@ -4,21 +4,9 @@
 
 namespace FrameWork {
 
-void WebPackageConfigRequest::Run(const std::string& url) {
-    mInfo = std::make_shared<HttpDownLoad::DownloadInfoFile>();
-    mInfo->Url = url;
-    RunOnList(mInfo);
+std::optional<std::shared_ptr<AssetPackageConfig>> WebPackageConfigRequest::Decode(const std::string& data) const {
+    auto config = PackageConfigRequest::Read(data);
+    return config ? std::optional(config) : std::nullopt;
 }
-
-void WebPackageConfigRequest::InternalTaskDone(const DownFileInfoPtr& info) {
-    auto config = mInfo && !mInfo->Data.empty() ? PackageConfigRequest::Read(mInfo->Data) : nullptr;
-    if (!config) {
-        InternalTaskFailed(info);
-        return;
-    }
-    CallScript(OnLuaTaskDone, {luab::Value::Object(config)});
-}
-
-void WebPackageConfigRequest::InternalTaskFailed(const DownFileInfoPtr& /*info*/) { CallScript(OnLuaTaskFailed); }
 
 }  // namespace FrameWork

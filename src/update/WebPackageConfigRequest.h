@@ -1,20 +1,15 @@
 #pragma once
 #include <memory>
 
-#include "update/DownloadInfoFile.h"
-#include "update/SimpleWebRequest.h"
+#include "content/AssetPackageConfig.h"
+#include "update/ListParsedWebRequest.h"
 
 namespace FrameWork {
 
-// The split-package configuration fetched as one body on a web-request
-// download list; failures report as for WebVersionRequest.
-class WebPackageConfigRequest : public SimpleWebRequest {
-public:
-    void Run(const std::string& url) override;
-    void InternalTaskDone(const DownFileInfoPtr& info) override;
-    void InternalTaskFailed(const DownFileInfoPtr& info) override;
-
-    std::shared_ptr<HttpDownLoad::DownloadInfoFile> mInfo;
+// The split-package configuration fetched on a web-request download list.
+class WebPackageConfigRequest : public ListParsedWebRequest<std::shared_ptr<AssetPackageConfig>> {
+protected:
+    std::optional<std::shared_ptr<AssetPackageConfig>> Decode(const std::string& data) const override;
 };
 
 }  // namespace FrameWork

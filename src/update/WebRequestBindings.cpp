@@ -27,10 +27,6 @@ constexpr const char* kModule = "FrameWork";
 using Records = std::vector<DownFileInfoPtr>;
 
 void RegisterRecords(luab::State& state) {
-    luab::Module(state, "FrameWork.DownFileInfo")
-        .Enum<DownFileInfo::DownLoadType>("DownLoadType")
-        .Value("DownFile", DownFileInfo::DownLoadType::DownFile)
-        .Value("DownData", DownFileInfo::DownLoadType::DownData);
     luab::Module(state, kModule)
         .Class<DownFileInfo>("DownFileInfo")
         .Constructor<>()
@@ -45,6 +41,11 @@ void RegisterRecords(luab::State& state) {
         .Property("isDelete", &DownFileInfo::isDelete)
         .Property("overWriteDownLoad", &DownFileInfo::overWriteDownLoad)
         .Method("ToString", [](const DownFileInfo& r) { return r.ToString(); });
+    // Nested in the class table, as the scripts name it.
+    luab::Module(state, "FrameWork.DownFileInfo")
+        .Enum<DownFileInfo::DownLoadType>("DownLoadType")
+        .Value("DownFile", DownFileInfo::DownLoadType::DownFile)
+        .Value("DownData", DownFileInfo::DownLoadType::DownData);
 
     luab::Module(state, kModule)
         .Class<DownloadTask>("DownloadTask")
@@ -120,10 +121,12 @@ void RegisterRequests(luab::State& state) {
             "TaskFailed", [](const V& r) { return r.TaskFailed(); },
             [](V& r, V::FailedFn fn) { r.SetTaskFailed(std::move(fn)); });
     module.Class<PackageConfigRequest, S>("PackageConfigRequest").Constructor<>();
-    module.Class<WebVersionRequest, S>("WebVersionRequest").Constructor<>().Property("mInfo", &WebVersionRequest::mInfo);
+    module.Class<WebVersionRequest, S>("WebVersionRequest").Constructor<>().Property("mInfo", [](const WebVersionRequest& r) {
+        return r.mInfo;
+    });
     module.Class<WebPackageConfigRequest, S>("WebPackageConfigRequest")
         .Constructor<>()
-        .Property("mInfo", &WebPackageConfigRequest::mInfo);
+        .Property("mInfo", [](const WebPackageConfigRequest& r) { return r.mInfo; });
 }
 
 }  // namespace

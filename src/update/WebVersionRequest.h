@@ -1,21 +1,15 @@
 #pragma once
 #include <memory>
 
-#include "update/DownloadInfoFile.h"
-#include "update/SimpleWebRequest.h"
+#include "content/AssetBundleVersionInfo.h"
+#include "update/ListParsedWebRequest.h"
 
 namespace FrameWork {
 
-// Version data fetched as one body on a web-request download list. A
-// failed download reports failure twice (the list's failure, then its
-// done without a body); a body that does not read reports failure.
-class WebVersionRequest : public SimpleWebRequest {
-public:
-    void Run(const std::string& url) override;
-    void InternalTaskDone(const DownFileInfoPtr& info) override;
-    void InternalTaskFailed(const DownFileInfoPtr& info) override;
-
-    std::shared_ptr<HttpDownLoad::DownloadInfoFile> mInfo;
+// Version data (new layout) fetched on a web-request download list.
+class WebVersionRequest : public ListParsedWebRequest<std::shared_ptr<AssetBundleVersionInfo>> {
+protected:
+    std::optional<std::shared_ptr<AssetBundleVersionInfo>> Decode(const std::string& data) const override;
 };
 
 }  // namespace FrameWork

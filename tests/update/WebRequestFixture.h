@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "content/AssetBundleVersionInfo.h"
 #include "content/ByteWriter.h"
 #include "content/ContentBindings.h"
 #include "platform/host/WebRequest.h"
@@ -85,14 +84,22 @@ protected:
     }
     static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
-    // A version data file (new layout) of package `version`.
-    std::string VersionBytes(int32_t version) {
-        FrameWork::AssetBundleVersionInfo info("/");
-        info.PackageVersion = version;
-        info.m_PackVersion = "1.0." + std::to_string(version);
-        const std::string path = dir + "/version-" + std::to_string(version) + ".bytes";
-        EXPECT_TRUE(info.SerializeNew(path, false));
-        return ReadFile(path);
+    // A version data file (new layout) of package `version`, no records.
+    static std::string VersionBytes(int32_t version) {
+        FrameWork::ByteWriter w;
+        w.WriteInt32(1);
+        w.WriteInt32(0);  // the records' offset, below
+        w.WriteString("1.0." + std::to_string(version));
+        w.WriteString("");
+        w.WriteInt32(version);
+        w.WriteString("assetconfig/new_versiondata.bytes");
+        w.WriteInt32(2);
+        w.WriteInt32(0);  // records
+        w.WriteInt32(0);  // build type
+        const auto end = static_cast<int32_t>(w.Position());
+        w.Seek(4);
+        w.WriteInt32(end);
+        return w.Take();
     }
     // A split-package configuration with one package at `dataPath`.
     static std::string ConfigBytes(const std::string& dataPath) {
