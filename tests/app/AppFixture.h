@@ -13,6 +13,7 @@
 #include "app/LoginSence.h"
 #include "content/AssetBundleRouting.h"
 #include "framework/EventMsgCenter.h"
+#include "framework/FileHelper.h"
 #include "framework/GameConfig.h"
 #include "framework/PathTool.h"
 #include "platform/android/FakeActivity.h"
@@ -35,6 +36,10 @@ protected:
         routing.OverrideInstall = false;
         FrameWork::EventMsgCenter::Instance().Update();
         FrameWork::GameConfig::_Config.reset();
+        // The launcher sets it from the configuration; a suite that builds its
+        // own configuration would otherwise read packaged files the way the
+        // previous test's build did.
+        FrameWork::FileHelper::buildType = FrameWork::ApkBuildType::Normal;
         FrameWork::UIHelper::GlobalUIGo.reset();
         FrameWork::PathTool::_persistentDataPath.clear();
         folder = testsupport::MakeTempDir("app");
