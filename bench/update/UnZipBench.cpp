@@ -6,7 +6,6 @@
 #include <zip.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "CommandReference.h"
+
 #include "update/ZipArchive.h"
 
 namespace {
@@ -25,8 +26,7 @@ namespace fs = std::filesystem;
 constexpr int kFiles = 200;
 constexpr size_t kFileSize = 1 << 20;
 
-double g_ours = 0;
-double g_unzip = 0;
+double g_ratio = 0;
 
 const fs::path& Root() {
     static const fs::path root = fs::temp_directory_path() / ("bench_unzip." + std::to_string(::getpid()));
@@ -69,10 +69,6 @@ const std::string& Archive() {
     return path;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void Fresh(const fs::path& dir) {
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -82,28 +78,18 @@ void BM_ExtractAgainstUnzip(benchmark::State& state) {
     const std::string& archive = Archive();
     const fs::path ours = Root() / "ours";
     const fs::path theirs = Root() / "unzip";
-    double oursTotal = 0;
-    double unzipTotal = 0;
-    for (auto _ : state) {
-        Fresh(ours);
-        auto start = std::chrono::steady_clock::now();
-        FrameWork::ZipArchive zip(archive);
-        std::array<char, 4096> buffer{};
-        for (int64_t i = 0; i < zip.EntryCount(); ++i) zip.Extract(i, ours.string(), buffer);
-        oursTotal += Seconds(start);
-
-        Fresh(theirs);
-        const std::string command = "unzip -q -o '" + archive + "' -d '" + theirs.string() + "'";
-        start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) state.SkipWithError("unzip failed");
-        unzipTotal += Seconds(start);
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = oursTotal * 1000 / n;
-    state.counters["unzip_ms"] = unzipTotal * 1000 / n;
-    g_ours = oursTotal;
-    g_unzip = unzipTotal;
-    state.counters["ratio"] = unzipTotal > 0 ? oursTotal / unzipTotal : 0;
+    g_ratio = benchsupport::AgainstCommand(
+        state,
+        [&] {
+            Fresh(ours);
+            Fresh(theirs);
+        },
+        [&] {
+            FrameWork::ZipArchive zip(archive);
+            std::array<char, 4096> buffer{};
+            for (int64_t i = 0; i < zip.EntryCount(); ++i) zip.Extract(i, ours.string(), buffer);
+        },
+        "unzip -q -o '" + archive + "' -d '" + theirs.string() + "'", "unzip");
 }
 BENCHMARK(BM_ExtractAgainstUnzip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -117,7 +103,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("ratio: extracting %d MiB in %d files / unzip -q of the same archive = %.2f\n",
-                static_cast<int>(kFiles * (kFileSize >> 20)), kFiles, g_unzip > 0 ? g_ours / g_unzip : 0);
+                static_cast<int>(kFiles * (kFileSize >> 20)), kFiles, g_ratio);
     benchmark::Shutdown();
     fs::remove_all(Root());
     return 0;

@@ -1,10 +1,15 @@
 #include "update/HotUpdateBindings.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/lua/Module.h"
 #include "platform/lua/Stack.h"
+#include "update/ClearUntrackedFilesWrapper.h"
+#include "update/ExecuteBase.h"
+#include "update/ExecuteHandler.h"
+#include "update/ResetAppWrapper.h"
 #include "update/UnZipThread.h"
 
 namespace FrameWork {
@@ -36,10 +41,37 @@ void RegisterUnZip(luab::State& state) {
         .Method("ErrorMsg", &U::ErrorMsg);
 }
 
+// The repair workers belong with the version-data helper, as its members.
+void RegisterRepair(luab::State& state) {
+    using E = ExecuteHandler;
+    using Handler = std::shared_ptr<E>;
+    luab::Module module(state, "FrameWork.AssetBundleVersionControlHelper");
+    module.Class<E>("ExecuteHandler")
+        .Constructor<>()
+        .Property(
+            "Progress", [](const E& e) { return e.Progress; },
+            [](E& e, E::ProgressCallBack fn) { e.Progress = std::move(fn); })
+        .Property(
+            "Result", [](const E& e) { return e.Result; }, [](E& e, E::ResultCallBack fn) { e.Result = std::move(fn); })
+        .Method("ReportResult", &E::ReportResult)
+        .Method("ReportProgress", &E::ReportProgress)
+        .Method("MarkRatio", &E::MarkRatio);
+    module.Class<ExecuteBase>("ExecuteBase")
+        .Property("Handler", [](const ExecuteBase& b) { return b.Handler(); })
+        .Method("Execute", &ExecuteBase::Execute);
+    module.Class<ResetAppWrapper, ExecuteBase>("ResetAppWrapper").Constructor([](Handler handler) {
+        return std::make_shared<ResetAppWrapper>(std::move(handler));
+    });
+    module.Class<ClearUntrackedFilesWrapper, ExecuteBase>("ClearUntrackedFilesWrapper").Constructor([](Handler handler) {
+        return std::make_shared<ClearUntrackedFilesWrapper>(std::move(handler));
+    });
+}
+
 }  // namespace
 
 void RegisterHotUpdateBindings(luab::State& state) {
     RegisterUnZip(state);
+    RegisterRepair(state);
 }
 
 }  // namespace FrameWork
