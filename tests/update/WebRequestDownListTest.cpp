@@ -198,6 +198,20 @@ TEST_F(WebRequestDownListTest, AFailedOrMismatchedAttemptKeepsAnEarlierFileInPla
     EXPECT_EQ(ReadFile(*entry->FilePath), body);
 }
 
+TEST_F(WebRequestDownListTest, AnEntryWhoseRequestCannotBeMadeUsesItsAttemptsAndEnds) {
+    // Each attempt fails inside its first step; the attempts are still
+    // counted, so the list ends instead of retrying without end.
+    auto entry = std::make_shared<DownloadInfoFile>("ftp://127.0.0.1/x.bndl", dir + "/files/x.bndl");
+    entry->MD5 = std::string(32, '0');
+    Log log;
+    auto list = NewList();
+    list->RunTask({entry}, Task(log), nullptr, 1, nullptr, "");
+    Frames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"failed", "done"}));
+    EXPECT_EQ(Sent(), 0u);
+    EXPECT_GE(driver->CountLogs(host::LogType::Error), 10u);
+}
+
 TEST_F(WebRequestDownListTest, ABodyThatAlwaysFailsMakesTwentyTwoAttemptsThenFailsWithoutData) {
     server.Serve("/nobody", "", HttpBehaviour{.status = 500});
     auto entry = std::make_shared<DownloadInfo>(server.Url("/nobody"));
