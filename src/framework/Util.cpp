@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 
 #include "framework/CrashReporter.h"
+#include "framework/EventMsgCenter.h"
 #include "framework/FileHelper.h"
 #include "framework/GameConfig.h"
 #include "platform/host/Host.h"
@@ -19,6 +20,12 @@ std::string Util::DataPath() {
 
 void Util::LogFirebaseException(const std::string& text) {
     if (!host::Host::CurrentOrNull()) return;  // no analytics component without a host
+    if (!host::Host::OnMainThread()) {
+        // File checks and extraction run on workers; the analytics component
+        // lives on the host's objects, which only the main thread may touch.
+        EventMsgCenter::Instance().FireMsgMainThread([text] { LogFirebaseException(text); });
+        return;
+    }
     auto sdk = KivoAdvertisementSDK::shareInstance();
     if (sdk && sdk->fireBaseInitOk) CrashReporter::LogException(text);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "framework/EventMsgCenter.h"
 #include "framework/Util.h"
 #include "publisher/KivoAdvertisementSDK.h"
 #include "publisher/KivoSDK.h"
@@ -25,6 +28,29 @@ TEST(UtilReport, NonFatalReportIsDroppedUntilTheAnalyticsKitIsUp) {
     sdk->fireBaseInitOk = false;
     FrameWork::Util::LogFirebaseException("kit down again");
     EXPECT_EQ(records.Count("crashreporter"), 1u);
+}
+
+// Workers (file checks, extraction) report too; the analytics component is a
+// host object, so their reports wait for the main thread's drain.
+TEST(UtilReport, AReportFromAWorkerIsSentFromTheMainThread) {
+    testsupport::HostDriver driver("util-report-worker");
+    auto& records = driver.Host().Records();
+    FrameWork::EventMsgCenter::Instance().Update();  // nothing left by earlier tests
+    // Before the kit exists: the worker must not be the one to create it.
+    std::thread([] { FrameWork::Util::LogFirebaseException("early, from a worker"); }).join();
+    EXPECT_EQ(records.Count("object.create"), 0u) << "a worker made a host object";
+    EXPECT_EQ(FrameWork::EventMsgCenter::Instance().Count(), 1u);
+    FrameWork::EventMsgCenter::Instance().Update();  // the kit is not up: dropped
+    EXPECT_EQ(records.Count("crashreporter"), 0u);
+
+    auto sdk = KivoAdvertisementSDK::shareInstance();
+    sdk->fireBaseInitOk = true;
+    std::thread([] { FrameWork::Util::LogFirebaseException("from a worker"); }).join();
+    EXPECT_EQ(records.Count("crashreporter"), 0u) << "sent from the worker itself";
+    FrameWork::EventMsgCenter::Instance().Update();
+    ASSERT_EQ(records.Count("crashreporter", "LogException"), 1u);
+    EXPECT_EQ(records.OfKind("crashreporter")[0].detail, "from a worker");
+    sdk->fireBaseInitOk = false;
 }
 
 TEST(UtilReport, ReportUMengErrorOnlyRecordsTheCall) {

@@ -1,6 +1,7 @@
 #include "platform/host/Host.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,11 +19,12 @@
 namespace host {
 
 namespace {
-Host* g_current = nullptr;
+// Atomic because worker threads ask whether they are on the main thread.
+std::atomic<Host*> g_current{nullptr};
 }
 
 Host::Host(HostSettings settings) : m_settings(std::move(settings)) {
-    m_previous = g_current;
+    m_previous = g_current.load();
     g_current = this;
     m_clock.fixedDeltaTime = m_settings.fixedDeltaTime;
     std::string prefsFile = m_settings.preferencesFile;
@@ -49,15 +51,21 @@ Host::~Host() {
     m_routines.clear();
     m_pending.clear();
     ReleaseGraveyard();
-    if (g_current == this) g_current = m_previous;
+    if (g_current.load() == this) g_current = m_previous;
 }
 
 Host& Host::Current() {
-    if (!g_current) throw std::logic_error("no host is running");
-    return *g_current;
+    Host* current = g_current.load();
+    if (!current) throw std::logic_error("no host is running");
+    return *current;
 }
 
-Host* Host::CurrentOrNull() { return g_current; }
+Host* Host::CurrentOrNull() { return g_current.load(); }
+
+bool Host::OnMainThread() {
+    Host* current = g_current.load();
+    return current && std::this_thread::get_id() == current->m_mainThread;
+}
 
 Preferences& Host::Prefs() { return *m_prefs; }
 Resources& Host::BuiltIn() { return *m_builtin; }

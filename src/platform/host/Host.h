@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -62,6 +63,9 @@ public:
 
     static Host& Current();
     static Host* CurrentOrNull();
+    // Whether the calling thread is the one that made the current host (the
+    // frame runs there); false when no host is running.
+    static bool OnMainThread();
 
     void Step(double dt);
     // Real-time loop at the target frame rate (default 30) until `frames`
@@ -227,6 +231,7 @@ private:
     std::vector<std::weak_ptr<AssetBundle>> m_bundles;
     std::vector<std::string> m_logLines;
     Host* m_previous = nullptr;
+    std::thread::id m_mainThread = std::this_thread::get_id();
 };
 
 }  // namespace host
