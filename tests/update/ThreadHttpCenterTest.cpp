@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "content/ContentBindings.h"
+#include "framework/FrameworkBindings.h"
 #include "framework/IBaseManager.h"
 #include "framework/LogCapture.h"
+#include "platform/lua/State.h"
+#include "update/UpdateBindings.h"
 #include "update/ThreadHttpDownLoadCenter.h"
 #include "update/ThreadHttpDownTask.h"
 #include "update/UpdateFixture.h"
@@ -305,6 +309,55 @@ TEST_F(ThreadHttpCenterTest, AnUnreachableNetworkStartsNoWorkerFromTheFrame) {
         return first->isDelete ||
                (server.RequestCount("/net1.bin") == 31 && server.RequestCount("/net2.bin") == 31);
     }));
+}
+
+TEST_F(ThreadHttpCenterTest, TheScriptsDriveTheTaskWithTheirTableFirst) {
+    const std::string a = LoopbackHttpServer::RandomBody(7000, 11),
+                      b = LoopbackHttpServer::RandomBody(3000, 12);
+    server.Serve("/la.bin", a);
+    server.Serve("/lb.bin", b);
+    luab::State lua;
+    FrameWork::RegisterFrameworkBindings(lua);
+    FrameWork::RegisterContentBindings(lua);
+    FrameWork::RegisterUpdateBindings(lua);
+    lua.DoString(R"(
+        seen = {}
+        function note(s) seen[#seen + 1] = s end
+        function record(url, path, size, name)
+            local r = FrameWork.DownFileInfo.New()
+            r.urlPath = url
+            r.SavePath = path
+            r.CheckbyteLenght = size
+            r.fileName = name
+            return r
+        end
+        task = FrameWork.HttpDownLoad.ThreadHttpDownTask.New()
+        owner = { name = "owner" }
+        task.LuaTarget = owner
+        task.OnLuaTaskStep = function(self, r) note(self.name .. " step " .. r.fileName) end
+        task.OnLuaTaskDone = function(self, t) note(self.name .. " done " .. tostring(t == task)) end
+        task.OnLuaTaskProcess = function(self, total) last = total end
+        task.OnLuaTaskFailed = function(self, r) note("failed " .. r.fileName) end
+    )");
+    lua.DoString("task:StartLoad({ record('" + server.Url("/la.bin") + "', '" + dir + "/lua/a', " +
+                 std::to_string(a.size()) + ", 'a'), record('" + server.Url("/lb.bin") + "', '" + dir +
+                 "/lua/b', " + std::to_string(b.size()) + ", 'b') })");
+    EXPECT_EQ(lua.DoString("return last").at(0).AsInteger(), 0);
+    EXPECT_EQ(lua.DoString("return #task.DownLoadingList").at(0).AsInteger(), 2);
+    ASSERT_TRUE(Pump([&] { return lua.DoString("return #seen").at(0).AsInteger() == 3; }));
+    const std::string notes =
+        lua.DoString("table.sort(seen) return table.concat(seen, ',')").at(0).AsString();
+    EXPECT_EQ(notes, "owner done true,owner step a,owner step b");
+    EXPECT_EQ(lua.DoString("return #task.CompleteList").at(0).AsInteger(), 2);
+    EXPECT_EQ(ReadAll(dir + "/lua/a"), a);
+
+    // A nil record and an empty list report done at once; Dispose leaves no lists.
+    lua.DoString(
+        "seen = {} task2 = FrameWork.HttpDownLoad.ThreadHttpDownTask.New()"
+        " task2.OnLuaTaskDone = function(t) note('done ' .. tostring(t == task2)) end"
+        " task2:StartLoad(nil) task2:StartLoad({}) task2:Dispose()");
+    EXPECT_EQ(lua.DoString("return table.concat(seen, ',')").at(0).AsString(), "done true,done true");
+    EXPECT_TRUE(lua.DoString("return task2.DownLoadingList").at(0).IsNil());
 }
 
 }  // namespace

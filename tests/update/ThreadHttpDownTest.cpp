@@ -8,6 +8,8 @@
 #include "update/DataHttpDown.h"
 #include "update/FileHttpDown.h"
 #include "update/HttpDownFactory.h"
+#include "update/HttpServerConnections.h"
+#include "update/ThreadHttpDownLoadCenter.h"
 #include "update/UpdateFixture.h"
 
 namespace updatetest {
@@ -19,6 +21,7 @@ using FrameWork::DownFileInfoPtr;
 using FrameWork::HttpDownLoad::DataHttpDown;
 using FrameWork::HttpDownLoad::FileHttpDown;
 using FrameWork::HttpDownLoad::HttpDownFactory;
+using FrameWork::HttpDownLoad::ThreadHttpDownLoadCenter;
 using State = FileHttpDown::DownLoadState;
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -214,6 +217,42 @@ TEST_F(ThreadHttpDownTest, AfterThirtyOneRunsThatDidNotCompleteTheDownloaderHasF
     EXPECT_EQ(down.Error(), "Download Error the server answered 404");
     EXPECT_EQ(server.RequestCount("/gone.bin"), 31u);
     EXPECT_FALSE(fs::exists(info->SavePath + ".temp"));  // a failed download starts from byte 0
+}
+
+TEST(HttpServerConnectionsTest, ARequestWaitsForAFreeSlotOfItsServerOnly) {
+    using FrameWork::HttpDownLoad::HttpServerConnections;
+    struct Case {
+        const char* url;
+        const char* server;
+    };
+    for (const Case c : {Case{"http://127.0.0.1:81/a/b?c", "http://127.0.0.1:81"},
+                         Case{"HTTPS://User:pw@Example.com/x", "https://example.com"},
+                         Case{"https://example.com", "https://example.com"}})
+        EXPECT_EQ(HttpServerConnections::ServerOf(c.url), c.server) << c.url;
+
+    {
+        // The centre sets the process-wide cap when it is made.
+        ThreadHttpDownLoadCenter centre;
+        EXPECT_EQ(HttpServerConnections::MaxPerServer(), ThreadHttpDownLoadCenter::MaxConnectionsPerServer);
+    }
+    HttpServerConnections::SetMaxPerServer(1);
+    std::atomic<bool> second{false};
+    std::thread waiter;
+    {
+        HttpServerConnections::Slot first("http://127.0.0.1:1/one");
+        HttpServerConnections::Slot other("http://127.0.0.1:2/other");  // another server is not held up
+        EXPECT_EQ(HttpServerConnections::InUse("http://127.0.0.1:1/x"), 1);
+        waiter = std::thread([&second] {
+            HttpServerConnections::Slot slot("http://127.0.0.1:1/two");
+            second = true;
+        });
+        std::this_thread::sleep_for(100ms);
+        EXPECT_FALSE(second.load());
+    }
+    waiter.join();
+    EXPECT_TRUE(second.load());
+    EXPECT_EQ(HttpServerConnections::InUse("http://127.0.0.1:1/x"), 0);
+    HttpServerConnections::SetMaxPerServer(ThreadHttpDownLoadCenter::MaxConnectionsPerServer);
 }
 
 }  // namespace
