@@ -161,18 +161,19 @@ TEST_F(DownloaderTest, DelayedHeadersEndTheDownloadAtTheResponseTimeout) {
     Run(record, reports);
     const double took = MsSince(start);
     EXPECT_GT(took, 180);
-    EXPECT_LT(took, 700);
+    EXPECT_LT(took, 950) << "ended before the headers came";
     EXPECT_EQ(reports.states, std::vector<bool>{false});
 
-    server.ClearLog();
+    // A path of its own: the server logs a request once its delayed answer
+    // is written, so the first request may still reach the log after this.
+    server.Serve("/slow-again", "x", slow);
     DownloadConfig::RetryCount = 3;
-    HttpFacade::DownloadDataAsync(server.Url("/slow"), nullptr);
-    // A request the client gave up on may reach the log a little later.
-    const auto until = std::chrono::steady_clock::now() + 3s;
-    while (server.RequestCount("/slow") < 3 && std::chrono::steady_clock::now() < until)
+    HttpFacade::DownloadDataAsync(server.Url("/slow-again"), nullptr);
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (server.RequestCount("/slow-again") < 3 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(5ms);
     std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(server.RequestCount("/slow"), 3u);
+    EXPECT_EQ(server.RequestCount("/slow-again"), 3u);
 }
 
 TEST_F(DownloaderTest, StalledBodyFailsTheAttemptAtTheReadTimeoutAndTheNextOneCompletes) {

@@ -181,6 +181,10 @@ TEST_F(HttpScriptTest, TheSettingsTheScriptsWriteAreTheOnesTheDownloadsUse) {
         note("slow returned " .. tostring(d.DownloadComplete))
     )");
     EXPECT_LT(MsSince(start), 900.0);
+    // The server may pick the abandoned request up late on a busy machine.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (server.RequestCount("/slow") < 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(server.RequestCount("/slow"), 1u);
     ASSERT_TRUE(PumpUntil([&] { return Events().size() == 4; }));
     EXPECT_EQ(Events(), (std::vector<std::string>{"nomd5 returned false", "slow returned false",
