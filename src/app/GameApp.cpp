@@ -121,7 +121,11 @@ host::Routine GameApp::AsyInitGameFrameWork(std::shared_ptr<LuaApp> luaApp) {
     const bool firstInstall = prefs.GetString(GameAppKey, "") != packVersion;
     if (firstInstall) OnFirstInstall(*config);
     OnProcessFrameWorkInternal(0.05f);
-    co_await AsyInitCatalogue([this](float delta) { OnProcessFrameWorkInternal(delta); });
+    // Named before the co_await: g++ 12 destroys a closure built inside a
+    // co_await operand once too often (harmless with `this` alone, but kept
+    // out of the pattern so a later capture cannot turn into a double release).
+    std::function<void(float)> onCatalogueProgress = [this](float delta) { OnProcessFrameWorkInternal(delta); };
+    co_await AsyInitCatalogue(std::move(onCatalogueProgress));
     if (firstInstall) {
         prefs.SetString(GameAppKey, packVersion);
         if (!prefs.Save())
