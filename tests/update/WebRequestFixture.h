@@ -34,6 +34,19 @@ protected:
         centre = app->AddComponent<FrameWork::PathWebRequestCenter>();
         FrameWork::PathWebRequestCenter::SetInstance(centre.get());
         dir = testsupport::MakeTempDir("web");
+        WarmUpServer();
+    }
+
+    // One request on its own before the tests' parallel ones: the server
+    // library builds its parsers on first use, in code the thread checker
+    // cannot see into, and parallel first uses read as a race there.
+    void WarmUpServer() {
+        server.Serve("/warm-up", "w");
+        auto request = host::WebRequest::Get(server.Url("/warm-up"));
+        request->SendWebRequest();
+        ASSERT_TRUE(PumpUntil([&] { return request->IsDone(); }));
+        Host().Records().Clear();
+        server.ClearLog();
     }
     void TearDown() override {
         lua.reset();

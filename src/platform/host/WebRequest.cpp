@@ -383,7 +383,9 @@ std::shared_ptr<AsyncOperation> WebRequest::SendWebRequest() {
 
 bool WebRequest::Advance() {
     if (m_disposed || !m_transfer) return true;
-    Transfer& t = *m_transfer;
+    // Held here: the member lets go of the transfer below, under its lock.
+    const auto transfer = m_transfer;
+    Transfer& t = *transfer;
     std::lock_guard lock(t.mutex);
     m_downloaded = t.received;
     m_declared = t.declared;
