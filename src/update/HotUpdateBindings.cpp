@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/lua/Module.h"
@@ -9,6 +11,15 @@
 #include "update/ClearUntrackedFilesWrapper.h"
 #include "update/ExecuteBase.h"
 #include "update/ExecuteHandler.h"
+#include "update/DownloadHandler.h"
+#include "update/DownloadInfoFile.h"
+#include "update/DownloadTask.h"
+#include "update/HotUpdateHelper.h"
+#include "update/PathDownloadHandler.h"
+#include "update/IDownloadChecker.h"
+#include "update/SimpleRequestFactory.h"
+#include "update/SimpleWebRequest.h"
+#include "update/VersionDiffFile.h"
 #include "update/ResetAppWrapper.h"
 #include "update/UnZipThread.h"
 
@@ -67,9 +78,86 @@ void RegisterRepair(luab::State& state) {
     });
 }
 
+// Versions reach the helper as the scripts hold them: text, or a number
+// for the content version; nil is the empty text.
+std::string VersionText(const luab::Value& value) {
+    if (value.IsNil()) return {};
+    if (value.IsString()) return value.AsString();
+    if (value.IsNumber()) {
+        const double number = value.AsNumber();
+        if (number != static_cast<double>(static_cast<int64_t>(number)))
+            throw std::invalid_argument("Failed to read the version: it is not a whole number.");
+        return std::to_string(static_cast<int64_t>(number));
+    }
+    throw std::invalid_argument("Failed to read the version: it is neither text nor a number.");
+}
+
+void RegisterRequestFactories(luab::State& state) {
+    using T = SimpleRequestFactory::WebRequestType;
+    luab::Module module(state, "FrameWork");
+    module.StaticClass("SimpleRequestFactory").StaticMethod("GetRequest", &SimpleRequestFactory::GetRequest);
+    luab::Module(state, "FrameWork.SimpleRequestFactory")
+        .Enum<T>("WebRequestType")
+        .Value("DownFile", T::DownFile)
+        .Value("ServerConfig", T::ServerConfig)
+        .Value("VersionData", T::VersionData)
+        .Value("TextFile", T::TextFile)
+        .Value("PackageConfig", T::PackageConfig);
+    module.StaticClass("SimpleThreadRequestFactory")
+        .StaticMethod("GetRequest", &SimpleThreadRequestFactory::GetRequest);
+}
+
+void RegisterHelper(luab::State& state) {
+    using H = HotUpdateHelper;
+    using Diff = std::shared_ptr<VersionDiffFile>;
+    using Text = std::optional<std::string>;
+    using Task = DownloadTaskPtr;
+    luab::Module(state, "FrameWork")
+        .StaticClass("HotUpdateHelper")
+        .StaticMethod("GetSafeDataFileRequest", &H::GetSafeDataFileRequest)
+        .StaticMethod("GetSafeTextFileRequest", &H::GetSafeTextFileRequest)
+        .StaticMethod("GetSafePackageConfigRequest", &H::GetSafePackageConfigRequest)
+        .StaticMethod("GetSafeServerConfigRequest", &H::GetSafeServerConfigRequest)
+        .StaticMethod("GetSafeVersionDataRequestEx", &H::GetSafeVersionDataRequestEx)
+        .StaticMethod("GetSafePackageConfigRequestEx", &H::GetSafePackageConfigRequestEx)
+        .StaticMethod("NeedResCheck", &H::NeedResCheck)
+        .StaticMethod("CheckForceCoreUpdata", [](luab::Value v) { return H::CheckForceCoreUpdata(VersionText(v)); })
+        .StaticMethod("CheckForceHotUpdata", [](luab::Value v) { return H::CheckForceHotUpdata(VersionText(v)); })
+        .StaticMethod("CheckSelectHotUpdate", [](luab::Value v) { return H::CheckSelectHotUpdate(VersionText(v)); })
+        .StaticMethod("GenHotUpdateDownList",
+                      [](const std::string& url, luab::Value version, Diff diff, Text savePath) {
+                          return H::GenHotUpdateDownList(url, VersionText(version), diff, savePath);
+                      })
+        .StaticMethod("ExecuteSimpleDownload",
+                      [](Task task, std::optional<H::Records> records, int32_t parallelNum) {
+                          return H::ExecuteSimpleDownload(task, records, parallelNum);
+                      })
+        .StaticMethod("SimpleDownload",
+                      [](Task task, const std::string& url, luab::Value version, Diff diff, const std::string& savePath,
+                         int32_t parallelNum) {
+                          return H::SimpleDownload(task, url, VersionText(version), diff, savePath, parallelNum);
+                      })
+        .StaticMethod("SimpleDownloadExtension", &H::SimpleDownloadExtension)
+        .StaticMethod("ExecuteSimpleDownloadWebRequest", &H::ExecuteSimpleDownloadWebRequest)
+        .StaticMethod("ExecuteHotUpdateDownLoad",
+                      [](Task task, const std::string& url, luab::Value version, Diff diff, int32_t parallelNum,
+                         Text savePath) {
+                          return H::ExecuteHotUpdateDownLoad(task, url, VersionText(version), diff, parallelNum,
+                                                             savePath);
+                      })
+        .StaticMethod("ExecuteHotUpdateDownLoadInternal",
+                      [](Task task, const std::string& url, luab::Value version, Diff diff, int32_t parallelNum,
+                         H::CheckerPtr checker, Text savePath) {
+                          return H::ExecuteHotUpdateDownLoadInternal(task, url, VersionText(version), diff,
+                                                                     parallelNum, checker, savePath);
+                      });
+}
+
 }  // namespace
 
 void RegisterHotUpdateBindings(luab::State& state) {
+    RegisterRequestFactories(state);
+    RegisterHelper(state);
     RegisterUnZip(state);
     RegisterRepair(state);
 }

@@ -1,0 +1,373 @@
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VersionDiffFixture.h"
+#include "content/AssetBundleRouting.h"
+#include "content/ContentBindings.h"
+#include "support/LoopbackHttpServer.h"
+#include "update/DownloadConfig.h"
+#include "update/DownloadHandler.h"
+#include "update/DownloadHost.h"
+#include "update/DownloadInfoFile.h"
+#include "update/DownloadWorker.h"
+#include "update/HotUpdateHelper.h"
+#include "update/OneThreadSynchronizationContext.h"
+#include "update/PathWebRequestCenter.h"
+#include "update/SimpleRequestFactory.h"
+#include "update/SimpleWebRequest.h"
+#include "update/UpdateBindings.h"
+
+namespace updatetest {
+namespace {
+
+using namespace std::chrono_literals;
+using FrameWork::DownloadHost;
+using FrameWork::HotUpdateHelper;
+using FrameWork::PathWebRequestCenter;
+using FrameWork::HttpDownLoad::DownloadConfig;
+using FrameWork::HttpDownLoad::DownloadInfoFile;
+using FrameWork::HttpDownLoad::OneThreadSynchronizationContext;
+using testsupport::LoopbackHttpServer;
+
+// A device whose downloaded package "/dlc1" holds three bundles, a content
+// server announcing its next version (one bundle changed, one new, one
+// dropped, one unchanged), the download host and the web-request centre on
+// the application object, and real Lua over the bindings.
+class HotUpdateHelperTest : public VersionDiffFixture {
+protected:
+    void SetUp() override {
+        VersionDiffFixture::SetUp();
+        DownloadConfig::Restore();
+        auto app = Host().CreateObject("App");
+        downloads = app->AddComponent<DownloadHost>();
+        DownloadHost::SetInstance(downloads.get());
+        webRequests = app->AddComponent<PathWebRequestCenter>();
+        PathWebRequestCenter::SetInstance(webRequests.get());
+
+        UseConfig({{"/", true}, {"/dlc1", false}});
+        // Registered and saved, as an earlier update would have left it.
+        auto installed = MakeVersion("/dlc1", {Installed("dlc1/same.bndl", 1), Installed("dlc1/changed.bndl", 1),
+                                               Installed("dlc1/dropped.bndl", 1)});
+        Register(installed);
+        AssetBundleVersionControl::Instance().OverrideVersionConfig(installed);
+        auto remote = MakeVersion("/dlc1", {Remote("dlc1/same.bndl", 1), Remote("dlc1/changed.bndl", 2),
+                                            Remote("dlc1/new.bndl", 1)});
+        remote->m_PathVersion = "2";
+        const std::string file = Scratch("server/versiondata_dlc1.bytes");
+        fs::create_directories(fs::path(file).parent_path());
+        ASSERT_TRUE(remote->SerializeVersionNew(file));
+        server.Serve("/cdn/assetconfig/versiondata_dlc1.bytes", Read(file));
+        for (const auto& [name, generation] : {std::pair<std::string, int>{"dlc1/same.bndl", 1},
+                                               {"dlc1/changed.bndl", 2},
+                                               {"dlc1/new.bndl", 1}})
+            server.Serve("/cdn/android/2/" + name, Bytes(name, generation));
+        sameBefore = FrameWork::AssetBundleRouting::Instance().RoutingPath("dlc1/same.bndl");
+
+        FrameWork::RegisterContentBindings(Lua());
+        FrameWork::RegisterUpdateBindings(Lua());
+        Lua().DoString("BASE = '" + server.Url("/cdn/") + "' FETCH = '" + Scratch("fetch") + "' SAVE = '" +
+                       Scratch("save") + "' TEMP = '" + FrameWork::PathTool::TempDownLoadPath() + "'");
+        Lua().DoString(R"(
+            H = FrameWork.AssetBundleVersionControlHelper
+            U = FrameWork.HotUpdateHelper
+            D = FrameWork.HttpDownLoad
+            events = {}
+            function note(s) events[#events + 1] = s end
+            -- The version data as the server has it.
+            function FetchRemote()
+                local got = D.HttpFacade.DownloadDataAsync(BASE .. 'assetconfig/versiondata_dlc1.bytes',
+                    D.DownloadHandler())
+                assert(got.DownloadComplete, 'version data did not arrive')
+                local remote = FrameWork.AssetBundleVersionInfo('/dlc1')
+                assert(remote:DeserializeNew(got.Buffer), 'version data did not read')
+                return remote
+            end
+            function NewTask(onOk)
+                local task = FrameWork.DownloadTask()
+                task.OnLuaTaskStep = function(info) note('step ' .. info.fileName) end
+                task.OnLuaTaskFailed = function(info) note('failed ' .. info.fileName) end
+                task.OnLuaTaskDone = function(t, ok)
+                    note('done ' .. tostring(ok))
+                    if ok then onOk() end
+                end
+                return task
+            end
+        )");
+    }
+    void TearDown() override {
+        server.Stop();
+        FrameWork::HttpDownLoad::DownloadWorker::JoinRetired();
+        DownloadHost::CancelAllTask();
+        DownloadHost::SpeedLimitDispose();
+        OneThreadSynchronizationContext::Instance().Update();
+        PathWebRequestCenter::SetInstance(nullptr);
+        DownloadHost::SetInstance(nullptr);
+        DownloadConfig::Restore();
+        VersionDiffFixture::TearDown();
+    }
+
+    // Made once per name and generation: an archive carries its time, so
+    // bytes made a second apart would differ.
+    std::string Bytes(const std::string& name, int generation) {
+        const std::string key = name + std::string(static_cast<size_t>(generation), '+');
+        auto [it, fresh] = bytes.try_emplace(key);
+        if (fresh) it->second = BundleBytes(key);
+        return it->second;
+    }
+    Record Installed(const std::string& name, int generation) {
+        Write(Downloaded(name), Bytes(name, generation));
+        return MakeRecord(name, Bytes(name, generation), RountingType::Update);
+    }
+    Record Remote(const std::string& name, int generation) {
+        return MakeRecord(name, Bytes(name, generation), RountingType::Update);
+    }
+    std::vector<luab::Value> Run(const std::string& code) { return Lua().DoString(code); }
+    luab::Value Eval(const std::string& expression) { return Run("return " + expression).at(0); }
+    // Frames (which drain the main-thread queue) until the scripts noted
+    // the end of the download.
+    bool FramesUntilDone() {
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (Eval("(function() for _, e in ipairs(events) do if e:find('^done') then return true end end "
+                    "return false end)()")
+                   .AsBool() == false) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            driver->PumpFrames(1);
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+    std::string RoutingPath(const std::string& name) {
+        return FrameWork::AssetBundleRouting::Instance().RoutingPath(name);
+    }
+    // What the acceptance asks of a completed update.
+    void ExpectUpdated() {
+        EXPECT_EQ(RoutingPath("dlc1/changed.bndl"), Downloaded("dlc1/changed.bndl"));
+        EXPECT_EQ(Read(RoutingPath("dlc1/changed.bndl")), Bytes("dlc1/changed.bndl", 2));
+        EXPECT_EQ(RoutingPath("dlc1/new.bndl"), Downloaded("dlc1/new.bndl"));
+        EXPECT_EQ(Read(RoutingPath("dlc1/new.bndl")), Bytes("dlc1/new.bndl", 1));
+        EXPECT_FALSE(Exists(Downloaded("dlc1/dropped.bndl")));
+        EXPECT_EQ(RoutingPath("dlc1/same.bndl"), sameBefore);
+        EXPECT_EQ(Read(RoutingPath("dlc1/same.bndl")), Bytes("dlc1/same.bndl", 1));
+        EXPECT_TRUE(Helper::CheckPackageAssetIsFullCompleted("/dlc1"));
+    }
+
+    LoopbackHttpServer server;
+    std::shared_ptr<DownloadHost> downloads;
+    std::shared_ptr<PathWebRequestCenter> webRequests;
+    std::string sameBefore;
+    std::map<std::string, std::string> bytes;
+};
+
+TEST_F(HotUpdateHelperTest, TheThreadedFlowFromTheScripts) {
+    Run(R"(
+        remote = FetchRemote()
+        list = H.GetPackageAssetVersionData(remote)
+        diffCount = list.VersionDiffFile:FileCount()
+        synced = H.SyncRemoteVersionData('/dlc1', remote)
+        task = NewTask(function() refreshed = list:RefreshUpdateAssets(SAVE, {'/dlc1'}) end)
+        handle = U.SimpleDownload(task, BASE, 2, list.VersionDiffFile, SAVE, 2)
+    )");
+    EXPECT_EQ(Eval("diffCount").AsInteger(), 2);
+    EXPECT_TRUE(Eval("synced").AsBool());
+    EXPECT_TRUE(Eval("handle ~= nil").AsBool());
+    ASSERT_TRUE(FramesUntilDone());
+    EXPECT_EQ(Eval("events[#events]").AsString(), "done true") << Eval("table.concat(events, ',')").AsString();
+    EXPECT_TRUE(Eval("refreshed").AsBool());
+    EXPECT_EQ(server.RequestCount("/cdn/android/2/dlc1/same.bndl"), 0u);
+    ExpectUpdated();
+}
+
+TEST_F(HotUpdateHelperTest, TheWebRequestFlowFromTheScripts) {
+    Run(R"(
+        remote = FetchRemote()
+        list = H.GetPackageAssetVersionData(remote)
+        task = NewTask(function()
+            synced = H.SyncRemoteVersionData('/dlc1', remote)
+            refreshed = list:RefreshUpdateAssets(TEMP, {'/dlc1'})
+        end)
+        handle = U.ExecuteHotUpdateDownLoad(task, BASE, 2, list.VersionDiffFile, 2, nil)
+    )");
+    EXPECT_TRUE(Eval("handle ~= nil").AsBool());
+    ASSERT_TRUE(FramesUntilDone());
+    EXPECT_TRUE(Eval("synced").AsBool()) << Eval("table.concat(events, ',')").AsString();
+    EXPECT_TRUE(Eval("refreshed").AsBool());
+    ExpectUpdated();
+}
+
+TEST_F(HotUpdateHelperTest, AThreadedUpdateCutOffMidwayLeavesNoPartialFileAndCompletesWhenRunAgain) {
+    testsupport::HttpBehaviour cut;
+    cut.closeAfter = 20;
+    server.SetBehaviour("/cdn/android/2/dlc1/new.bndl", cut);
+    DownloadConfig::RetryCount = 1;
+    const std::string update = R"(
+        events = {}
+        remote = FetchRemote()
+        list = H.GetPackageAssetVersionData(remote)
+        H.SyncRemoteVersionData('/dlc1', remote)
+        task = NewTask(function() refreshed = list:RefreshUpdateAssets(SAVE, {'/dlc1'}) end)
+        handle = U.SimpleDownload(task, BASE, 2, list.VersionDiffFile, SAVE, 2)
+    )";
+    Run(update);
+    ASSERT_TRUE(FramesUntilDone());
+    EXPECT_NE(Eval("table.concat(events, ',')").AsString().find("done false"), std::string::npos);
+    // Routing points into the download folder, where nothing partial lies.
+    for (const char* name : {"dlc1/new.bndl", "dlc1/changed.bndl"}) {
+        const std::string path = RoutingPath(name);
+        EXPECT_TRUE(!Exists(path) || Read(path) == Bytes(name, std::string(name) == "dlc1/new.bndl" ? 1 : 2))
+            << name;
+    }
+    EXPECT_FALSE(Helper::CheckPackageAssetIsFullCompleted("/dlc1"));
+
+    server.SetBehaviour("/cdn/android/2/dlc1/new.bndl", {});
+    Run(update);
+    ASSERT_TRUE(FramesUntilDone());
+    EXPECT_EQ(Eval("events[#events]").AsString(), "done true");
+    ExpectUpdated();
+}
+
+TEST_F(HotUpdateHelperTest, AWebRequestUpdateCutOffMidwayLeavesTheInstalledContentAsItWas) {
+    testsupport::HttpBehaviour cut;
+    cut.closeAfter = 20;
+    server.SetBehaviour("/cdn/android/2/dlc1/new.bndl", cut);
+    const auto installed = AssetBundleVersionControl::Instance().GetAssetBundleVersionInfo("/dlc1");
+    const std::string dataFile = Downloaded("assetconfig/new_versiondata_dlc1.bytes");
+    const std::string dataBefore = Exists(dataFile) ? Read(dataFile) : "";
+    Run(R"(
+        remote = FetchRemote()
+        list = H.GetPackageAssetVersionData(remote)
+        task = NewTask(function() H.SyncRemoteVersionData('/dlc1', remote) end)
+        U.ExecuteHotUpdateDownLoad(task, BASE, 2, list.VersionDiffFile, 2, nil)
+    )");
+    ASSERT_TRUE(FramesUntilDone());
+    EXPECT_NE(Eval("table.concat(events, ',')").AsString().find("done false"), std::string::npos);
+    EXPECT_EQ(AssetBundleVersionControl::Instance().GetAssetBundleVersionInfo("/dlc1"), installed);
+    EXPECT_EQ(Exists(dataFile) ? Read(dataFile) : "", dataBefore);
+    for (const char* name : {"dlc1/same.bndl", "dlc1/changed.bndl", "dlc1/dropped.bndl"})
+        EXPECT_EQ(Read(Downloaded(name)), Bytes(name, 1)) << name;
+
+    // The next start reads the same catalogue back.
+    LoadCatalogue();
+    EXPECT_TRUE(Helper::CheckPackageAssetIsFullCompleted("/dlc1"));
+    EXPECT_EQ(RoutingPath("dlc1/changed.bndl"), Downloaded("dlc1/changed.bndl"));
+    EXPECT_EQ(AssetBundleVersionControl::Instance().GetAssetBundleInfo("dlc1/new.bndl"), nullptr);
+}
+
+TEST_F(HotUpdateHelperTest, VersionChecksAgainstTheInstalledVersions) {
+    struct Case {
+        const char* installed;
+        const char* server;
+        bool newer;
+    } cases[] = {
+        {"1.2.9", "1.2.10", true}, {"1.2", "1.2.0", true},  {"1.2.0", "1.2", false},  {"1.2.3", "1.2.3", false},
+        {"2.0", "1.9.9.9", false}, {"1.0.0.1", "1.0.0.2", true}, {" 1.2 ", "1.3", true},
+    };
+    auto main = MakeVersion("/", {});
+    Register(main);
+    for (const auto& c : cases) {
+        main->m_PackVersion = c.installed;
+        EXPECT_EQ(HotUpdateHelper::CheckForceCoreUpdata(c.server), c.newer) << c.installed << " vs " << c.server;
+    }
+    main->m_PackVersion = "1.2.9";
+    EXPECT_FALSE(HotUpdateHelper::CheckForceCoreUpdata(""));
+    EXPECT_TRUE(logs.Contains("serverConfig.ForcedUpdate.packageVersion is nil"));
+    for (const char* bad : {"1", "1.2.3.4.5", "1.x", "1..2", "-1.2", "1.2."})
+        EXPECT_THROW(HotUpdateHelper::CheckForceCoreUpdata(bad), std::invalid_argument) << bad;
+
+    main->m_PathVersion = "9";
+    EXPECT_TRUE(Eval("U.CheckSelectHotUpdate(15)").AsBool());
+    EXPECT_TRUE(Eval("U.CheckForceHotUpdata('10')").AsBool());
+    EXPECT_FALSE(Eval("U.CheckSelectHotUpdate('9')").AsBool());
+    EXPECT_FALSE(Eval("U.CheckSelectHotUpdate(nil)").AsBool());
+    EXPECT_THROW(HotUpdateHelper::CheckSelectHotUpdate("15x"), std::invalid_argument);
+    EXPECT_NE(Eval("select(2, pcall(U.CheckForceCoreUpdata, 'one.two'))").AsString().find("is not a version"),
+              std::string::npos);
+    main->m_PackVersion.reset();
+    EXPECT_FALSE(HotUpdateHelper::CheckForceCoreUpdata("9.9"));
+    EXPECT_FALSE(HotUpdateHelper::CheckForceHotUpdata("15"));
+}
+
+TEST_F(HotUpdateHelperTest, DownloadRecordsFromADiff) {
+    auto diff = std::make_shared<FrameWork::VersionDiffFile>(std::make_shared<FrameWork::VersionDiffFile::BundleList>(
+        FrameWork::VersionDiffFile::BundleList{Remote("dlc1/new.bndl", 1), nullptr, Remote("dlc1/changed.bndl", 2)}));
+    auto records = HotUpdateHelper::GetDownloadList("http://cdn/", "", "/save", diff);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 2u);
+    auto* first = dynamic_cast<DownloadInfoFile*>((*records)[0].get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Url, "http://cdn/android/dlc1/new.bndl");
+    EXPECT_EQ(first->FilePath, "/save/dlc1/new.bndl");
+    EXPECT_EQ(first->TrimmedPath, "dlc1/new.bndl");
+    EXPECT_EQ(first->MD5, Remote("dlc1/new.bndl", 1)->md5key);
+    EXPECT_EQ(first->ContentLength.load(), Remote("dlc1/new.bndl", 1)->size);
+    EXPECT_FALSE(first->RequestRange);
+
+    auto toTemp = HotUpdateHelper::GenHotUpdateDownList("http://cdn/", "7", diff, std::nullopt);
+    ASSERT_EQ(toTemp.size(), 2u);
+    EXPECT_EQ(toTemp[1]->Url, "http://cdn/android/7/dlc1/changed.bndl");
+    EXPECT_EQ(toTemp[1]->FilePath, FrameWork::PathTool::CombineTempDownloadPath("dlc1/changed.bndl"));
+    EXPECT_EQ(HotUpdateHelper::GenHotUpdateDownList("u/", "", diff, std::string())[0]->FilePath, "dlc1/new.bndl");
+    EXPECT_THROW(HotUpdateHelper::GenHotUpdateDownList("u/", "", nullptr, std::nullopt), std::invalid_argument);
+
+    // Names from version data never lead out of the target folder.
+    auto leaving = std::make_shared<FrameWork::VersionDiffFile>(
+        std::make_shared<FrameWork::VersionDiffFile::BundleList>(
+            FrameWork::VersionDiffFile::BundleList{Remote("../../outside.bndl", 1)}));
+    EXPECT_THROW(HotUpdateHelper::GetDownloadList("u/", "", "/save", leaving), FrameWork::UnsafePathError);
+    EXPECT_THROW(HotUpdateHelper::GenHotUpdateDownList("u/", "", leaving, std::nullopt), FrameWork::UnsafePathError);
+
+    EXPECT_FALSE(HotUpdateHelper::GetDownloadList("u/", "", "/save", nullptr));
+    EXPECT_TRUE(logs.Contains("GetDownloadList, VersionDiffFile is null."));
+    EXPECT_FALSE(HotUpdateHelper::GetDownloadList("u/", "", "/save", std::make_shared<FrameWork::VersionDiffFile>(nullptr)));
+    EXPECT_TRUE(logs.Contains("GetDownloadList, VersionDiffFile Get Files is null."));
+    EXPECT_EQ(HotUpdateHelper::ExecuteSimpleDownload(nullptr, std::nullopt, 2), nullptr);
+    EXPECT_TRUE(logs.Contains("SimpleDownload.GetDownloadList downloadList is null"));
+
+    // A route function from the scripts names the URLs.
+    Run("diff = FrameWork.VersionDiffFile({H.Diff(nil, FetchRemote()):QueryByIndex(0)})");
+    EXPECT_TRUE(Eval("U.SimpleDownloadExtension(nil, diff, function(info) return BASE .. 'x/' .. "
+                     "info.assetBundleName end, SAVE, 1) ~= nil")
+                    .AsBool());
+}
+
+TEST_F(HotUpdateHelperTest, AnEmptyDiffOnTheThreadedPathEndsTrueAtTheNextDrain) {
+    Run(R"(
+        task = NewTask(function() end)
+        empty = FrameWork.VersionDiffFile({})
+        handle = U.SimpleDownload(task, BASE, '', empty, SAVE, 2)
+    )");
+    EXPECT_TRUE(Eval("#events == 0").AsBool());
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (Eval("#events").AsInteger() == 0 && std::chrono::steady_clock::now() < end) {
+        driver->PumpFrames(1);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(Eval("table.concat(events, ',')").AsString(), "done true");
+}
+
+TEST_F(HotUpdateHelperTest, RequestsByKind) {
+    using T = FrameWork::SimpleRequestFactory::WebRequestType;
+    EXPECT_TRUE(Eval("U.GetSafeServerConfigRequest() == nil").AsBool());
+    EXPECT_EQ(HotUpdateHelper::GetSafeServerConfigRequest(), nullptr);
+    EXPECT_NE(HotUpdateHelper::GetSafeDataFileRequest(), nullptr);
+    EXPECT_NE(HotUpdateHelper::GetSafeTextFileRequest(), nullptr);
+    EXPECT_NE(HotUpdateHelper::GetSafePackageConfigRequest(), nullptr);
+    EXPECT_NE(HotUpdateHelper::GetSafeVersionDataRequestEx(), nullptr);
+    EXPECT_NE(HotUpdateHelper::GetSafePackageConfigRequestEx(), nullptr);
+    EXPECT_EQ(FrameWork::SimpleThreadRequestFactory::GetRequest(T::TextFile), nullptr);
+    EXPECT_EQ(FrameWork::SimpleRequestFactory::GetRequest(static_cast<T>(9)), nullptr);
+    EXPECT_TRUE(Eval("FrameWork.SimpleRequestFactory.GetRequest(FrameWork.SimpleRequestFactory.WebRequestType.TextFile) "
+                     "~= nil")
+                    .AsBool());
+    config->DebugMode = false;
+    config->ResBundleMode = true;
+    config->HotUpdate = true;
+    EXPECT_TRUE(HotUpdateHelper::NeedResCheck());
+    config->ResBundleMode = false;
+    EXPECT_FALSE(HotUpdateHelper::NeedResCheck());
+}
+
+}  // namespace
+}  // namespace updatetest
