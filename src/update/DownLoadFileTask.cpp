@@ -55,6 +55,8 @@ host::Routine DownLoadFileTask::StartLoad(std::shared_ptr<DownLoadFileTask> self
         self->www = host::WebRequest::Get(entry.Url);
         self->www->SetDownloadFile(part);
         self->www->SetCertificateHandler(WebRequestDownList::GetCertificateHandler());
+        // The digest is taken as the body streams in, off the main thread.
+        self->www->SetDigestBody(true);
     } catch (const std::exception& e) {
         LogError(std::string("web download could not start: ") + e.what());
         self->OnError();
@@ -69,9 +71,9 @@ host::Routine DownLoadFileTask::StartLoad(std::shared_ptr<DownLoadFileTask> self
         co_await host::WaitNextFrame{};
     }
     if (request->GetResult() == host::WebRequest::Result::Success) {
-        std::string md5;
+        std::string md5 = request->BodyMd5();
         try {
-            md5 = Util::md5Ex(part);
+            if (md5.empty()) md5 = Util::md5Ex(part);
         } catch (const std::exception& e) {
             LogError(std::string("web download could not be read back: ") + e.what());
         }

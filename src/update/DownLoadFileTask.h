@@ -14,8 +14,9 @@ class WebRequestDownList;
 
 // One file of a web-request download list, attempt by attempt (at most
 // kMaxAttempts), each a routine of the list's component. The body lands at
-// FilePath + kPartSuffix and replaces FilePath only once its MD5 matched; a
-// failed or mismatched attempt leaves no part file behind.
+// FilePath + kPartSuffix and replaces FilePath only once its MD5 (taken as
+// the body was written) matched; a failed or mismatched attempt leaves no
+// part file behind.
 class DownLoadFileTask : public std::enable_shared_from_this<DownLoadFileTask> {
 public:
     using Entry = std::shared_ptr<HttpDownLoad::DownloadInfoFile>;

@@ -70,6 +70,7 @@ TEST(WebRequestTest, BodyIntoMemoryOrFileArrivesOnlyAtTheFramesFixedPoint) {
         SCOPED_TRACE(toFile ? "file" : "memory");
         auto request = WebRequest::Get(server.Url("/a.bin"));
         if (toFile) request->SetDownloadFile(target);
+        request->SetDigestBody(toFile);
         request->SendWebRequest();
         // However long the I/O takes, the request shows nothing until the
         // host advances it.
@@ -83,6 +84,8 @@ TEST(WebRequestTest, BodyIntoMemoryOrFileArrivesOnlyAtTheFramesFixedPoint) {
         EXPECT_EQ(request->Error(), "");
         EXPECT_EQ(request->DownloadedBytes(), body.size());
         EXPECT_FLOAT_EQ(request->DownloadProgress(), 1.0f);
+        // The digest only when asked for, of exactly the bytes written.
+        EXPECT_EQ(request->BodyMd5(), toFile ? LoopbackHttpServer::Md5Hex(body) : "");
         if (toFile) {
             EXPECT_EQ(request->Data(), "");
             EXPECT_EQ(ReadFile(target), body);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include <curl/curl.h>
+#include <openssl/evp.h>
 
 #include "platform/host/Host.h"
 
@@ -33,7 +34,14 @@ struct WebRequest::Transfer {
     bool certificateChecked = false;
     bool certificateRejected = false;
     std::string body;
+    // The body's running MD5 when asked for; the hex digits once finished.
+    EVP_MD_CTX* digest = nullptr;
+    std::string bodyMd5;
     std::array<char, CURL_ERROR_SIZE> errorBuffer{};
+
+    ~Transfer() {
+        if (digest) EVP_MD_CTX_free(digest);
+    }
 
     std::mutex mutex;
     uint64_t received = 0;
@@ -199,8 +207,24 @@ private:
         } else if (status >= 400) {
             Finish(t, Result::ProtocolError, "HTTP/1.1 " + std::to_string(status) + " error", status);
         } else {
+            FinishDigest(t);
             Finish(t, Result::Success, {}, status);
         }
+    }
+
+    static void FinishDigest(WebRequest::Transfer& t) {
+        if (!t.digest) return;
+        unsigned char md[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (EVP_DigestFinal_ex(t.digest, md, &length) != 1) return;
+        static const char* kHex = "0123456789abcdef";
+        std::string hex;
+        hex.reserve(length * 2);
+        for (unsigned int i = 0; i < length; ++i) {
+            hex.push_back(kHex[md[i] >> 4]);
+            hex.push_back(kHex[md[i] & 15]);
+        }
+        t.bodyMd5 = std::move(hex);
     }
 
     CURLM* m_multi = nullptr;
@@ -264,6 +288,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     } else {
         t.body.append(data, bytes);
     }
+    if (t.digest && EVP_DigestUpdate(t.digest, data, bytes) != 1) {
+        t.fileFailed = true;
+        return 0;
+    }
     std::lock_guard lock(t.mutex);
     t.received += bytes;
     return bytes;
@@ -310,6 +338,11 @@ void WebRequest::SetCertificateHandler(std::shared_ptr<CertificateHandler> handl
     m_handler = std::move(handler);
 }
 
+void WebRequest::SetDigestBody(bool digest) {
+    if (m_sent) throw std::logic_error("a web request's digest is asked for before it is sent");
+    m_digest = digest;
+}
+
 void WebRequest::SetTimeout(int seconds) {
     if (m_sent) throw std::logic_error("a web request's time-out is set before it is sent");
     m_timeout = std::max(0, seconds);
@@ -338,6 +371,11 @@ std::shared_ptr<AsyncOperation> WebRequest::SendWebRequest() {
     t->hostName = hostName;
     t->https = scheme == "https";
     t->handler = m_handler;
+    if (m_digest) {
+        t->digest = EVP_MD_CTX_new();
+        if (!t->digest || EVP_DigestInit_ex(t->digest, EVP_md5(), nullptr) != 1)
+            throw std::runtime_error("web request set-up: no MD5 digest");
+    }
     if (!m_file.empty()) {
         t->file = std::fopen(m_file.c_str(), "wb");
         if (!t->file) {
@@ -395,6 +433,7 @@ bool WebRequest::Advance() {
     m_responseCode = t.responseCode;
     // The I/O thread let the body go when it finished.
     m_data = std::move(t.body);
+    m_bodyMd5 = std::move(t.bodyMd5);
     m_transfer.reset();
     return true;
 }

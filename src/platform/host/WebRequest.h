@@ -50,6 +50,10 @@ public:
     // when sent) instead of keeping it in memory.
     void SetDownloadFile(std::string path);
     void SetCertificateHandler(std::shared_ptr<CertificateHandler> handler);
+    // Before sending: keep an MD5 of the body as it arrives (on the I/O
+    // thread), so a caller need not read a large file back on the main
+    // thread to check it.
+    void SetDigestBody(bool digest);
     // Seconds for the whole request; 0 means none.
     void SetTimeout(int seconds);
     int Timeout() const { return m_timeout; }
@@ -69,6 +73,9 @@ public:
     float DownloadProgress() const;
     // The body of an in-memory request, once done.
     const std::string& Data() const { return m_data; }
+    // With SetDigestBody, once done with success: the body's MD5 as 32
+    // lower-case hex digits; empty otherwise.
+    const std::string& BodyMd5() const { return m_bodyMd5; }
 
     // Stops the transfer (waiting until the I/O thread let it go) and
     // releases it; the figures keep what they showed last.
@@ -91,6 +98,7 @@ private:
     std::string m_file;
     std::shared_ptr<CertificateHandler> m_handler;
     int m_timeout = 0;
+    bool m_digest = false;
     bool m_sent = false;
     bool m_disposed = false;
     Result m_result = Result::InProgress;
@@ -99,6 +107,7 @@ private:
     uint64_t m_downloaded = 0;
     int64_t m_declared = -1;
     std::string m_data;
+    std::string m_bodyMd5;
     std::shared_ptr<Transfer> m_transfer;
 };
 
