@@ -111,8 +111,12 @@ void ThreadHttpDownLoadCenter::InUpdate(float /*time*/) {
         completed.swap(_completeList);
     }
     for (const auto& info : completed) {
-        if (info->isDelete) continue;
-        info->isDelete = true;
+        {
+            // A record queued twice may still be read by a worker.
+            std::lock_guard lock(_lock);
+            if (info->isDelete) continue;
+            info->isDelete = true;
+        }
         const uint32_t length = std::atomic_ref<uint32_t>(info->byteLenth).load();
         if (info->progressFun) info->progressFun(info, length, length);
         if (info->completeFun) {
