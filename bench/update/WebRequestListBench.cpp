@@ -56,7 +56,9 @@ std::string FileName(int i) {
 std::vector<std::shared_ptr<DownloadInfoFile>> Records(const std::string& folder) {
     std::vector<std::shared_ptr<DownloadInfoFile>> records;
     for (int i = 0; i < kFiles; ++i) {
-        auto r = DownloadInfoFactory::GetDownloadInfoFile(g_server->Url(std::string("/").append(FileName(i))), std::string(folder).append("/").append(FileName(i)));
+        auto r =
+            DownloadInfoFactory::GetDownloadInfoFile(g_server->Url(std::string("/").append(FileName(i))),
+                                                     std::string(folder).append("/").append(FileName(i)));
         r->MD5 = g_md5;
         r->TrimmedPath = FileName(i);
         r->ContentLength = kSize;
@@ -85,10 +87,12 @@ void BM_WebRequestList(benchmark::State& state) {
         while (!ended) {
             const auto before = std::chrono::steady_clock::now();
             driver.Host().Step(1.0 / 30.0);
-            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+            frameMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         if (!ok) state.SkipWithError("the web-request list failed");
     }
@@ -100,7 +104,8 @@ void BM_WebRequestList(benchmark::State& state) {
         for (double ms : frameMs) sum += ms;
         g_frameMeanMs = sum / static_cast<double>(frameMs.size());
         g_frameMaxMs = *std::max_element(frameMs.begin(), frameMs.end());
-        std::nth_element(frameMs.begin(), frameMs.begin() + static_cast<long>(frameMs.size() / 2), frameMs.end());
+        std::nth_element(frameMs.begin(), frameMs.begin() + static_cast<long>(frameMs.size() / 2),
+                         frameMs.end());
         g_frameMedianMs = frameMs[frameMs.size() / 2];
         state.counters["frame_mean_ms"] = g_frameMeanMs;
         state.counters["frame_median_ms"] = g_frameMedianMs;
@@ -127,7 +132,8 @@ void BM_ThreadedList(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             OneThreadSynchronizationContext::Instance().Update();
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         if (!ok) state.SkipWithError("the threaded list failed");
     }
@@ -164,8 +170,10 @@ int main(int argc, char** argv) {
     const double web = reporter.times["BM_WebRequestList/iterations:5/manual_time"];
     const double threaded = reporter.times["BM_ThreadedList/iterations:5/manual_time"];
     if (web > 0 && threaded > 0) {
-        std::printf("main thread per frame while the web list downloads: mean %.3f ms, median %.3f ms, max %.3f ms over %lld frames\n",
-                    g_frameMeanMs, g_frameMedianMs, g_frameMaxMs, g_frames);
+        std::printf(
+            "main thread per frame while the web list downloads: mean %.3f ms, median %.3f ms, max %.3f ms "
+            "over %lld frames\n",
+            g_frameMeanMs, g_frameMedianMs, g_frameMaxMs, g_frames);
         std::printf("ratio: web-request list time / threaded list time = %.3f\n", web / threaded);
     }
     std::filesystem::remove_all(g_dir);

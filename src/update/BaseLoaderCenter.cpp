@@ -142,7 +142,8 @@ void BaseLoaderCenter::OnLoaderProcess(int64_t delta) {
 void BaseLoaderCenter::DisposeLoader(WebDownLoader& loader) {
     loader.Dispose();
     // The routine still holds the loader until it returns.
-    auto it = std::find_if(m_loaders.begin(), m_loaders.end(), [&](const auto& p) { return p.get() == &loader; });
+    auto it =
+        std::find_if(m_loaders.begin(), m_loaders.end(), [&](const auto& p) { return p.get() == &loader; });
     if (it != m_loaders.end()) m_loaders.erase(it);
 }
 
@@ -155,7 +156,8 @@ void BaseLoaderCenter::CallScript(const luab::Ref& fn, std::vector<luab::Value> 
 void BaseLoaderCenter::ReportDone() {
     if (OnTaskDone) OnTaskDone();
     if (OnLuaTaskDone.IsPresent())
-        CallScript(OnLuaTaskDone, {luab::Value::Object(std::static_pointer_cast<BaseLoaderCenter>(shared_from_this()))});
+        CallScript(OnLuaTaskDone,
+                   {luab::Value::Object(std::static_pointer_cast<BaseLoaderCenter>(shared_from_this()))});
 }
 
 void BaseLoaderCenter::ReportStep(const DownFileInfoPtr& record) {
@@ -171,7 +173,8 @@ void BaseLoaderCenter::ReportFailed(const DownFileInfoPtr& record) {
 void BaseLoaderCenter::ReportProgress() {
     if (OnTaskProcess) OnTaskProcess(m_downedFileByteSize);
     if (m_downedFileByteSize > std::numeric_limits<uint32_t>::max())
-        throw std::overflow_error("loaded bytes " + std::to_string(m_downedFileByteSize) + " do not fit 32 bits");
+        throw std::overflow_error("loaded bytes " + std::to_string(m_downedFileByteSize) +
+                                  " do not fit 32 bits");
     CallScript(OnLuaTaskProcess, {luab::Value(static_cast<uint32_t>(m_downedFileByteSize))});
 }
 
@@ -195,7 +198,8 @@ void BaseLoaderCenter::Dispose() {
     for (const auto& loader : m_loaders) loader->Dispose();
     m_loaders.clear();
     auto object = m_hostObject.lock();
-    if (auto* h = host::Host::CurrentOrNull(); h && (object || Object())) h->Destroy(object ? object.get() : Object());
+    if (auto* h = host::Host::CurrentOrNull(); h && (object || Object()))
+        h->Destroy(object ? object.get() : Object());
 }
 
 void BaseLoaderCenter::OnDestroy() {

@@ -3,7 +3,9 @@
 namespace FrameWork {
 
 namespace {
-luab::Value RecordValue(const DownFileInfoPtr& info) { return info ? luab::Value::Object(info) : luab::Value(); }
+luab::Value RecordValue(const DownFileInfoPtr& info) {
+    return info ? luab::Value::Object(info) : luab::Value();
+}
 }  // namespace
 
 void DownFileWebRequest::InternalTaskDone(const DownFileInfoPtr& info) {

@@ -43,7 +43,8 @@ host::Routine DownLoadBufferTask::StartLoad(std::shared_ptr<DownLoadBufferTask> 
         co_return;
     }
     if (auto* h = host::Host::CurrentOrNull())
-        h->Log(host::LogType::Error, "web body download failed: " + self->info->Url + ": " + request->Error());
+        h->Log(host::LogType::Error,
+               "web body download failed: " + self->info->Url + ": " + request->Error());
     co_await host::WaitFrames{kRetryWaitFrames};
     self->OnError();
     co_await host::WaitNextFrame{};

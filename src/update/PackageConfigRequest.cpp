@@ -7,7 +7,8 @@ std::shared_ptr<AssetPackageConfig> PackageConfigRequest::Read(const std::string
     return config->Deserialize(std::string_view(data)) ? config : nullptr;
 }
 
-std::optional<std::shared_ptr<AssetPackageConfig>> PackageConfigRequest::Decode(const std::string& data) const {
+std::optional<std::shared_ptr<AssetPackageConfig>> PackageConfigRequest::Decode(
+    const std::string& data) const {
     auto config = Read(data);
     return config ? std::optional(config) : std::nullopt;
 }

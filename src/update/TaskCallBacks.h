@@ -15,7 +15,8 @@ using OnTaskDoneCallBack = std::function<void()>;
 using OnTaskStepCallBack = std::function<void(const DownFileInfoPtr& FileInfo)>;
 using OnTaskFailedCallBack = std::function<void(const DownFileInfoPtr& FileInfo)>;
 using OnTaskProcessCallBack = std::function<void(uint64_t DownLoadedSize)>;
-using FileDonwloadErrorCallBack = std::function<void(const DownFileInfoPtr& downUnit, const std::string& msg)>;
+using FileDonwloadErrorCallBack =
+    std::function<void(const DownFileInfoPtr& downUnit, const std::string& msg)>;
 using FileDonwloadProgressCallBack =
     std::function<void(const DownFileInfoPtr& downUnit, uint32_t curSize, uint32_t allSize)>;
 using FileDonwloadCompleteCallBack = std::function<void(const DownFileInfoPtr& downUnit)>;

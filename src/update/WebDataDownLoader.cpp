@@ -11,7 +11,9 @@ WebDataDownLoader::WebDataDownLoader(DownFileInfoPtr record) : WebDownLoader(std
     _WebRequest->SetTimeout(kTimeoutSeconds);
 }
 
-WebDataDownLoader::~WebDataDownLoader() { WebDataDownLoader::Dispose(); }
+WebDataDownLoader::~WebDataDownLoader() {
+    WebDataDownLoader::Dispose();
+}
 
 bool WebDataDownLoader::Failed(const host::WebRequest& request) {
     return request.GetResult() != host::WebRequest::Result::Success;
@@ -33,7 +35,8 @@ host::Routine WebDataDownLoader::DataRoutine(std::shared_ptr<WebDataDownLoader> 
         co_return;
     }
     auto& record = *self->DownLoadHandler;
-    if (record.downLoadType == DownFileInfo::DownLoadType::DownData) self->ReportProgress(request->DownloadedBytes());
+    if (record.downLoadType == DownFileInfo::DownLoadType::DownData)
+        self->ReportProgress(request->DownloadedBytes());
     record.Data = request->Data();
     self->ReportFinish();
 }

@@ -116,14 +116,15 @@ void RegisterRequests(luab::State& state) {
     module.Class<V, S>("VersionDataFileWebRequest")
         .Constructor<>()
         .Property(
-            "TaskDone", [](const V& r) { return r.TaskDone(); }, [](V& r, V::DoneFn fn) { r.SetTaskDone(std::move(fn)); })
+            "TaskDone", [](const V& r) { return r.TaskDone(); },
+            [](V& r, V::DoneFn fn) { r.SetTaskDone(std::move(fn)); })
         .Property(
             "TaskFailed", [](const V& r) { return r.TaskFailed(); },
             [](V& r, V::FailedFn fn) { r.SetTaskFailed(std::move(fn)); });
     module.Class<PackageConfigRequest, S>("PackageConfigRequest").Constructor<>();
-    module.Class<WebVersionRequest, S>("WebVersionRequest").Constructor<>().Property("mInfo", [](const WebVersionRequest& r) {
-        return r.mInfo;
-    });
+    module.Class<WebVersionRequest, S>("WebVersionRequest")
+        .Constructor<>()
+        .Property("mInfo", [](const WebVersionRequest& r) { return r.mInfo; });
     module.Class<WebPackageConfigRequest, S>("WebPackageConfigRequest")
         .Constructor<>()
         .Property("mInfo", [](const WebPackageConfigRequest& r) { return r.mInfo; });

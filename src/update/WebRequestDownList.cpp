@@ -20,7 +20,8 @@ std::shared_ptr<WebRequestDownList> WebRequestDownList::Self() {
 
 void WebRequestDownList::RunTask(const FileEntries& entries, const DownloadTaskPtr& task,
                                  const PathDownloadHandlerPtr& handle, int32_t parallelNum,
-                                 std::shared_ptr<HttpDownLoad::IDownloadChecker> checker, std::string taskName) {
+                                 std::shared_ptr<HttpDownLoad::IDownloadChecker> checker,
+                                 std::string taskName) {
     _WaitForLoadingTask.emplace(entries.begin(), entries.end());
     _downloadHandler = handle;
     if (handle) handle->task = Self();
@@ -107,7 +108,8 @@ void WebRequestDownList::OnFileEvent(const EntryPtr& entry, bool ok) {
     OnEntryDone(entry, record, ok);
 }
 
-void WebRequestDownList::OnBufferEvent(const EntryPtr& entry, const std::optional<std::string>& data, bool ok) {
+void WebRequestDownList::OnBufferEvent(const EntryPtr& entry, const std::optional<std::string>& data,
+                                       bool ok) {
     if (IsOver()) return;
     auto record = std::make_shared<DownFileInfo>();
     record->Data = data;
@@ -153,11 +155,17 @@ void WebRequestDownList::OnDownListTaskFinish(bool ok, const DownFileInfoPtr& re
     DestoryList();
 }
 
-void WebRequestDownList::Stop() { SetEnabled(false); }
+void WebRequestDownList::Stop() {
+    SetEnabled(false);
+}
 
-void WebRequestDownList::Resume() { SetEnabled(true); }
+void WebRequestDownList::Resume() {
+    SetEnabled(true);
+}
 
-void WebRequestDownList::Cancel() { OnDownListTaskFinish(false, nullptr); }
+void WebRequestDownList::Cancel() {
+    OnDownListTaskFinish(false, nullptr);
+}
 
 void WebRequestDownList::DestoryList() {
     IsTaskOver = true;

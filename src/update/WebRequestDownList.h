@@ -36,9 +36,9 @@ public:
 
     // A file list: nothing starts inside this call; an empty list reports
     // done(true) at once.
-    void RunTask(const FileEntries& entries, const DownloadTaskPtr& task, const PathDownloadHandlerPtr& handle,
-                 int32_t parallelNum, std::shared_ptr<HttpDownLoad::IDownloadChecker> checker,
-                 std::string taskName);
+    void RunTask(const FileEntries& entries, const DownloadTaskPtr& task,
+                 const PathDownloadHandlerPtr& handle, int32_t parallelNum,
+                 std::shared_ptr<HttpDownLoad::IDownloadChecker> checker, std::string taskName);
     // A single download into memory (the record's Data receives the body).
     void RunTask(const EntryPtr& entry, const DownloadTaskPtr& task);
 

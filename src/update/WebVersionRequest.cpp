@@ -4,7 +4,8 @@
 
 namespace FrameWork {
 
-std::optional<std::shared_ptr<AssetBundleVersionInfo>> WebVersionRequest::Decode(const std::string& data) const {
+std::optional<std::shared_ptr<AssetBundleVersionInfo>> WebVersionRequest::Decode(
+    const std::string& data) const {
     auto version = VersionDataFileWebRequest::Read(data);
     return version ? std::optional(version) : std::nullopt;
 }

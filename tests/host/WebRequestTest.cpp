@@ -158,7 +158,8 @@ TEST(WebRequestTest, ATimeOutOfZeroWaitsForASlowServer) {
 TEST(WebRequestTest, ProgressGrowsFrameByFrameWithTheDeclaredLength) {
     testsupport::HostDriver d("webrequest");
     LoopbackHttpServer server;
-    server.Serve("/trickle", std::string(40000, 'p'), HttpBehaviour{.trickleBytes = 4000, .trickleDelayMs = 60});
+    server.Serve("/trickle", std::string(40000, 'p'),
+                 HttpBehaviour{.trickleBytes = 4000, .trickleDelayMs = 60});
     auto request = WebRequest::Get(server.Url("/trickle"));
     request->SendWebRequest();
     uint64_t last = 0;
@@ -196,7 +197,8 @@ TEST(WebRequestTest, CertificatesAreVerifiedAndTheCheckIsAnExtraGate) {
     };
     const Case cases[] = {
         {"unknown authority", "", false, true, Result::ConnectionError},
-        {"other authority", testsupport::TestCertificates::Get("other").caFile, true, true, Result::ConnectionError},
+        {"other authority", testsupport::TestCertificates::Get("other").caFile, true, true,
+         Result::ConnectionError},
         {"test authority", certificates.caFile, false, true, Result::Success},
         {"test authority, check accepts", certificates.caFile, true, true, Result::Success},
         {"test authority, check rejects", certificates.caFile, true, false, Result::ConnectionError},

@@ -19,7 +19,8 @@ TEST_F(DownloadTaskScriptTest, ReportsReachNativeThenScriptWithOrWithoutTheTarge
     auto task = Eval("task").As<FrameWork::DownloadTask>();
     std::vector<std::string> native;
     task->SetOnTaskDone([&] { native.push_back("done"); });
-    task->SetOnTaskFailed([&](const FrameWork::DownFileInfoPtr& r) { native.push_back(r ? "failed record" : "failed null"); });
+    task->SetOnTaskFailed(
+        [&](const FrameWork::DownFileInfoPtr& r) { native.push_back(r ? "failed record" : "failed null"); });
 
     auto record = std::make_shared<FrameWork::DownFileInfo>();
     record->urlPath = "http://x/a";
@@ -63,7 +64,8 @@ TEST_F(DownloadTaskScriptTest, ANewRecordHasItsDefaultsAndAnEntryBecomesARecord)
     EXPECT_EQ(Eval("r.downLoadType").AsInteger(), 0);
     EXPECT_TRUE(Eval("r.downLoadType == FrameWork.DownFileInfo.DownLoadType.DownFile").AsBool());
     EXPECT_EQ(Eval("r.CheckbyteLenght").AsInteger(), 0);
-    EXPECT_TRUE(Eval("r.urlPath == '' and r.fileName == '' and r.SavePath == '' and r.CheckMD5Key == ''").AsBool());
+    EXPECT_TRUE(
+        Eval("r.urlPath == '' and r.fileName == '' and r.SavePath == '' and r.CheckMD5Key == ''").AsBool());
     EXPECT_TRUE(Eval("r.Data == nil and r.isDelete == false and r.byteLenth == 0").AsBool());
     Run("r.urlPath = 'http://h/a' r.byteLenth = 12 r.CheckMD5Key = 'ab'");
     EXPECT_EQ(Eval("r:ToString()").AsString(), "url:http://h/a|Size:12|MD5:ab");

@@ -26,7 +26,9 @@ protected:
     struct Reports {
         std::vector<std::string> events;
         std::vector<size_t> sentAtStep;
-        int Count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+        int Count(const std::string& e) const {
+            return static_cast<int>(std::count(events.begin(), events.end(), e));
+        }
     };
     void Watch(BaseLoaderCenter& c, Reports& r) {
         c.OnTaskDone = [&r] { r.events.push_back("done"); };
@@ -62,12 +64,14 @@ TEST_F(LoaderCenterTest, SevenRecordsRunFiveAtATimeInListOrderThenOneDone) {
     // Each step is reported before its slot is filled: the sixth went out
     // right after the first step report, the seventh after the second.
     EXPECT_EQ(r.sentAtStep, (std::vector<size_t>{5, 6, 7, 7, 7, 7, 7}));
-    EXPECT_EQ(r.events, (std::vector<std::string>{"step", "step", "step", "step", "step", "step", "step", "done"}));
+    EXPECT_EQ(r.events,
+              (std::vector<std::string>{"step", "step", "step", "step", "step", "step", "step", "done"}));
     EXPECT_EQ(c->DownedFileCount(), 7);
     EXPECT_EQ(c->LoadedDatas().size(), 7u);
     for (int i = 0; i < 7; ++i) {
-        auto it = std::find_if(c->LoadedDatas().begin(), c->LoadedDatas().end(),
-                               [&](const auto& rec) { return rec->urlPath == server.Url("/f" + std::to_string(i)); });
+        auto it = std::find_if(c->LoadedDatas().begin(), c->LoadedDatas().end(), [&](const auto& rec) {
+            return rec->urlPath == server.Url("/f" + std::to_string(i));
+        });
         ASSERT_NE(it, c->LoadedDatas().end());
         EXPECT_EQ((*it)->Data, "body " + std::to_string(i));
     }
@@ -75,7 +79,8 @@ TEST_F(LoaderCenterTest, SevenRecordsRunFiveAtATimeInListOrderThenOneDone) {
     EXPECT_EQ(c->DownedFileByteSize(), 7u * 6u);
 
     // A second load on the same centre adds to the total size.
-    c->StartLoad(std::make_shared<BaseLoaderCenter::RecordList>(BaseLoaderCenter::RecordList{Record("/f0", 50)}));
+    c->StartLoad(
+        std::make_shared<BaseLoaderCenter::RecordList>(BaseLoaderCenter::RecordList{Record("/f0", 50)}));
     EXPECT_EQ(c->FileByteSize(), 120u);
     ASSERT_TRUE(PumpUntil([&] { return r.Count("done") == 2; }));
 }
@@ -127,7 +132,8 @@ TEST_F(LoaderCenterTest, AnEmptyLoadIsDoneInsideTheCallAndTheSameListAgainIsEmpt
 }
 
 TEST_F(LoaderCenterTest, DisposeDuringALoadSilencesEveryReport) {
-    server.Serve("/slow", std::string(20000, 's'), testsupport::HttpBehaviour{.trickleBytes = 1000, .trickleDelayMs = 20});
+    server.Serve("/slow", std::string(20000, 's'),
+                 testsupport::HttpBehaviour{.trickleBytes = 1000, .trickleDelayMs = 20});
     auto c = BaseLoaderCenter::GetLoader();
     Reports r;
     Watch(*c, r);
@@ -203,7 +209,8 @@ TEST_F(LoaderCenterTest, TheScriptsDriveACentreAndGetTheirReportsWithTheTarget) 
         c.OnLuaTaskStep = function(self, rec) log[#log+1] = 'step ' .. tostring(self == target) .. ' ' .. rec.Data end
         c.OnLuaTaskDone = function(self, centre) log[#log+1] = 'done ' .. tostring(centre:Equals(c)) end
         c.OnLuaTaskProcess = function(self, n) last = n end
-        rec = c:StartLoad(')" + server.Url("/t") + R"(')
+        rec = c:StartLoad(')" +
+        server.Url("/t") + R"(')
     )");
     ASSERT_TRUE(PumpUntil([&] { return Eval("#log").AsInteger() == 2; }));
     EXPECT_EQ(Eval("log[1]").AsString(), "step true hello");

@@ -96,7 +96,8 @@ TEST_F(SimpleWebRequestTest, FailedDownloadsReportOnceOnACentreAndTwiceOnAList) 
     // The list's 22 attempts: its failure notice, then its done notice
     // without a body.
     server.ClearLog();
-    EXPECT_EQ(RunKind("WebVersionRequest", "/missing", 2), (std::vector<std::string>{"failed nil", "failed nil"}));
+    EXPECT_EQ(RunKind("WebVersionRequest", "/missing", 2),
+              (std::vector<std::string>{"failed nil", "failed nil"}));
     EXPECT_EQ(server.RequestCount("/missing"), 22u);
     // The body of a DownFileWebRequest arrives unchecked; its failure carries the record.
     EXPECT_EQ(RunKind("DownFileWebRequest", "/missing", 1), std::vector<std::string>{"failed record"});
@@ -122,11 +123,13 @@ TEST_F(SimpleWebRequestTest, NativeCallbacksRunBeforeTheScriptsAndTheTargetComes
         SCOPED_TRACE(path);
         auto request = std::make_shared<FrameWork::VersionDataFileWebRequest>();
         std::vector<std::string> order;
-        request->SetTaskDone([&](const auto& v) { order.push_back("native done " + std::to_string(v->PackageVersion)); });
+        request->SetTaskDone(
+            [&](const auto& v) { order.push_back("native done " + std::to_string(v->PackageVersion)); });
         request->SetTaskFailed([&] { order.push_back("native failed"); });
         request->LuaTarget = Run("t = {name = 'target'} return t").at(0).AsRef();
         request->OnLuaTaskDone = Run("return function(self, v) order = self.name end").at(0).AsRef();
-        request->OnLuaTaskFailed = Run("return function(self) order = self.name .. ' failed' end").at(0).AsRef();
+        request->OnLuaTaskFailed =
+            Run("return function(self) order = self.name .. ' failed' end").at(0).AsRef();
         Run("order = nil");
         request->Run(server.Url(path));
         EXPECT_EQ(request->url, server.Url(path));

@@ -53,7 +53,8 @@ protected:
         return task;
     }
 
-    std::shared_ptr<DownloadInfoFile> Entry(const std::string& path, const std::string& body, bool goodMd5 = true) {
+    std::shared_ptr<DownloadInfoFile> Entry(const std::string& path, const std::string& body,
+                                            bool goodMd5 = true) {
         auto e = std::make_shared<DownloadInfoFile>(server.Url(path), dir + "/files" + path);
         e->TrimmedPath = path.substr(1);
         e->MD5 = goodMd5 ? LoopbackHttpServer::Md5Hex(body) : std::string(32, '0');
@@ -181,9 +182,7 @@ TEST_F(WebRequestDownListTest, AFailedOrMismatchedAttemptKeepsAnEarlierFileInPla
     server.Serve("/keep", body, HttpBehaviour{.onlyFirst = 1, .corrupt = true});
     auto entry = Entry("/keep", body);
     std::filesystem::create_directories(dir + "/files");
-    {
-        std::ofstream(*entry->FilePath, std::ios::binary) << "old content";
-    }
+    { std::ofstream(*entry->FilePath, std::ios::binary) << "old content"; }
     Log log;
     auto list = NewList();
     std::vector<std::string> seenAtRetry;
@@ -347,7 +346,8 @@ TEST_F(WebRequestDownListTest, ASelfSignedServerIsRejectedAndTheTestAuthorityFro
         Log log;
         NewList()->RunTask(entry, Task(log));
         ASSERT_TRUE(PumpUntil([&] { return log.Count("done") > 0; }));
-        EXPECT_EQ(log.events, (trusted ? std::vector<std::string>{"done"} : std::vector<std::string>{"failed", "done"}));
+        EXPECT_EQ(log.events,
+                  (trusted ? std::vector<std::string>{"done"} : std::vector<std::string>{"failed", "done"}));
         EXPECT_EQ(entry->Data, trusted ? "over tls" : "");
     }
 }

@@ -65,7 +65,8 @@ void GlobalInit() {
 template <class T>
 void SetOpt(CURL* easy, CURLoption option, T value) {
     CURLcode code = curl_easy_setopt(easy, option, value);
-    if (code != CURLE_OK) throw std::runtime_error(std::string("web request set-up: ") + curl_easy_strerror(code));
+    if (code != CURLE_OK)
+        throw std::runtime_error(std::string("web request set-up: ") + curl_easy_strerror(code));
 }
 
 // The one I/O thread of all web requests, started with the first request.
@@ -193,11 +194,11 @@ private:
         std::string detail = t.errorBuffer[0] ? std::string(t.errorBuffer.data()) : std::string();
         Release(t);
         if (t.certificateRejected) {
-            Finish(t, Result::ConnectionError, "The server certificate was rejected by the request's certificate check",
-                   status);
+            Finish(t, Result::ConnectionError,
+                   "The server certificate was rejected by the request's certificate check", status);
         } else if (t.fileFailed || code == CURLE_WRITE_ERROR) {
-            Finish(t, Result::DataProcessingError, "Could not write the response body to '" + t.url + "' target",
-                   status);
+            Finish(t, Result::DataProcessingError,
+                   "Could not write the response body to '" + t.url + "' target", status);
         } else if (code == CURLE_OPERATION_TIMEDOUT) {
             Finish(t, Result::ConnectionError, "Request timeout", status);
         } else if (code != CURLE_OK) {
@@ -245,7 +246,8 @@ bool CheckCertificate(WebRequest::Transfer& t) {
     curl_easy_getinfo(t.easy, CURLINFO_SSL_VERIFYRESULT, &verify);
     info.chainVerified = verify == 0;
     curl_certinfo* chain = nullptr;
-    if (curl_easy_getinfo(t.easy, CURLINFO_CERTINFO, &chain) == CURLE_OK && chain && chain->num_of_certs > 0) {
+    if (curl_easy_getinfo(t.easy, CURLINFO_CERTINFO, &chain) == CURLE_OK && chain &&
+        chain->num_of_certs > 0) {
         for (curl_slist* field = chain->certinfo[0]; field; field = field->next) {
             std::string text = field->data;
             if (text.rfind("Cert:", 0) == 0) info.pem = text.substr(5);
@@ -269,7 +271,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     if (line.rfind("HTTP/", 0) == 0) {
         std::lock_guard lock(t.mutex);
         t.declared = -1;
-    } else if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0) {
+    } else if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+               length >= 0) {
         std::lock_guard lock(t.mutex);
         t.declared = length;
     }
@@ -311,7 +314,8 @@ std::pair<std::string, std::string> SplitUrl(const std::string& url) {
     curl_free(scheme);
     curl_free(hostName);
     curl_url_cleanup(handle);
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (code != CURLUE_OK || (s != "http" && s != "https"))
         throw std::invalid_argument("Cannot make a web request of the URL '" + url + "'");
     return {s, h};
@@ -326,7 +330,9 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(url)));
 }
 
-WebRequest::~WebRequest() { Dispose(); }
+WebRequest::~WebRequest() {
+    Dispose();
+}
 
 void WebRequest::SetDownloadFile(std::string path) {
     if (m_sent) throw std::logic_error("a web request's target is set before it is sent");
@@ -351,7 +357,8 @@ void WebRequest::SetTimeout(int seconds) {
 float WebRequest::DownloadProgress() const {
     if (IsDone()) return 1.0f;
     if (m_declared <= 0) return 0.0f;
-    return std::min(1.0f, static_cast<float>(static_cast<double>(m_downloaded) / static_cast<double>(m_declared)));
+    return std::min(1.0f,
+                    static_cast<float>(static_cast<double>(m_downloaded) / static_cast<double>(m_declared)));
 }
 
 std::shared_ptr<AsyncOperation> WebRequest::SendWebRequest() {
