@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -95,6 +96,9 @@ int main(int argc, char** argv) {
     app.add_flag("--quiet", quiet, "do not echo warnings and errors of the host log");
     app.add_option("--game-server", gameServer,
                    "host:port of a game server the sample's scripts connect to (plain TCP)");
+    std::string contentServer;
+    app.add_option("--content-server", contentServer,
+                   "base URL (http:// or https://) of a content server the sample's scripts update from");
     CLI11_PARSE(app, argc, argv);
     if (frames <= 0 && seconds <= 0) frames = 90;
 
@@ -120,6 +124,20 @@ int main(int argc, char** argv) {
         }
         FrameWork::AppConst::SocketAddress = serverHost;
         FrameWork::AppConst::SocketPort = serverPort;
+    }
+
+    // The scripts read the content server's base URL from the environment;
+    // bundle URLs are this base + "android/" + version + "/" + name.
+    if (!contentServer.empty()) {
+        if (contentServer.rfind("http://", 0) != 0 && contentServer.rfind("https://", 0) != 0) {
+            std::fprintf(stderr, "lumara: --content-server wants an http:// or https:// URL, not '%s'\n",
+                         contentServer.c_str());
+            return 2;
+        }
+        if (contentServer.back() != '/') contentServer.push_back('/');
+        setenv("LUMARA_CONTENT_SERVER", contentServer.c_str(), 1);
+    } else {
+        unsetenv("LUMARA_CONTENT_SERVER");
     }
 
     host::HostSettings settings;

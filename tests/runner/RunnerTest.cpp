@@ -13,12 +13,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/HostDriver.h"
+#include "support/LoopbackHttpServer.h"
 
 extern char** environ;
 
@@ -219,6 +221,70 @@ TEST_F(RunnerTest, AMalformedGameServerAddressIsRefusedBeforeAnythingStarts) {
         EXPECT_NE(log.find("--game-server wants host:port"), std::string::npos) << bad << "\n" << log;
         EXPECT_EQ(log.find("Main.lua"), std::string::npos) << bad;
     }
+}
+
+// The hot-update step: a content server with the sample's next content
+// version, whose login module logs one line more when it loads. The first
+// start fetches it, restarts the scripts softly, and the new module runs.
+TEST_F(RunnerTest, TheSampleUpdatesFromAContentServerAndRunsTheNewCodeAfterTheSoftRestart) {
+    namespace fs = std::filesystem;
+    const std::string stage = dir + "/stage2";
+    fs::copy(kBin + "/sample/stage", stage, fs::copy_options::recursive);
+    const std::string login = stage + "/lua/lua64/code/game/loginsence.lua.bytes";
+    std::string code = ReadFile(login);
+    const std::string tail = "\nreturn LoginSence";
+    ASSERT_NE(code.rfind(tail), std::string::npos);
+    code.insert(code.rfind(tail), "\nlog(\"content 2: the updated login module runs\")");
+    std::ofstream(login, std::ios::trunc) << code;
+    std::string pack = ReadFile(stage + "/pack.json");
+    const std::string version = "\"resourceVersion\": \"1\"";
+    ASSERT_NE(pack.find(version), std::string::npos);
+    pack.replace(pack.find(version), version.size(), "\"resourceVersion\": \"2\"");
+    std::ofstream(stage + "/pack.json", std::ios::trunc) << pack;
+    Child packer({kBin + "/tools/packer/lumara-pack", stage, dir + "/server", "--config",
+                  std::string(LUMARA_SOURCE_DIR) + "/sample/builtin/FrameWorkConfig.asset", "--quiet"},
+                 dir + "/pack.out");
+    ASSERT_EQ(packer.Wait(120s), 0) << ReadFile(dir + "/pack.out");
+
+    // Version data at the base URL, bundles below "android/2/".
+    testsupport::LoopbackHttpServer server;
+    for (const auto& entry : fs::recursive_directory_iterator(dir + "/server")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = fs::relative(entry.path(), dir + "/server").generic_string();
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        server.Serve("/cdn/" + name, body);
+        server.Serve("/cdn/android/2/" + name, body);
+    }
+
+    std::string log;
+    EXPECT_EQ(RunSample({"--content-server", server.Url("/cdn")}, log), 0) << log;
+    const std::vector<std::string> order{"LoginSence.Init nil", "hot update: content 2, 1 bundles to fetch",
+                                         "hot update: content 2 installed, restarting",
+                                         "content 2: the updated login module runs", "LoginSence.Init 200",
+                                         "the sample game is running"};
+    size_t at = 0;
+    for (const auto& line : order) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "'" << line << "' after offset " << at << "\n" << log;
+        at = found;
+    }
+    EXPECT_EQ(log.find("content 2: the updated login module runs"),
+              log.rfind("content 2: the updated login module runs"));
+    EXPECT_EQ(server.RequestCount("/cdn/android/2/lua/lua64.bndl"), 1u);
+
+    // The next start runs the installed update at once and fetches nothing.
+    server.ClearLog();
+    EXPECT_EQ(RunSample({"--content-server", server.Url("/cdn/")}, log), 0) << log;
+    EXPECT_NE(log.find("hot update: content 2 is what is installed"), std::string::npos) << log;
+    EXPECT_NE(log.find("content 2: the updated login module runs"), std::string::npos) << log;
+    EXPECT_EQ(server.RequestCount("/cdn/android/2/lua/lua64.bndl"), 0u);
+}
+
+TEST_F(RunnerTest, AContentServerThatIsNoURLIsRefusedBeforeAnythingStarts) {
+    std::string log;
+    EXPECT_EQ(RunSample({"--content-server", "ftp://example/"}, log), 2);
+    EXPECT_NE(log.find("--content-server wants an http:// or https:// URL"), std::string::npos) << log;
 }
 
 }  // namespace
