@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "ZipFixture.h"
+#include "platform/lua/Module.h"
+#include "platform/lua/Stack.h"
 #include "update/HotUpdateBindings.h"
 #include "update/UnZip.h"
 #include "update/UnZipThread.h"
@@ -196,28 +198,33 @@ TEST_F(UnZipThreadTest, LuaCallbacksTakeTheTargetFirst) {
     FrameWork::RegisterHotUpdateBindings(Lua());
     WriteZip(archive, {{"pkg/main.bndl", bundle}});
     auto unzip = Host().CreateObject("unzip")->AddComponent<UnZipThread>();
+    auto second = Host().CreateObject("unzip2")->AddComponent<UnZipThread>();
+    luab::Module(Lua()).Function("Components", [unzip, second] { return std::vector{unzip, second}; });
+    Lua().DoString("ARCHIVE = '" + archive + "' TARGET = '" + target + "'");
+    // The scripts' side: callbacks, the run and the counts, through the bindings.
     Lua().DoString(R"(
+        local list = Components()
+        u, second = list[1], list[2]
         target = {name = 't'}
         log = {}
-        function onProcess(self, n) log[#log + 1] = 'p:' .. self.name .. ':' .. n end
-        function onDone(self) log[#log + 1] = 'd:' .. self.name end
-        function onFailed(self) log[#log + 1] = 'f:' .. self.name end
+        u.LuaTarget = target
+        u.OnLuaProcess = function(self, n) log[#log + 1] = 'p:' .. self.name .. ':' .. n end
+        u.OnLuaTaskDone = function(self) log[#log + 1] = 'd:' .. self.name .. ':' .. u.UnZipFileCount end
+        u.OnLuaTaskFailed = function(self) log[#log + 1] = 'f:' .. self.name end
+        counts = {}
+        second.OnLuaProcess = function(n) counts[#counts + 1] = n end
+        files = FrameWork.UnZipThread.GetFileCount(ARCHIVE)
     )");
-    unzip->LuaTarget = LuaRef("target");
-    unzip->OnLuaProcess = LuaRef("onProcess");
-    unzip->OnLuaTaskDone = LuaRef("onDone");
-    unzip->OnLuaTaskFailed = LuaRef("onFailed");
+    EXPECT_EQ(Lua().DoString("return files").at(0).AsInteger(), 1);
     driver->PumpFrames(1);
-    unzip->RunUnZip(archive, target);
-    ASSERT_TRUE(FramesUntil([&] { return Lua().DoString("return log[#log]").at(0).AsString() == "d:t"; }));
+    Lua().DoString("u:RunUnZip(ARCHIVE, TARGET)");
+    ASSERT_TRUE(FramesUntil([&] { return Lua().DoString("return log[#log]").at(0).AsString() == "d:t:1"; }));
     EXPECT_EQ(Lua().DoString("return log[1]").at(0).AsString(), "p:t:0");
-
-    // Without a target the functions receive the count alone.
-    auto second = Host().CreateObject("unzip2")->AddComponent<UnZipThread>();
-    Lua().DoString("counts = {} function onCount(n) counts[#counts + 1] = n end");
-    second->OnLuaProcess = LuaRef("onCount");
-    driver->PumpFrames(2);
-    EXPECT_EQ(Lua().DoString("return #counts, counts[1]").at(1).AsInteger(), 0);
+    EXPECT_EQ(Lua().DoString("return u:ErrorMsg()").at(0).AsString(), "");
+    // Without a target the function receives the count alone.
+    EXPECT_EQ(Lua().DoString("return counts[1]").at(0).AsInteger(), 0);
+    Lua().DoString("u:Resest()");
+    EXPECT_EQ(unzip->UnZipFileCount(), 0u);
 }
 
 // The main-thread form: five files a frame, and the first bad entry ends it
