@@ -12,6 +12,7 @@
 #include "ui/UICameraManager.h"
 #include "update/HttpBindings.h"
 #include "update/UpdateBindings.h"
+#include "update/WebRequestBindings.h"
 
 namespace Lumara {
 
@@ -34,6 +35,7 @@ luab::DelegateFactory LuaGameAppBinder::MakeDelegateFactory() {
     luab::DelegateFactory factory;
     factory.Add<void()>("FrameWork.MainThreadFireMsgDelete");
     FrameWork::AddHttpDelegates(factory);
+    FrameWork::AddWebRequestDelegates(factory);
     return factory;
 }
 

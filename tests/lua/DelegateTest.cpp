@@ -91,5 +91,21 @@ TEST_F(DelegateTest, FactoryMakesNamedCallbackTypes) {
     EXPECT_EQ(factory.Names(), std::vector<std::string>{"UI.Button.ClickDelegate"});
 }
 
+// Several subsystems name callback types of the same shape (void()); every
+// name must make a working delegate, whichever was installed first.
+TEST_F(DelegateTest, TwoNamesOfOneSignatureBothMakeDelegates) {
+    DelegateFactory factory;
+    factory.Add<void(int)>("UI.Button.ClickDelegate").Add<void(int)>("UI.Button.TapDelegate");
+    factory.Init(*state);
+    Run(R"(
+        hits = 0
+        UI.Button.Main().onClick = UI.Button.TapDelegate(function(n) hits = hits + 10 * n end)
+    )");
+    button->Click(1);
+    Run("UI.Button.Main().onClick = UI.Button.ClickDelegate(function(n) hits = hits + n end)");
+    button->Click(2);
+    EXPECT_EQ(Eval("hits").AsInteger(), 12);
+}
+
 }  // namespace
 }  // namespace luab::test
