@@ -52,11 +52,10 @@ void RegisterUnZip(luab::State& state) {
         .Method("ErrorMsg", &U::ErrorMsg);
 }
 
-// The repair workers belong with the version-data helper, as its members.
 void RegisterRepair(luab::State& state) {
     using E = ExecuteHandler;
     using Handler = std::shared_ptr<E>;
-    luab::Module module(state, "FrameWork.AssetBundleVersionControlHelper");
+    luab::Module module(state, "FrameWork");
     module.Class<E>("ExecuteHandler")
         .Constructor<>()
         .Property(

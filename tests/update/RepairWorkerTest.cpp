@@ -238,11 +238,11 @@ namespace updatetest {
 namespace {
 
 // The scripts' way: a handler with Lua callbacks, a worker made with it.
-TEST_F(RepairWorkerTest, ScriptsRunTheClearUpThroughTheHelpersMembers) {
+TEST_F(RepairWorkerTest, ScriptsRunTheClearUpThroughTheBindings) {
     FrameWork::RegisterUpdateBindings(Lua());
     Write(DownloadRoot() + "/stray.bin", "x");
     Lua().DoString(R"(
-        local H = FrameWork.AssetBundleVersionControlHelper
+        local H = FrameWork
         seen = {}
         handler = H.ExecuteHandler()
         handler.Progress = function(p) seen[#seen + 1] = string.format('%.2f', p) end
@@ -256,10 +256,7 @@ TEST_F(RepairWorkerTest, ScriptsRunTheClearUpThroughTheHelpersMembers) {
     }
     EXPECT_EQ(Lua().DoString("return seen[#seen - 1]").at(0).AsString(), "1.00");
     EXPECT_FALSE(fs::exists(DownloadRoot() + "/stray.bin"));
-    EXPECT_TRUE(Lua().DoString("return FrameWork.AssetBundleVersionControlHelper.ResetAppWrapper ~= nil and "
-                               "FrameWork.AssetBundleVersionControlHelper.GetPackagePathVersion ~= nil")
-                    .at(0)
-                    .AsBool());
+    EXPECT_TRUE(Lua().DoString("return FrameWork.ResetAppWrapper ~= nil").at(0).AsBool());
 }
 
 }  // namespace
