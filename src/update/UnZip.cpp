@@ -1,6 +1,7 @@
 #include "update/UnZip.h"
 
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,7 @@ uint32_t UnZip::GetFileCount(const std::string& FilePath) {
 
 host::Routine UnZip::Extract(std::string filePath, std::string outPath) {
     auto archive = std::make_unique<ZipArchive>(filePath);
+    std::filesystem::create_directories(outPath);
     std::vector<char> buffer(kCopyBuffer);
     int step = 0;
     for (int64_t i = 0; i < archive->EntryCount(); ++i) {

@@ -1,6 +1,7 @@
 #include "update/UnZipThread.h"
 
 #include <array>
+#include <filesystem>
 #include <exception>
 
 #include <fmt/format.h>
@@ -84,6 +85,8 @@ void UnZipThread::Work(Run& run, const std::string& filePath, const std::string&
     bool broken = false;
     try {
         ZipArchive archive(filePath);
+        // The target itself may be new; what lies below it is made entry by entry.
+        std::filesystem::create_directories(outPath);
         for (int64_t i = 0; i < archive.EntryCount(); ++i) {
             if (run.stop.load(std::memory_order_relaxed)) throw ZipError("the extraction was stopped");
             try {

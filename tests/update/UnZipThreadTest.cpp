@@ -188,6 +188,16 @@ TEST_F(UnZipThreadTest, ADamagedEntryLeavesNoFileAndNoPartialCopy) {
     EXPECT_TRUE(NoPartialFiles());
 }
 
+TEST_F(UnZipThreadTest, AMissingTargetFolderIsMade) {
+    WriteZip(archive, {{"top.txt", "t"}, {"sub/inner.txt", "i"}});
+    auto unzip = Make();
+    unzip->RunUnZip(archive, target + "/fresh/out");
+    ASSERT_TRUE(FramesUntil([&] { return seen.Ends() > 0; }));
+    EXPECT_EQ(unzip->UnZipFileCount(), 2u) << unzip->ErrorMsg();
+    EXPECT_EQ(Read(target + "/fresh/out/top.txt"), "t");
+    EXPECT_EQ(Read(target + "/fresh/out/sub/inner.txt"), "i");
+}
+
 TEST_F(UnZipThreadTest, FileCountsFilesOnly) {
     WriteZip(archive, {{"a/", ""}, {"a/1.txt", "1"}, {"a/2.txt", "2"}, {"b/3.txt", "3"}});
     EXPECT_EQ(UnZipThread::GetFileCount(archive), 3u);
