@@ -57,11 +57,11 @@ ClearUntrackedFilesWrapper::Snapshot ClearUntrackedFilesWrapper::TakeSnapshot() 
 void ClearUntrackedFilesWrapper::OnExecute() {
     const fs::path root = PathTool::DownLoadPath();
     const Snapshot snapshot = TakeSnapshot();
-    const std::string prefix = root.string() + "/";
     CollectAndDelete(root, "clear untracked files failed.", true, [&](const fs::path& file) {
         if (file.extension() == ".data") return;
-        std::string name = file.string();
-        if (name.starts_with(prefix)) name.erase(0, prefix.size());
+        // Relative to the root however it is spelled (with or without a
+        // closing separator).
+        std::string name = file.lexically_relative(root).generic_string();
         std::replace(name.begin(), name.end(), '\\', '/');
         if (snapshot.kept.count(name) || snapshot.tracked.count(name)) return;
         DeleteFile(file);

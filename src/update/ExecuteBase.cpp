@@ -1,6 +1,5 @@
 #include "update/ExecuteBase.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,15 +19,6 @@ namespace fs = std::filesystem;
 using HttpDownLoad::DownloadWorker;
 using HttpDownLoad::OneThreadSynchronizationContext;
 
-namespace {
-
-// Whether `path` itself (not what a link points at) is a folder.
-bool IsRealFolder(const fs::path& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
 
 void ExecuteBase::Execute() {
     auto self = shared_from_this();
@@ -62,7 +52,10 @@ void ExecuteBase::LogParallelError(const std::exception_ptr& error) { LMDebuger:
 void ExecuteBase::CollectAndDelete(const fs::path& root, const std::string& failure, bool countFirst,
                                    const std::function<void(const fs::path&)>& removeOne) {
     std::vector<fs::path> folders;
-    if (IsRealFolder(root)) {
+    // The root is the device's own folder and may itself be a link; below
+    // it nothing is followed.
+    std::error_code ec;
+    if (fs::is_directory(root, ec)) {
         // The default walk does not enter linked folders; a link to a
         // folder is listed below as a file of its folder.
         for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)

@@ -123,6 +123,8 @@ TEST_F(RepairWorkerTest, TheClearUpKeepsTrackedBundlesAndStartUpFilesAndDeletesT
     };
     for (const auto& f : files) Write(root + "/" + f.name, "x");
     fs::create_directory_symlink(outside, root + "/linked");
+    // The folder as the layout may spell it, with a closing separator.
+    FrameWork::PathTool::PlatformDownLoadPath = root + "/";
 
     auto worker = std::make_shared<NamedClearUp>(handler);
     worker->Execute();
