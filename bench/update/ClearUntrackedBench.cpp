@@ -45,7 +45,8 @@ void Fill(const fs::path& dir) {
     fs::remove_all(dir);
     for (int f = 0; f < kFolders; ++f) fs::create_directories(dir / ("bundles" + std::to_string(f)));
     for (int i = 0; i < kFiles; ++i) {
-        std::ofstream out(dir / ("bundles" + std::to_string(i % kFolders)) / ("file" + std::to_string(i) + ".bndl"));
+        std::ofstream out(dir / ("bundles" + std::to_string(i % kFolders)) /
+                          ("file" + std::to_string(i) + ".bndl"));
         out << i;
     }
 }
@@ -84,8 +85,9 @@ BENCHMARK(BM_ClearUpAgainstFind)->Unit(benchmark::kMillisecond)->Iterations(5)->
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("ratio: clean-up of %d untracked files in %d folders / find -delete of the same tree = %.2f\n", kFiles,
-                kFolders, g_ratio);
+    std::printf(
+        "ratio: clean-up of %d untracked files in %d folders / find -delete of the same tree = %.2f\n",
+        kFiles, kFolders, g_ratio);
     benchmark::Shutdown();
     fs::remove_all(Root());
     return 0;

@@ -58,7 +58,8 @@ const std::string& Archive() {
         payloads.reserve(kFiles);
         for (int i = 0; i < kFiles; ++i) {
             payloads.push_back(Payload(i));
-            zip_source_t* source = zip_source_buffer(archive, payloads.back().data(), payloads.back().size(), 0);
+            zip_source_t* source =
+                zip_source_buffer(archive, payloads.back().data(), payloads.back().size(), 0);
             const std::string name = "pkg/" + std::to_string(i % 10) + "/file" + std::to_string(i) + ".bndl";
             if (zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0)
                 throw std::runtime_error("cannot add an entry");

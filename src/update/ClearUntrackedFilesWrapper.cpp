@@ -49,7 +49,8 @@ ClearUntrackedFilesWrapper::Snapshot ClearUntrackedFilesWrapper::TakeSnapshot() 
         const auto records = version->InfoList();
         auto guard = CatalogueLock::Read();
         for (const auto& record : records)
-            if (record && record->Rounting == RountingType::Update) snapshot.tracked.insert(record->assetBundleName);
+            if (record && record->Rounting == RountingType::Update)
+                snapshot.tracked.insert(record->assetBundleName);
     }
     return snapshot;
 }

@@ -19,35 +19,39 @@ namespace fs = std::filesystem;
 using HttpDownLoad::DownloadWorker;
 using HttpDownLoad::OneThreadSynchronizationContext;
 
-
 void ExecuteBase::Execute() {
     auto self = shared_from_this();
-    auto worker = std::make_shared<DownloadWorker>(fmt::format("Repair Worker: {}", ClassName()), [self]() mutable {
-        for (int attempt = 0;; ++attempt) {
-            try {
-                self->OnExecute();
-                break;
-            } catch (...) {
-                LMDebuger::LogError(fmt::format("repair worker {0}-{1} execute with exception: {2}",
-                                                self->ClassName(), attempt, CurrentExceptionText()),
-                                    LoggeTag::FRAMEWORK);
+    auto worker =
+        std::make_shared<DownloadWorker>(fmt::format("Repair Worker: {}", ClassName()), [self]() mutable {
+            for (int attempt = 0;; ++attempt) {
+                try {
+                    self->OnExecute();
+                    break;
+                } catch (...) {
+                    LMDebuger::LogError(fmt::format("repair worker {0}-{1} execute with exception: {2}",
+                                                    self->ClassName(), attempt, CurrentExceptionText()),
+                                        LoggeTag::FRAMEWORK);
+                }
+                if (attempt == kMaxRuns - 1) {
+                    self->m_handler->ReportResult(false);
+                    break;
+                }
+                std::this_thread::sleep_for(kRetryInterval);
             }
-            if (attempt == kMaxRuns - 1) {
-                self->m_handler->ReportResult(false);
-                break;
-            }
-            std::this_thread::sleep_for(kRetryInterval);
-        }
-        // The handler's callbacks may hold script functions, which only the
-        // main thread may let go of.
-        OneThreadSynchronizationContext::Instance().Post([held = std::move(self)] {});
-    });
+            // The handler's callbacks may hold script functions, which only the
+            // main thread may let go of.
+            OneThreadSynchronizationContext::Instance().Post([held = std::move(self)] {});
+        });
     DownloadWorker::Retire(std::move(worker));
 }
 
-void ExecuteBase::ThrowException(const std::string& message) { throw std::logic_error(message); }
+void ExecuteBase::ThrowException(const std::string& message) {
+    throw std::logic_error(message);
+}
 
-void ExecuteBase::LogParallelError(const std::exception_ptr& error) { LMDebuger::LogException(error); }
+void ExecuteBase::LogParallelError(const std::exception_ptr& error) {
+    LMDebuger::LogException(error);
+}
 
 void ExecuteBase::CollectAndDelete(const fs::path& root, const std::string& failure, bool countFirst,
                                    const std::function<void(const fs::path&)>& removeOne) {

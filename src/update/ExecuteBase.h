@@ -93,7 +93,8 @@ bool ExecuteBase::ParallelExecute(const std::vector<T>& items, F action, int par
             }
         }
     };
-    const size_t threads = std::min<size_t>(items.size(), parallelNum > 0 ? static_cast<size_t>(parallelNum) : 1);
+    const size_t threads =
+        std::min<size_t>(items.size(), parallelNum > 0 ? static_cast<size_t>(parallelNum) : 1);
     std::vector<std::thread> pool;
     pool.reserve(threads);
     for (size_t i = 0; i < threads; ++i) pool.emplace_back(body);

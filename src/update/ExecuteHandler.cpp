@@ -19,6 +19,8 @@ void ExecuteHandler::ReportProgress(float ratio) {
     });
 }
 
-void ExecuteHandler::MarkRatio(float ratio) { _progressRatio.fetch_add(ratio, std::memory_order_acq_rel); }
+void ExecuteHandler::MarkRatio(float ratio) {
+    _progressRatio.fetch_add(ratio, std::memory_order_acq_rel);
+}
 
 }  // namespace FrameWork

@@ -62,7 +62,8 @@ void RegisterRepair(luab::State& state) {
             "Progress", [](const E& e) { return e.Progress; },
             [](E& e, E::ProgressCallBack fn) { e.Progress = std::move(fn); })
         .Property(
-            "Result", [](const E& e) { return e.Result; }, [](E& e, E::ResultCallBack fn) { e.Result = std::move(fn); })
+            "Result", [](const E& e) { return e.Result; },
+            [](E& e, E::ResultCallBack fn) { e.Result = std::move(fn); })
         .Method("ReportResult", &E::ReportResult)
         .Method("ReportProgress", &E::ReportProgress)
         .Method("MarkRatio", &E::MarkRatio);
@@ -72,9 +73,9 @@ void RegisterRepair(luab::State& state) {
     module.Class<ResetAppWrapper, ExecuteBase>("ResetAppWrapper").Constructor([](Handler handler) {
         return std::make_shared<ResetAppWrapper>(std::move(handler));
     });
-    module.Class<ClearUntrackedFilesWrapper, ExecuteBase>("ClearUntrackedFilesWrapper").Constructor([](Handler handler) {
-        return std::make_shared<ClearUntrackedFilesWrapper>(std::move(handler));
-    });
+    module.Class<ClearUntrackedFilesWrapper, ExecuteBase>("ClearUntrackedFilesWrapper")
+        .Constructor(
+            [](Handler handler) { return std::make_shared<ClearUntrackedFilesWrapper>(std::move(handler)); });
 }
 
 // Versions reach the helper as the scripts hold them: text, or a number
@@ -120,9 +121,12 @@ void RegisterHelper(luab::State& state) {
         .StaticMethod("GetSafeVersionDataRequestEx", &H::GetSafeVersionDataRequestEx)
         .StaticMethod("GetSafePackageConfigRequestEx", &H::GetSafePackageConfigRequestEx)
         .StaticMethod("NeedResCheck", &H::NeedResCheck)
-        .StaticMethod("CheckForceCoreUpdata", [](luab::Value v) { return H::CheckForceCoreUpdata(VersionText(v)); })
-        .StaticMethod("CheckForceHotUpdata", [](luab::Value v) { return H::CheckForceHotUpdata(VersionText(v)); })
-        .StaticMethod("CheckSelectHotUpdate", [](luab::Value v) { return H::CheckSelectHotUpdate(VersionText(v)); })
+        .StaticMethod("CheckForceCoreUpdata",
+                      [](luab::Value v) { return H::CheckForceCoreUpdata(VersionText(v)); })
+        .StaticMethod("CheckForceHotUpdata",
+                      [](luab::Value v) { return H::CheckForceHotUpdata(VersionText(v)); })
+        .StaticMethod("CheckSelectHotUpdate",
+                      [](luab::Value v) { return H::CheckSelectHotUpdate(VersionText(v)); })
         .StaticMethod("GenHotUpdateDownList",
                       [](const std::string& url, luab::Value version, Diff diff, Text savePath) {
                           return H::GenHotUpdateDownList(url, VersionText(version), diff, savePath);
@@ -132,21 +136,22 @@ void RegisterHelper(luab::State& state) {
                           return H::ExecuteSimpleDownload(task, records, parallelNum);
                       })
         .StaticMethod("SimpleDownload",
-                      [](Task task, const std::string& url, luab::Value version, Diff diff, const std::string& savePath,
-                         int32_t parallelNum) {
-                          return H::SimpleDownload(task, url, VersionText(version), diff, savePath, parallelNum);
+                      [](Task task, const std::string& url, luab::Value version, Diff diff,
+                         const std::string& savePath, int32_t parallelNum) {
+                          return H::SimpleDownload(task, url, VersionText(version), diff, savePath,
+                                                   parallelNum);
                       })
         .StaticMethod("SimpleDownloadExtension", &H::SimpleDownloadExtension)
         .StaticMethod("ExecuteSimpleDownloadWebRequest", &H::ExecuteSimpleDownloadWebRequest)
         .StaticMethod("ExecuteHotUpdateDownLoad",
-                      [](Task task, const std::string& url, luab::Value version, Diff diff, int32_t parallelNum,
-                         Text savePath) {
-                          return H::ExecuteHotUpdateDownLoad(task, url, VersionText(version), diff, parallelNum,
-                                                             savePath);
+                      [](Task task, const std::string& url, luab::Value version, Diff diff,
+                         int32_t parallelNum, Text savePath) {
+                          return H::ExecuteHotUpdateDownLoad(task, url, VersionText(version), diff,
+                                                             parallelNum, savePath);
                       })
         .StaticMethod("ExecuteHotUpdateDownLoadInternal",
-                      [](Task task, const std::string& url, luab::Value version, Diff diff, int32_t parallelNum,
-                         H::CheckerPtr checker, Text savePath) {
+                      [](Task task, const std::string& url, luab::Value version, Diff diff,
+                         int32_t parallelNum, H::CheckerPtr checker, Text savePath) {
                           return H::ExecuteHotUpdateDownLoadInternal(task, url, VersionText(version), diff,
                                                                      parallelNum, checker, savePath);
                       });

@@ -62,7 +62,8 @@ std::string NameOf(const AssetBundleInfo& info) {
     return info.assetBundleName;
 }
 
-std::shared_ptr<DownloadInfoFile> MakeRecord(const AssetBundleInfo& info, std::string url, std::string filePath) {
+std::shared_ptr<DownloadInfoFile> MakeRecord(const AssetBundleInfo& info, std::string url,
+                                             std::string filePath) {
     auto record = std::make_shared<DownloadInfoFile>(std::move(url), std::move(filePath));
     auto guard = CatalogueLock::Read();
     record->TrimmedPath = info.assetBundleName;
@@ -103,7 +104,8 @@ std::vector<int64_t> HotUpdateHelper::ParseVersion(const std::string& text) {
     size_t start = 0;
     for (;;) {
         const size_t dot = version.find('.', start);
-        const std::string part = version.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        const std::string part =
+            version.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         int64_t value = -1;
         const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
         if (part.empty() || error != std::errc() || end != part.data() + part.size() || value < 0 ||
@@ -113,7 +115,8 @@ std::vector<int64_t> HotUpdateHelper::ParseVersion(const std::string& text) {
         if (dot == std::string::npos) break;
         start = dot + 1;
     }
-    if (parts.size() < 2 || parts.size() > 4) throw std::invalid_argument(fmt::format("'{}' is not a version", text));
+    if (parts.size() < 2 || parts.size() > 4)
+        throw std::invalid_argument(fmt::format("'{}' is not a version", text));
     return parts;
 }
 
@@ -176,9 +179,8 @@ std::optional<HotUpdateHelper::Records> HotUpdateHelper::ExecuteGetDownload(cons
     return Records(files->begin(), files->end());
 }
 
-std::optional<HotUpdateHelper::FileRecords> HotUpdateHelper::ExecuteGetDownloadEx(const std::string& saveDir,
-                                                                                  const UrlRouteFunc& urlRouteFunc,
-                                                                                  const DiffPtr& diff) {
+std::optional<HotUpdateHelper::FileRecords> HotUpdateHelper::ExecuteGetDownloadEx(
+    const std::string& saveDir, const UrlRouteFunc& urlRouteFunc, const DiffPtr& diff) {
     if (!diff) {
         LMDebuger::LogError("GetDownloadList, VersionDiffFile is null.");
         return std::nullopt;
@@ -199,9 +201,9 @@ std::optional<HotUpdateHelper::FileRecords> HotUpdateHelper::ExecuteGetDownloadE
     return records;
 }
 
-HotUpdateHelper::FileRecords HotUpdateHelper::GenHotUpdateDownList(const std::string& url, const std::string& version,
-                                                                   const DiffPtr& diff,
-                                                                   const std::optional<std::string>& savePath) {
+HotUpdateHelper::FileRecords HotUpdateHelper::GenHotUpdateDownList(
+    const std::string& url, const std::string& version, const DiffPtr& diff,
+    const std::optional<std::string>& savePath) {
     if (!diff) throw std::invalid_argument("GenHotUpdateDownList: no VersionDiffFile given.");
     FileRecords records;
     const auto list = diff->Files();
@@ -212,7 +214,8 @@ HotUpdateHelper::FileRecords HotUpdateHelper::GenHotUpdateDownList(const std::st
         const std::string name = NameOf(*info);
         std::string target = savePath ? PathTool::CombineChecked(*savePath, name)
                                       : PathTool::CombineChecked(PathTool::TempDownLoadPath(), name);
-        records.push_back(MakeRecord(*info, PathTool::GetDownLoadAssetBundlePath(url, version, name), std::move(target)));
+        records.push_back(
+            MakeRecord(*info, PathTool::GetDownLoadAssetBundlePath(url, version, name), std::move(target)));
     }
     return records;
 }
@@ -247,21 +250,25 @@ HotUpdateHelper::HandlerPtr HotUpdateHelper::ExecuteSimpleDownload(const Downloa
     return handler;
 }
 
-HotUpdateHelper::HandlerPtr HotUpdateHelper::SimpleDownload(const DownloadTaskPtr& task, const std::string& url,
+HotUpdateHelper::HandlerPtr HotUpdateHelper::SimpleDownload(const DownloadTaskPtr& task,
+                                                            const std::string& url,
                                                             const std::string& version, const DiffPtr& diff,
-                                                            const std::string& savePath, int32_t parallelNum) {
+                                                            const std::string& savePath,
+                                                            int32_t parallelNum) {
     return ExecuteSimpleDownload(task, GetDownloadList(url, version, savePath, diff), parallelNum);
 }
 
-HotUpdateHelper::HandlerPtr HotUpdateHelper::SimpleDownloadExtension(const DownloadTaskPtr& task, const DiffPtr& diff,
+HotUpdateHelper::HandlerPtr HotUpdateHelper::SimpleDownloadExtension(const DownloadTaskPtr& task,
+                                                                     const DiffPtr& diff,
                                                                      const UrlRouteFunc& urlRouteFunc,
                                                                      const std::string& savePath,
                                                                      int32_t parallelNum) {
     return ExecuteSimpleDownload(task, ExecuteGetDownload(savePath, urlRouteFunc, diff), parallelNum);
 }
 
-PathDownloadHandlerPtr HotUpdateHelper::StartWebRequestList(const FileRecords& records, const DownloadTaskPtr& task,
-                                                            int32_t parallelNum, const CheckerPtr& checker) {
+PathDownloadHandlerPtr HotUpdateHelper::StartWebRequestList(const FileRecords& records,
+                                                            const DownloadTaskPtr& task, int32_t parallelNum,
+                                                            const CheckerPtr& checker) {
     auto* center = PathWebRequestCenter::Instance();
     if (!center) throw std::logic_error("PathWebRequestCenter is not started: no web-request list can run.");
     auto handler = std::make_shared<PathDownloadHandler>();
@@ -277,13 +284,13 @@ PathDownloadHandlerPtr HotUpdateHelper::ExecuteSimpleDownloadWebRequest(const Do
                                                                         int32_t parallelNum) {
     auto records = ExecuteGetDownloadEx(savePath, urlRouteFunc, diff);
     if (!records) return nullptr;
-    return StartWebRequestList(*records, task, parallelNum, std::make_shared<HttpDownLoad::DownloadCheckAssetBundle>());
+    return StartWebRequestList(*records, task, parallelNum,
+                               std::make_shared<HttpDownLoad::DownloadCheckAssetBundle>());
 }
 
-PathDownloadHandlerPtr HotUpdateHelper::ExecuteHotUpdateDownLoad(const DownloadTaskPtr& task, const std::string& url,
-                                                                 const std::string& version, const DiffPtr& diff,
-                                                                 int32_t parallelNum,
-                                                                 const std::optional<std::string>& FileSavaPath) {
+PathDownloadHandlerPtr HotUpdateHelper::ExecuteHotUpdateDownLoad(
+    const DownloadTaskPtr& task, const std::string& url, const std::string& version, const DiffPtr& diff,
+    int32_t parallelNum, const std::optional<std::string>& FileSavaPath) {
     return ExecuteHotUpdateDownLoadInternal(task, url, version, diff, parallelNum, nullptr, FileSavaPath);
 }
 

@@ -62,36 +62,39 @@ public:
     // saveDir; none (logged) without a diff or its bundle list.
     static std::optional<Records> GetDownloadList(const std::string& url, const std::string& versionCode,
                                                   const std::string& saveDir, const DiffPtr& diff);
-    static std::optional<Records> ExecuteGetDownload(const std::string& saveDir, const UrlRouteFunc& urlRouteFunc,
-                                                     const DiffPtr& diff);
+    static std::optional<Records> ExecuteGetDownload(const std::string& saveDir,
+                                                     const UrlRouteFunc& urlRouteFunc, const DiffPtr& diff);
     static std::optional<FileRecords> ExecuteGetDownloadEx(const std::string& saveDir,
-                                                           const UrlRouteFunc& urlRouteFunc, const DiffPtr& diff);
+                                                           const UrlRouteFunc& urlRouteFunc,
+                                                           const DiffPtr& diff);
     // Into savePath, or the temporary download folder without one. Raises
     // std::invalid_argument without a diff.
-    static FileRecords GenHotUpdateDownList(const std::string& url, const std::string& version, const DiffPtr& diff,
-                                            const std::optional<std::string>& savePath);
+    static FileRecords GenHotUpdateDownList(const std::string& url, const std::string& version,
+                                            const DiffPtr& diff, const std::optional<std::string>& savePath);
 
     // Threaded downloads; none (logged) without records.
-    static HandlerPtr ExecuteSimpleDownload(const DownloadTaskPtr& task, const std::optional<Records>& records,
-                                            int32_t parallelNum);
-    static HandlerPtr SimpleDownload(const DownloadTaskPtr& task, const std::string& url, const std::string& version,
-                                     const DiffPtr& diff, const std::string& savePath, int32_t parallelNum);
+    static HandlerPtr ExecuteSimpleDownload(const DownloadTaskPtr& task,
+                                            const std::optional<Records>& records, int32_t parallelNum);
+    static HandlerPtr SimpleDownload(const DownloadTaskPtr& task, const std::string& url,
+                                     const std::string& version, const DiffPtr& diff,
+                                     const std::string& savePath, int32_t parallelNum);
     static HandlerPtr SimpleDownloadExtension(const DownloadTaskPtr& task, const DiffPtr& diff,
                                               const UrlRouteFunc& urlRouteFunc, const std::string& savePath,
                                               int32_t parallelNum);
 
     // Web-request download lists under PathWebRequestCenter.
-    static PathDownloadHandlerPtr ExecuteSimpleDownloadWebRequest(const DownloadTaskPtr& task, const DiffPtr& diff,
+    static PathDownloadHandlerPtr ExecuteSimpleDownloadWebRequest(const DownloadTaskPtr& task,
+                                                                  const DiffPtr& diff,
                                                                   const UrlRouteFunc& urlRouteFunc,
-                                                                  const std::string& savePath, int32_t parallelNum);
-    static PathDownloadHandlerPtr ExecuteHotUpdateDownLoad(const DownloadTaskPtr& task, const std::string& url,
-                                                           const std::string& version, const DiffPtr& diff,
-                                                           int32_t parallelNum,
+                                                                  const std::string& savePath,
+                                                                  int32_t parallelNum);
+    static PathDownloadHandlerPtr ExecuteHotUpdateDownLoad(const DownloadTaskPtr& task,
+                                                           const std::string& url, const std::string& version,
+                                                           const DiffPtr& diff, int32_t parallelNum,
                                                            const std::optional<std::string>& FileSavaPath);
-    static PathDownloadHandlerPtr ExecuteHotUpdateDownLoadInternal(const DownloadTaskPtr& task, const std::string& url,
-                                                                   const std::string& version, const DiffPtr& diff,
-                                                                   int32_t parallelNum, const CheckerPtr& Checker,
-                                                                   const std::optional<std::string>& FileSavaPath);
+    static PathDownloadHandlerPtr ExecuteHotUpdateDownLoadInternal(
+        const DownloadTaskPtr& task, const std::string& url, const std::string& version, const DiffPtr& diff,
+        int32_t parallelNum, const CheckerPtr& Checker, const std::optional<std::string>& FileSavaPath);
 
     // The installed versions are read as two to four dotted numbers and as
     // a whole number; public for the tests.

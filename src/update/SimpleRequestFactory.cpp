@@ -13,19 +13,28 @@ using Type = SimpleRequestFactory::WebRequestType;
 
 std::shared_ptr<SimpleWebRequest> SimpleRequestFactory::GetRequest(WebRequestType type) {
     switch (type) {
-        case Type::DownFile: return std::make_shared<DownFileWebRequest>();
-        case Type::VersionData: return std::make_shared<VersionDataFileWebRequest>();
-        case Type::TextFile: return std::make_shared<TextWebRequest>();
-        case Type::PackageConfig: return std::make_shared<PackageConfigRequest>();
-        default: return nullptr;
+        case Type::DownFile:
+            return std::make_shared<DownFileWebRequest>();
+        case Type::VersionData:
+            return std::make_shared<VersionDataFileWebRequest>();
+        case Type::TextFile:
+            return std::make_shared<TextWebRequest>();
+        case Type::PackageConfig:
+            return std::make_shared<PackageConfigRequest>();
+        default:
+            return nullptr;
     }
 }
 
-std::shared_ptr<SimpleWebRequest> SimpleThreadRequestFactory::GetRequest(SimpleRequestFactory::WebRequestType type) {
+std::shared_ptr<SimpleWebRequest> SimpleThreadRequestFactory::GetRequest(
+    SimpleRequestFactory::WebRequestType type) {
     switch (type) {
-        case Type::PackageConfig: return std::make_shared<WebPackageConfigRequest>();
-        case Type::VersionData: return std::make_shared<WebVersionRequest>();
-        default: return nullptr;
+        case Type::PackageConfig:
+            return std::make_shared<WebPackageConfigRequest>();
+        case Type::VersionData:
+            return std::make_shared<WebVersionRequest>();
+        default:
+            return nullptr;
     }
 }
 

@@ -9,7 +9,13 @@ class SimpleWebRequest;
 // The simple web requests by kind, as the hot-update steps ask for them.
 class SimpleRequestFactory {
 public:
-    enum class WebRequestType : int32_t { DownFile = 0, ServerConfig = 1, VersionData = 2, TextFile = 3, PackageConfig = 4 };
+    enum class WebRequestType : int32_t {
+        DownFile = 0,
+        ServerConfig = 1,
+        VersionData = 2,
+        TextFile = 3,
+        PackageConfig = 4
+    };
 
     // A new request of that kind; none for ServerConfig and any other value.
     static std::shared_ptr<SimpleWebRequest> GetRequest(WebRequestType type);

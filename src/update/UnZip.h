@@ -11,8 +11,7 @@ namespace FrameWork {
 
 // Extracts an archive on the main thread in a routine, five files a frame,
 // stopping at the first entry that cannot be written.
-class UnZip : public host::Component,
-              public UnZipReporter<std::function<void(const std::string& filename)>> {
+class UnZip : public host::Component, public UnZipReporter<std::function<void(const std::string& filename)>> {
 public:
     uint32_t UnZipFileCount = 0;
 

@@ -39,7 +39,9 @@ UnZipThread::~UnZipThread() {
         if (worker.thread.joinable()) worker.thread.join();
 }
 
-void UnZipThread::OnCreate() { ZipArchive::Utf8Names.store(true, std::memory_order_relaxed); }
+void UnZipThread::OnCreate() {
+    ZipArchive::Utf8Names.store(true, std::memory_order_relaxed);
+}
 
 void UnZipThread::RunUnZip(const std::string& _FilePath, const std::string& _OutPath) {
     {
@@ -90,7 +92,8 @@ void UnZipThread::Work(Run& run, const std::string& filePath, const std::string&
         for (int64_t i = 0; i < archive.EntryCount(); ++i) {
             if (run.stop.load(std::memory_order_relaxed)) throw ZipError("the extraction was stopped");
             try {
-                if (archive.Extract(i, outPath, buffer, &run.stop)) run.count.fetch_add(1, std::memory_order_release);
+                if (archive.Extract(i, outPath, buffer, &run.stop))
+                    run.count.fetch_add(1, std::memory_order_release);
             } catch (const std::exception& e) {
                 messages.append(e.what()).append("\n");
                 ++errors;

@@ -31,10 +31,16 @@ constexpr size_t kWriteBlock = 256 * 1024;
 uint32_t Le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
-uint64_t Le64(const unsigned char* p) { return uint64_t(Le32(p)) | uint64_t(Le32(p + 4)) << 32; }
+uint16_t Le16(const unsigned char* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+uint64_t Le64(const unsigned char* p) {
+    return uint64_t(Le32(p)) | uint64_t(Le32(p + 4)) << 32;
+}
 
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
 
 // Creates every missing folder from `root` down to `relative`, refusing a
 // link or a file in the way.
@@ -45,9 +51,9 @@ void MakeFolders(const fs::path& root, const fs::path& relative) {
         struct stat st {};
         if (::lstat(current.c_str(), &st) == 0) {
             if (S_ISLNK(st.st_mode))
-                throw ZipError(fmt::format("'{}' is a symbolic link; nothing is written through it", current.string()));
-            if (!S_ISDIR(st.st_mode))
-                throw ZipError(fmt::format("'{}' is not a folder", current.string()));
+                throw ZipError(
+                    fmt::format("'{}' is a symbolic link; nothing is written through it", current.string()));
+            if (!S_ISDIR(st.st_mode)) throw ZipError(fmt::format("'{}' is not a folder", current.string()));
             continue;
         }
         if (::mkdir(current.c_str(), 0755) != 0 && errno != EEXIST)
@@ -58,7 +64,8 @@ void MakeFolders(const fs::path& root, const fs::path& relative) {
 // A name for the partial file beside its target, unique across threads.
 std::string TemporaryName(const fs::path& target) {
     static std::atomic<uint64_t> counter{0};
-    return (target.parent_path() / fmt::format(".unzip-{}-{}.part", ::getpid(), counter.fetch_add(1))).string();
+    return (target.parent_path() / fmt::format(".unzip-{}-{}.part", ::getpid(), counter.fetch_add(1)))
+        .string();
 }
 
 class Output {
@@ -117,7 +124,8 @@ private:
 
 class EntryFile {
 public:
-    EntryFile(zip* archive, int64_t index) : m_file(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0)) {
+    EntryFile(zip* archive, int64_t index)
+        : m_file(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0)) {
         if (!m_file) throw ZipError(zip_strerror(archive));
     }
     ~EntryFile() {
@@ -156,7 +164,9 @@ ZipArchive::~ZipArchive() {
     if (m_archive) zip_discard(m_archive);
 }
 
-std::string ZipArchive::ErrorText() const { return zip_strerror(m_archive); }
+std::string ZipArchive::ErrorText() const {
+    return zip_strerror(m_archive);
+}
 
 std::string ZipArchive::EntryName(int64_t index) const {
     const zip_flags_t flags = Utf8Names.load(std::memory_order_relaxed) ? ZIP_FL_ENC_RAW : ZIP_FL_ENC_GUESS;
@@ -186,7 +196,8 @@ bool ZipArchive::Extract(int64_t index, const std::string& root, std::span<char>
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0) {
         if (S_ISLNK(st.st_mode))
-            throw ZipError(fmt::format("'{}' is a symbolic link; nothing is written through it", target.string()));
+            throw ZipError(
+                fmt::format("'{}' is a symbolic link; nothing is written through it", target.string()));
         if (S_ISDIR(st.st_mode)) throw ZipError(fmt::format("'{}' is a folder", target.string()));
         // The previous copy goes first: a failed entry must not leave an
         // older file that a later check would take for this one.
@@ -221,7 +232,8 @@ int64_t ZipArchive::CountFiles(const std::string& path) {
     int64_t files = 0;
     for (int64_t i = 0; i < archive.EntryCount(); ++i) {
         const char* name = zip_get_name(archive.m_archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (!name) throw ZipError(fmt::format("cannot read the name of entry {}: {}", i, archive.ErrorText()));
+        if (!name)
+            throw ZipError(fmt::format("cannot read the name of entry {}: {}", i, archive.ErrorText()));
         if (!IsDirectoryName(name)) ++files;
     }
     return files;
@@ -252,7 +264,8 @@ std::vector<bool> ZipArchive::NamesWithNul(const std::string& path, int64_t coun
         // The 64-bit end record, found through its locator.
         std::array<unsigned char, 56> record{};
         in.seekg(static_cast<std::streamoff>(Le64(&end[at - 20 + 8])));
-        if (!in.read(reinterpret_cast<char*>(record.data()), record.size()) || Le32(record.data()) != 0x06064b50)
+        if (!in.read(reinterpret_cast<char*>(record.data()), record.size()) ||
+            Le32(record.data()) != 0x06064b50)
             return marks;
         entries = Le64(&record[32]);
         length = Le64(&record[40]);
@@ -261,7 +274,8 @@ std::vector<bool> ZipArchive::NamesWithNul(const std::string& path, int64_t coun
     if (offset > size || length > size - offset) return marks;
     std::vector<unsigned char> directory(length);
     in.seekg(static_cast<std::streamoff>(offset));
-    if (!in.read(reinterpret_cast<char*>(directory.data()), static_cast<std::streamsize>(length))) return marks;
+    if (!in.read(reinterpret_cast<char*>(directory.data()), static_cast<std::streamsize>(length)))
+        return marks;
     size_t pos = 0;
     for (uint64_t i = 0; i < entries && i < marks.size(); ++i) {
         if (pos + 46 > directory.size() || Le32(&directory[pos]) != 0x02014b50) break;

@@ -49,8 +49,9 @@ protected:
 
         UseConfig({{"/", true}, {"/dlc1", false}});
         // Registered and saved, as an earlier update would have left it.
-        auto installed = MakeVersion("/dlc1", {Installed("dlc1/same.bndl", 1), Installed("dlc1/changed.bndl", 1),
-                                               Installed("dlc1/dropped.bndl", 1)});
+        auto installed =
+            MakeVersion("/dlc1", {Installed("dlc1/same.bndl", 1), Installed("dlc1/changed.bndl", 1),
+                                  Installed("dlc1/dropped.bndl", 1)});
         Register(installed);
         AssetBundleVersionControl::Instance().OverrideVersionConfig(installed);
         auto remote = MakeVersion("/dlc1", {Remote("dlc1/same.bndl", 1), Remote("dlc1/changed.bndl", 2),
@@ -174,7 +175,8 @@ TEST_F(HotUpdateHelperTest, TheThreadedFlowFromTheScripts) {
     EXPECT_TRUE(Eval("synced").AsBool());
     EXPECT_TRUE(Eval("handle ~= nil").AsBool());
     ASSERT_TRUE(FramesUntilDone());
-    EXPECT_EQ(Eval("events[#events]").AsString(), "done true") << Eval("table.concat(events, ',')").AsString();
+    EXPECT_EQ(Eval("events[#events]").AsString(), "done true")
+        << Eval("table.concat(events, ',')").AsString();
     EXPECT_TRUE(Eval("refreshed").AsBool());
     EXPECT_EQ(server.RequestCount("/cdn/android/2/dlc1/same.bndl"), 0u);
     ExpectUpdated();
@@ -261,14 +263,16 @@ TEST_F(HotUpdateHelperTest, VersionChecksAgainstTheInstalledVersions) {
         const char* server;
         bool newer;
     } cases[] = {
-        {"1.2.9", "1.2.10", true}, {"1.2", "1.2.0", true},  {"1.2.0", "1.2", false},  {"1.2.3", "1.2.3", false},
-        {"2.0", "1.9.9.9", false}, {"1.0.0.1", "1.0.0.2", true}, {" 1.2 ", "1.3", true},
+        {"1.2.9", "1.2.10", true}, {"1.2", "1.2.0", true},    {"1.2.0", "1.2", false},
+        {"1.2.3", "1.2.3", false}, {"2.0", "1.9.9.9", false}, {"1.0.0.1", "1.0.0.2", true},
+        {" 1.2 ", "1.3", true},
     };
     auto main = MakeVersion("/", {});
     Register(main);
     for (const auto& c : cases) {
         main->m_PackVersion = c.installed;
-        EXPECT_EQ(HotUpdateHelper::CheckForceCoreUpdata(c.server), c.newer) << c.installed << " vs " << c.server;
+        EXPECT_EQ(HotUpdateHelper::CheckForceCoreUpdata(c.server), c.newer)
+            << c.installed << " vs " << c.server;
     }
     main->m_PackVersion = "1.2.9";
     EXPECT_FALSE(HotUpdateHelper::CheckForceCoreUpdata(""));
@@ -290,8 +294,9 @@ TEST_F(HotUpdateHelperTest, VersionChecksAgainstTheInstalledVersions) {
 }
 
 TEST_F(HotUpdateHelperTest, DownloadRecordsFromADiff) {
-    auto diff = std::make_shared<FrameWork::VersionDiffFile>(std::make_shared<FrameWork::VersionDiffFile::BundleList>(
-        FrameWork::VersionDiffFile::BundleList{Remote("dlc1/new.bndl", 1), nullptr, Remote("dlc1/changed.bndl", 2)}));
+    auto diff = std::make_shared<FrameWork::VersionDiffFile>(
+        std::make_shared<FrameWork::VersionDiffFile::BundleList>(FrameWork::VersionDiffFile::BundleList{
+            Remote("dlc1/new.bndl", 1), nullptr, Remote("dlc1/changed.bndl", 2)}));
     auto records = HotUpdateHelper::GetDownloadList("http://cdn/", "", "/save", diff);
     ASSERT_TRUE(records);
     ASSERT_EQ(records->size(), 2u);
@@ -308,19 +313,23 @@ TEST_F(HotUpdateHelperTest, DownloadRecordsFromADiff) {
     ASSERT_EQ(toTemp.size(), 2u);
     EXPECT_EQ(toTemp[1]->Url, "http://cdn/android/7/dlc1/changed.bndl");
     EXPECT_EQ(toTemp[1]->FilePath, FrameWork::PathTool::CombineTempDownloadPath("dlc1/changed.bndl"));
-    EXPECT_EQ(HotUpdateHelper::GenHotUpdateDownList("u/", "", diff, std::string())[0]->FilePath, "dlc1/new.bndl");
-    EXPECT_THROW(HotUpdateHelper::GenHotUpdateDownList("u/", "", nullptr, std::nullopt), std::invalid_argument);
+    EXPECT_EQ(HotUpdateHelper::GenHotUpdateDownList("u/", "", diff, std::string())[0]->FilePath,
+              "dlc1/new.bndl");
+    EXPECT_THROW(HotUpdateHelper::GenHotUpdateDownList("u/", "", nullptr, std::nullopt),
+                 std::invalid_argument);
 
     // Names from version data never lead out of the target folder.
-    auto leaving = std::make_shared<FrameWork::VersionDiffFile>(
-        std::make_shared<FrameWork::VersionDiffFile::BundleList>(
+    auto leaving =
+        std::make_shared<FrameWork::VersionDiffFile>(std::make_shared<FrameWork::VersionDiffFile::BundleList>(
             FrameWork::VersionDiffFile::BundleList{Remote("../../outside.bndl", 1)}));
     EXPECT_THROW(HotUpdateHelper::GetDownloadList("u/", "", "/save", leaving), FrameWork::UnsafePathError);
-    EXPECT_THROW(HotUpdateHelper::GenHotUpdateDownList("u/", "", leaving, std::nullopt), FrameWork::UnsafePathError);
+    EXPECT_THROW(HotUpdateHelper::GenHotUpdateDownList("u/", "", leaving, std::nullopt),
+                 FrameWork::UnsafePathError);
 
     EXPECT_FALSE(HotUpdateHelper::GetDownloadList("u/", "", "/save", nullptr));
     EXPECT_TRUE(logs.Contains("GetDownloadList, VersionDiffFile is null."));
-    EXPECT_FALSE(HotUpdateHelper::GetDownloadList("u/", "", "/save", std::make_shared<FrameWork::VersionDiffFile>(nullptr)));
+    EXPECT_FALSE(HotUpdateHelper::GetDownloadList("u/", "", "/save",
+                                                  std::make_shared<FrameWork::VersionDiffFile>(nullptr)));
     EXPECT_TRUE(logs.Contains("GetDownloadList, VersionDiffFile Get Files is null."));
     EXPECT_EQ(HotUpdateHelper::ExecuteSimpleDownload(nullptr, std::nullopt, 2), nullptr);
     EXPECT_TRUE(logs.Contains("SimpleDownload.GetDownloadList downloadList is null"));
@@ -358,7 +367,8 @@ TEST_F(HotUpdateHelperTest, RequestsByKind) {
     EXPECT_NE(HotUpdateHelper::GetSafePackageConfigRequestEx(), nullptr);
     EXPECT_EQ(FrameWork::SimpleThreadRequestFactory::GetRequest(T::TextFile), nullptr);
     EXPECT_EQ(FrameWork::SimpleRequestFactory::GetRequest(static_cast<T>(9)), nullptr);
-    EXPECT_TRUE(Eval("FrameWork.SimpleRequestFactory.GetRequest(FrameWork.SimpleRequestFactory.WebRequestType.TextFile) "
+    EXPECT_TRUE(Eval("FrameWork.SimpleRequestFactory.GetRequest(FrameWork.SimpleRequestFactory."
+                     "WebRequestType.TextFile) "
                      "~= nil")
                     .AsBool());
     config->DebugMode = false;

@@ -194,8 +194,9 @@ TEST_F(RepairWorkerTest, AFailingDeletionIsRetriedElevenTimesASecondApart) {
     // eleventh at once. Drained every few ms, so the gaps keep their size.
     for (size_t i = 1; i + 1 < failures.size(); ++i)
         EXPECT_GE(failures[i] - failures[i - 1], 900ms) << "between runs " << i << " and " << i + 1;
-    EXPECT_TRUE(logs.Contains("repair worker ClearUntrackedFilesWrapper-10 execute with exception: "
-                              "clear untracked files failed."));
+    EXPECT_TRUE(
+        logs.Contains("repair worker ClearUntrackedFilesWrapper-10 execute with exception: "
+                      "clear untracked files failed."));
     EXPECT_TRUE(fs::exists(DownloadRoot() + "/stray.bin"));
 }
 
@@ -219,7 +220,8 @@ TEST_F(RepairWorkerTest, ParallelExecuteStopsAtTheFirstErrorAndAnswersFalse) {
     std::vector<int> items(200);
     for (int i = 0; i < 200; ++i) items[i] = i;
     std::atomic<int> ran{0};
-    EXPECT_TRUE(ExecuteBase::ParallelExecute(items, [&](int) { ++ran; }, 16));
+    EXPECT_TRUE(ExecuteBase::ParallelExecute(
+        items, [&](int) { ++ran; }, 16));
     EXPECT_EQ(ran.load(), 200);
     ran = 0;
     EXPECT_FALSE(ExecuteBase::ParallelExecute(
@@ -230,7 +232,8 @@ TEST_F(RepairWorkerTest, ParallelExecuteStopsAtTheFirstErrorAndAnswersFalse) {
         },
         1));
     EXPECT_EQ(ran.load(), 4) << "one at a time, nothing starts after the error";
-    EXPECT_TRUE(ExecuteBase::ParallelExecute(std::vector<int>{}, [&](int) { ++ran; }, 16));
+    EXPECT_TRUE(ExecuteBase::ParallelExecute(
+        std::vector<int>{}, [&](int) { ++ran; }, 16));
 }
 
 }  // namespace

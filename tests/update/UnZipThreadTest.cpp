@@ -86,7 +86,8 @@ TEST_F(UnZipThreadTest, UnsafeNamesWriteNothingOutsideAndCountAsErrors) {
     const std::string outside = Folder() + "/evil";
     struct Case {
         const char* name;
-    } cases[] = {{"../evil"}, {"pkg/../../evil"}, {"/abs-evil"}, {"pkg\\evil"}, {"pkg/\x01../../evil"}, {"nul\x01name"}};
+    } cases[] = {{"../evil"},   {"pkg/../../evil"},     {"/abs-evil"},
+                 {"pkg\\evil"}, {"pkg/\x01../../evil"}, {"nul\x01name"}};
     std::vector<std::pair<std::string, std::string>> entries{{"pkg/main.bndl", bundle}};
     for (const auto& c : cases) entries.emplace_back(c.name, "bad");
     WriteZip(archive, entries);

@@ -16,7 +16,8 @@ namespace updatetest {
 // Writes a zip archive with its entries in the given order. A name ending
 // in "/" becomes a folder entry; "\x01" in a name is turned into a NUL in
 // the stored bytes, which the archive library cannot write itself.
-inline void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+inline void WriteZip(const std::string& path,
+                     const std::vector<std::pair<std::string, std::string>>& entries) {
     fs::create_directories(fs::path(path).parent_path());
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -74,7 +75,8 @@ protected:
     static std::vector<std::string> Files(const std::string& dir) {
         std::vector<std::string> out;
         for (auto& e : fs::recursive_directory_iterator(dir))
-            if (!e.is_directory() || e.is_symlink()) out.push_back(fs::relative(e.path(), dir).generic_string());
+            if (!e.is_directory() || e.is_symlink())
+                out.push_back(fs::relative(e.path(), dir).generic_string());
         std::sort(out.begin(), out.end());
         return out;
     }
