@@ -10,6 +10,7 @@
 #include "ui/UIEventListener.h"
 #include "ui/UILabel.h"
 #include "ui/UIPanelBase.h"
+#include "update/UnZipThread.h"
 
 namespace FrameWork {
 
@@ -19,6 +20,8 @@ void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<UILabel>("UILabel");
     registry.Register<UIEventListener>("UIEventListener");
     registry.Register<Lumara::RefrenceObjects>("RefrenceObjects");
+    // Scripts add it to an object of theirs to extract a downloaded archive.
+    registry.Register<UnZipThread>("FrameWork.UnZipThread");
 }
 
 bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneName) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppStart.h"
 #include "app/CameraMatrices.h"
 #include "app/UtilCamera.h"
 #include "app/UtilObjects.h"
@@ -15,6 +16,7 @@
 #include "platform/host/ComponentRegistry.h"
 #include "platform/postfx/PostProcessLayer.h"
 #include "render/AmbientLight.h"
+#include "update/UnZipThread.h"
 #include "support/HostDriver.h"
 
 namespace apptest {
@@ -132,6 +134,12 @@ TEST_F(ToolboxObjectsTest, AddComponentByRegisteredNameAndAnUnknownNameRaises) {
     EXPECT_THROW(UtilObjects::AddComponent(go.get(), "Other", "Spinner"), std::invalid_argument);
     EXPECT_THROW(UtilObjects::AddComponent(nullptr, "Game", "Spinner"), std::invalid_argument);
     EXPECT_EQ(go->GetComponents<host::Component>().size(), 1u);
+
+    // The application's own registrations: the archive extractor by its script name.
+    FrameWork::AppStart::RegisterComponents(Host().Registry());
+    auto unzip = std::dynamic_pointer_cast<FrameWork::UnZipThread>(
+        UtilObjects::AddComponent(go.get(), "FrameWork", "UnZipThread"));
+    EXPECT_TRUE(unzip);
 }
 
 TEST_F(ToolboxObjectsTest, TransformsResetRotateAndCopyUnderAParent) {
