@@ -15,6 +15,8 @@
 #include "framework/EventMsgCenter.h"
 #include "framework/FileHelper.h"
 #include "framework/GameConfig.h"
+#include "framework/LMDebuger.h"
+#include "framework/LogerConfig.h"
 #include "framework/PathTool.h"
 #include "platform/android/FakeActivity.h"
 #include "platform/android/JavaBridge.h"
@@ -42,6 +44,10 @@ protected:
         FrameWork::FileHelper::buildType = FrameWork::ApkBuildType::Normal;
         FrameWork::UIHelper::GlobalUIGo.reset();
         FrameWork::PathTool::_persistentDataPath.clear();
+        // A launch with a built-in logger configuration leaves its tag mask
+        // and level behind; without one the logger keeps what it has, so a
+        // later test would not see the lines it waits for.
+        FrameWork::LMDebuger::InitLogerConfig(FrameWork::LogerConfig{});
         folder = testsupport::MakeTempDir("app");
         NewHost();
         PackGame();
