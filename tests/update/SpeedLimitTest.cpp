@@ -45,17 +45,21 @@ using SpeedLimitTest = UpdateTest;
 TEST_F(SpeedLimitTest, OneSampleOver65536BytesClosesTheGateForAbout21Ms) {
     GateWatch watch;
     DownloadHost::ReceiveReporter(65536);
-    // Wait for the gate to open again; a loaded machine may run the sampler late.
-    auto deadline = std::chrono::steady_clock::now() + 2s;
-    std::this_thread::sleep_for(30ms);
+    // Wait for the gate to close and then to open again; a loaded machine
+    // may run the sampler (and the watch) late.
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (watch.Closures() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
     while (!DownloadHost::DownloadSpeedLimitSlim()->IsSet() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     std::this_thread::sleep_for(5ms);
     watch.Stop();
     ASSERT_EQ(watch.Closures(), 1);
     // (65536 - 20971.52) / 2097152 s = 21.25 ms; the upper bound leaves room
-    // for a scheduler that wakes the sampler late.
-    EXPECT_GT(watch.ClosedMs(), 19.0);
+    // for a scheduler that wakes the sampler late, the lower one for a watch
+    // that sees the closing a few milliseconds late (still more than the
+    // 10 ms of one sample).
+    EXPECT_GT(watch.ClosedMs(), 15.0);
     EXPECT_LT(watch.ClosedMs(), 150.0);
     EXPECT_TRUE(DownloadHost::DownloadSpeedLimitSlim()->IsSet());
 }
