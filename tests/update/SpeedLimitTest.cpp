@@ -66,9 +66,11 @@ TEST_F(SpeedLimitTest, OneSampleOver65536BytesClosesTheGateForAbout21Ms) {
 
 TEST_F(SpeedLimitTest, WithinTheBudgetTheGateNeverCloses) {
     GateWatch watch;
+    // Far enough apart that a sampler woken late on a loaded machine still
+    // takes each report in a sample of its own (two together would exceed it).
     for (int32_t bytes : {1, 4096, 20000, 20971}) {
         DownloadHost::ReceiveReporter(bytes);
-        std::this_thread::sleep_for(25ms);
+        std::this_thread::sleep_for(100ms);
     }
     watch.Stop();
     EXPECT_EQ(watch.Closures(), 0);
@@ -79,7 +81,8 @@ TEST_F(SpeedLimitTest, UnlimitedSamplesStillEmptyTheCollector) {
     GateWatch watch;
     // Far more than 2 GiB: the collector neither overflows nor keeps it.
     for (int i = 0; i < 3; ++i) DownloadHost::ReceiveReporter(std::numeric_limits<int32_t>::max());
-    std::this_thread::sleep_for(40ms);
+    // Long enough for a sampler woken late to take a sample while unlimited.
+    std::this_thread::sleep_for(200ms);
     DownloadConfig::SpeedLimit = 2097152;
     std::this_thread::sleep_for(40ms);
     watch.Stop();
