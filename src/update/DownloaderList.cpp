@@ -25,6 +25,11 @@ struct DownloaderList::State {
     std::mutex _locker;
     bool TaskOver = false;
     bool disposed = false;
+    // Disposed before it ended (torn down or let go of mid-list): reports it
+    // had already posted are dropped when they come to run, since a worker
+    // may post one just before the disposal and the main thread would run it
+    // after the host that owned the list is gone.
+    bool abandoned = false;
     std::deque<std::shared_ptr<DownloadInfo>> _waitDownloadList;
     // By URL (and byte range): two downloads of the same bytes at once are an error.
     std::map<std::string, std::shared_ptr<DownloadInfo>> _downloadingList;
@@ -48,6 +53,7 @@ struct DownloaderList::State {
         if (disposed) return;
         OneThreadSynchronizationContext::Instance().Post([self, state] {
             std::lock_guard lock(self->_locker);
+            if (self->abandoned) return;
             if (self->_downloadCallback) self->_downloadCallback->TaskCallback(state);
         });
     }
@@ -77,6 +83,7 @@ public:
         OneThreadSynchronizationContext::Instance().Post([st = m_state, current = downloadSize] {
             st->_downMaxValue = std::max(st->_downMaxValue, st->_downloadSize + current);
             std::lock_guard inner(st->_locker);
+            if (st->abandoned) return;
             if (st->_downloadCallback) st->_downloadCallback->ProgressCallback(st->_downMaxValue, 0);
         });
     }
@@ -87,6 +94,7 @@ public:
         OneThreadSynchronizationContext::Instance().Post([st = m_state, state, info] {
             if (state && info) st->_downloadSize += info->ContentLength.load();
             std::lock_guard inner(st->_locker);
+            if (st->abandoned) return;
             if (st->_downloadCallback) st->_downloadCallback->DownloadStateCallback(state, info);
         });
     }
@@ -204,6 +212,7 @@ void DownloaderList::Dispose() {
         std::lock_guard lock(m_state->_locker);
         if (m_state->disposed) return;
         m_state->disposed = true;
+        m_state->abandoned = !m_state->TaskOver;
     }
     m_state->_downloadHandler->Cancel();
     m_state->_downloadHandler->Dispose();

@@ -21,7 +21,8 @@ class IDownloadChecker;
 //
 // The list's state is shared with its workers and its posted reports, so a
 // disposed list leaves nothing dangling; after the disposal no new report
-// is posted and a worker takes no further record.
+// is posted and a worker takes no further record, and a list disposed
+// before its end drops the reports it had posted that have not run yet.
 class DownloaderList {
 public:
     static constexpr const char* DefaultTaskName = "DownloadList Worker Thread";
