@@ -289,6 +289,12 @@ TEST_F(ListTest, CancellingTheHandleEndsTheListWithFalse) {
         }));
     EXPECT_EQ(reports.task, false);
     EXPECT_TRUE(log.Contains("task canceled."));
+    // The first worker to see the cancel reports; the other may still be
+    // removing its partial file, so the files are looked at once the list
+    // is disposed (as the host does with an ended list) and its workers
+    // have left.
+    list->Dispose();
+    DownloadWorker::JoinRetired();
     EXPECT_TRUE(FilesIn(dir + "/out/cancel").empty());
 }
 
