@@ -102,6 +102,9 @@ protected:
         DownloadHost::SpeedLimitDispose();
         Drain();
         DownloadConfig::Restore();
+        // The registry is process-wide: left indexed, this test's bundles
+        // would answer a later test's look-ups by name.
+        FrameWork::AssetBundleVersionControl::Instance().IndexAssetBundleInfoData("update-tests", nullptr);
     }
 
     LoopbackHttpServer server;
