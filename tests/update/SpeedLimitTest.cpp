@@ -56,11 +56,12 @@ TEST_F(SpeedLimitTest, OneSampleOver65536BytesClosesTheGateForAbout21Ms) {
     watch.Stop();
     ASSERT_EQ(watch.Closures(), 1);
     // (65536 - 20971.52) / 2097152 s = 21.25 ms; the upper bound leaves room
-    // for a scheduler that wakes the sampler late, the lower one for a watch
-    // that sees the closing a few milliseconds late (still more than the
-    // 10 ms of one sample).
+    // for a scheduler that wakes the sampler late (a quarter of a second was
+    // seen on a loaded machine), the lower one for a watch that sees the
+    // closing a few milliseconds late (still more than the 10 ms of one
+    // sample).
     EXPECT_GT(watch.ClosedMs(), 15.0);
-    EXPECT_LT(watch.ClosedMs(), 150.0);
+    EXPECT_LT(watch.ClosedMs(), 600.0);
     EXPECT_TRUE(DownloadHost::DownloadSpeedLimitSlim()->IsSet());
 }
 
