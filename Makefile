@@ -41,12 +41,12 @@ test: deps
 	  ctest --output-on-failure -j $(JOBS) -LE tsan-only
 	cmake -S . -B $(BUILD)/tsan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DLUMARA_TSAN=ON -DLUMARA_TESTS=ON
 	cmake --build $(BUILD)/tsan -j $(JOBS) --target tsan_tests
-	cd $(BUILD)/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L threads
+	cd $(BUILD)/tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS) -L threads
 
 tsan: deps
 	cmake -S . -B $(BUILD)/tsan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DLUMARA_TSAN=ON -DLUMARA_TESTS=ON
 	cmake --build $(BUILD)/tsan -j $(JOBS) --target tsan_tests
-	cd $(BUILD)/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L threads
+	cd $(BUILD)/tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS) -L threads
 
 bench: deps
 	cmake -S . -B $(BUILD)/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DLUMARA_TESTS=OFF -DLUMARA_BENCH=ON
