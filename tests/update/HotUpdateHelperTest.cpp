@@ -223,6 +223,12 @@ TEST_F(HotUpdateHelperTest, AThreadedUpdateCutOffMidwayLeavesNoPartialFileAndCom
     }
     EXPECT_FALSE(Helper::CheckPackageAssetIsFullCompleted("/dlc1"));
 
+    // The list reports its failure while its other worker may still be on
+    // changed.bndl; a rerun started then would find that download running.
+    // The host disposes the ended list on its next frame; then its workers end.
+    driver->PumpFrames(2);
+    FrameWork::HttpDownLoad::DownloadWorker::JoinRetired();
+    driver->PumpFrames(1);
     server.SetBehaviour("/cdn/android/2/dlc1/new.bndl", {});
     Run(update);
     ASSERT_TRUE(FramesUntilDone());
