@@ -48,7 +48,8 @@ add_library(lumara_dep_httplib INTERFACE)
 target_link_libraries(lumara_dep_httplib INTERFACE Threads::Threads)
 add_library(lumara::httplib ALIAS lumara_dep_httplib)
 
-if(LUMARA_TESTS)
+if(LUMARA_TESTS OR LUMARA_BENCH)
+  # The benchmarks link the test support library, which uses GoogleTest.
   find_package(GTest REQUIRED)
 endif()
 if(LUMARA_BENCH)

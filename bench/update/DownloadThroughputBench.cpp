@@ -15,6 +15,7 @@
 #include "content/AssetBundleVersionInfo.h"
 #include "content/CatalogueLock.h"
 #include "framework/PathTool.h"
+#include "ThreadedListRun.h"
 #include "support/HostDriver.h"
 #include "support/LoopbackHttpServer.h"
 #include "update/DownloadConfig.h"
@@ -56,23 +57,10 @@ void BM_DownloadList(benchmark::State& state) {
             r->TrimmedPath = FileName(i);
             records.push_back(r);
         }
-        bool ended = false, ok = false;
-        auto callback = std::make_shared<DownloadListCallback>(nullptr, nullptr, [&](bool s) {
-            ended = true;
-            ok = s;
-        });
-        const auto start = std::chrono::steady_clock::now();
-        DownloaderList list(records, callback, nullptr, kFiles);
-        while (!ended) {
-            list.ThreadHeartbeat();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            OneThreadSynchronizationContext::Instance().Update();
-        }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        g_ours = seconds;
-        if (!ok) state.SkipWithError("the list failed");
+        const benchsupport::ListRun run = benchsupport::RunThreadedList(records, kFiles);
+        state.SetIterationTime(run.seconds);
+        g_ours = run.seconds;
+        if (!run.ok) state.SkipWithError("the list failed");
     }
     DownloadWorker::JoinRetired();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * static_cast<int64_t>(kSize));

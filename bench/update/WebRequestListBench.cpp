@@ -20,6 +20,7 @@
 #include "framework/BenchRatio.h"
 #include "framework/PathTool.h"
 #include "support/HostDriver.h"
+#include "ThreadedListRun.h"
 #include "support/LoopbackHttpServer.h"
 #include "update/DownloadConfig.h"
 #include "update/DownloadHost.h"
@@ -120,22 +121,9 @@ void BM_ThreadedList(benchmark::State& state) {
         std::filesystem::remove_all(g_dir + "/threaded");
         auto files = Records(g_dir + "/threaded");
         std::vector<std::shared_ptr<DownloadInfo>> records(files.begin(), files.end());
-        bool ended = false, ok = false;
-        auto callback = std::make_shared<DownloadListCallback>(nullptr, nullptr, [&](bool s) {
-            ended = true;
-            ok = s;
-        });
-        const auto start = std::chrono::steady_clock::now();
-        DownloaderList list(records, callback, nullptr, kParallel);
-        while (!ended) {
-            list.ThreadHeartbeat();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            OneThreadSynchronizationContext::Instance().Update();
-        }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        if (!ok) state.SkipWithError("the threaded list failed");
+        const benchsupport::ListRun run = benchsupport::RunThreadedList(records, kParallel);
+        state.SetIterationTime(run.seconds);
+        if (!run.ok) state.SkipWithError("the threaded list failed");
     }
     DownloadWorker::JoinRetired();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * static_cast<int64_t>(kSize));
