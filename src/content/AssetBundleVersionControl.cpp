@@ -1,5 +1,6 @@
 #include "content/AssetBundleVersionControl.h"
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -45,6 +46,22 @@ struct StageTimer {
     StageTimer(const StageTimer&) = delete;
     StageTimer& operator=(const StageTimer&) = delete;
 };
+
+// Fills `buffer` from `read`; a read that fails (reported) or gives nothing
+// leaves it empty and answers false.
+template <class Read>
+bool LoadNonEmptyBytes(std::optional<std::string>& buffer, const Read& read) {
+    try {
+        buffer = read();
+    } catch (...) {
+        Util::LogFirebaseException(ContentNames::CurrentExceptionText());
+        buffer.reset();
+        return false;
+    }
+    if (buffer && !buffer->empty()) return true;
+    buffer.reset();
+    return false;
+}
 
 }  // namespace
 
@@ -176,31 +193,15 @@ std::shared_ptr<AssetBundleVersionInfo> AssetBundleVersionControl::LoadBundleInf
 
 bool AssetBundleVersionControl::LoadFileBytesFromPersistent(const std::string& relativePath,
                                                             std::optional<std::string>& buffer) {
-    try {
-        buffer = FileHelper::ReadPersistentFileBytes(DownLoadPathOf(relativePath));
-    } catch (...) {
-        Util::LogFirebaseException(ContentNames::CurrentExceptionText());
-        buffer.reset();
-        return false;
-    }
-    if (buffer && !buffer->empty()) return true;
-    buffer.reset();
-    return false;
+    return LoadNonEmptyBytes(buffer, [&] { return FileHelper::ReadPersistentFileBytes(DownLoadPathOf(relativePath)); });
 }
 
 bool AssetBundleVersionControl::LoadFileBytesFromDocument(const std::string& relativePath,
                                                           std::optional<std::string>& buffer) {
-    try {
+    return LoadNonEmptyBytes(buffer, [&] {
         ContentNames::CheckRelativeName(relativePath, "the packaged file name");
-        buffer = FileHelper::ReadStreamAssetUpdateFile(relativePath);
-    } catch (...) {
-        Util::LogFirebaseException(ContentNames::CurrentExceptionText());
-        buffer.reset();
-        return false;
-    }
-    if (buffer && !buffer->empty()) return true;
-    buffer.reset();
-    return false;
+        return FileHelper::ReadStreamAssetUpdateFile(relativePath);
+    });
 }
 
 std::shared_ptr<AssetBundleInfo> AssetBundleVersionControl::GetAssetBundleInfo(std::string_view bundleName) const {
