@@ -95,19 +95,10 @@ int main(int argc, char** argv) {
     g_md5 = LoopbackHttpServer::Md5Hex(*body);
     for (int i = 0; i < kFiles; ++i) server.Serve("/" + FileName(i), body);
     g_dir = std::string(LUMARA_BINARY_DIR) + "/bench-tmp/download-throughput";
-    // The list checks each file against its bundle record, as in the game.
     FrameWork::PathTool::PlatformDownLoadPath = g_dir + "/download/";
-    auto bundles = std::make_shared<FrameWork::AssetBundleVersionInfo::RecordDictionary>();
-    for (int i = 0; i < kFiles; ++i) {
-        auto info = std::make_shared<FrameWork::AssetBundleInfo>();
-        info->assetBundleName = FileName(i);
-        info->size = static_cast<uint32_t>(kSize);
-        info->md5key = g_md5;
-        info->Rounting = FrameWork::RountingType::Update;
-        auto guard = FrameWork::CatalogueLock::Write();
-        bundles->Set(info->assetBundleName, info);
-    }
-    FrameWork::AssetBundleVersionControl::Instance().IndexAssetBundleInfoData("bench", bundles);
+    std::vector<std::string> names;
+    for (int i = 0; i < kFiles; ++i) names.emplace_back(FileName(i));
+    benchsupport::IndexDownloadedBundles(names, static_cast<uint32_t>(kSize), g_md5);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (g_ours > 0 && g_curl > 0)
