@@ -1,7 +1,10 @@
 // The headless runner: creates the host over a device folder, starts the
 // system from its first scene and steps the host at the configured frame rate
 // for a number of frames or seconds. It shows the login progress (a progress
-// line on a terminal, plain lines otherwise), then the scripts' log.
+// line on a terminal, plain lines otherwise), then the scripts' log. Exit
+// codes: 0 a run that reached the login scene, 1 a fatal start-up error, 2
+// an unusable folder or server address, 3 a run whose frames ran out before
+// the login scene.
 #include <CLI/CLI.hpp>
 
 #include <unistd.h>
@@ -212,11 +215,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumara: start-up failed: %s\n", fatal.c_str());
         return 1;
     }
+    // The start-up sets GameAppInit right after "LoginSence.Init" returns; a
+    // run that ends before that is a stuck start, which CI must tell from a
+    // good one and from a fatal error.
     if (!FrameworkUp()) {
         openLog();
-        std::fprintf(stderr, "lumara: the start-up did not finish in the %lld frames that ran\n",
+        std::fflush(stdout);
+        std::fprintf(stderr, "lumara: the game did not reach its login scene within %lld frames\n",
                      hostInstance.Time().frameCount);
-        return 1;
+        return 3;
     }
     hostInstance.Quit();
     std::printf("lumara: ran %lld frames\n", hostInstance.Time().frameCount);
