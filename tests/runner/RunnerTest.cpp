@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -118,28 +120,111 @@ private:
 
 class RunnerTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir = testsupport::MakeTempDir("runner"); }
+    void SetUp() override {
+        dir = testsupport::MakeTempDir("runner");
+        device = dir + "/device";
+    }
+    // A device that has never run, for the next case of a table.
+    void FreshDevice() { device = dir + "/device" + std::to_string(++m_devices); }
 
     // Runs the sample for 120 frames (4 s of game time, paced in real time);
     // counting frames rather than seconds leaves a loaded machine its time.
     // Answers the exit code and fills `log`.
     int RunSample(const std::vector<std::string>& extra, std::string& log) {
+        double seconds = 0;
+        return RunSampleFor({"--frames", "120"}, extra, log, seconds);
+    }
+    // The same for a run length of the caller's (`--frames N` or `--seconds
+    // S`); `seconds` receives the wall time from start to exit.
+    int RunSampleFor(const std::vector<std::string>& length, const std::vector<std::string>& extra,
+                     std::string& log, double& seconds) {
         std::vector<std::string> args{kBin + "/apps/lumara/lumara",
                                       "--device",
-                                      dir + "/device",
+                                      device,
                                       "--packaged",
                                       kBin + "/sample/packaged",
                                       "--builtin",
-                                      kBin + "/sample/builtin",
-                                      "--frames",
-                                      "120"};
+                                      kBin + "/sample/builtin"};
+        args.insert(args.end(), length.begin(), length.end());
         args.insert(args.end(), extra.begin(), extra.end());
         const std::string output = dir + "/lumara.out";
+        const auto start = std::chrono::steady_clock::now();
         Child lumara(args, output);
         EXPECT_TRUE(lumara.Started());
         const int code = lumara.Wait(120s);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         log = ReadFile(output);
         return code;
+    }
+    // The sample's content packed again as content version `version`, its
+    // login module logging `loginLine` when it loads (unchanged when empty)
+    // and its main scene holding one more object `sceneObject` (unchanged
+    // when empty), into a fresh folder `name` below the test's; answers that
+    // folder.
+    std::string PackNextVersion(const std::string& name, const std::string& version,
+                                const std::string& loginLine, const std::string& sceneObject = "") {
+        namespace fs = std::filesystem;
+        const std::string stage = dir + "/" + name + ".stage";
+        const std::string out = dir + "/" + name;
+        fs::copy(kBin + "/sample/stage", stage, fs::copy_options::recursive);
+        if (!loginLine.empty()) {
+            const std::string login = stage + "/lua/lua64/code/game/loginsence.lua.bytes";
+            std::string code = ReadFile(login);
+            const std::string tail = "\nreturn LoginSence";
+            EXPECT_NE(code.rfind(tail), std::string::npos);
+            code.insert(code.rfind(tail), "\nlog(\"" + loginLine + "\")");
+            std::ofstream(login, std::ios::trunc) << code;
+        }
+        if (!sceneObject.empty()) {
+            const std::string prefab = stage + "/scene/MainScene/MainScenePrefab.prefab";
+            std::string scene = ReadFile(prefab);
+            const std::string first = "{\"name\": \"Stage\"}";
+            EXPECT_NE(scene.find(first), std::string::npos);
+            scene.insert(scene.find(first), "{\"name\": \"" + sceneObject + "\"}, ");
+            std::ofstream(prefab, std::ios::trunc) << scene;
+        }
+        std::string pack = ReadFile(stage + "/pack.json");
+        const std::string installed = "\"resourceVersion\": \"1\"";
+        EXPECT_NE(pack.find(installed), std::string::npos);
+        pack.replace(pack.find(installed), installed.size(), "\"resourceVersion\": \"" + version + "\"");
+        std::ofstream(stage + "/pack.json", std::ios::trunc) << pack;
+        Child packer({kBin + "/tools/packer/lumara-pack", stage, out, "--config",
+                      std::string(LUMARA_SOURCE_DIR) + "/sample/builtin/FrameWorkConfig.asset", "--quiet"},
+                     dir + "/" + name + ".pack.out");
+        EXPECT_EQ(packer.Wait(120s), 0) << ReadFile(dir + "/" + name + ".pack.out");
+        return out;
+    }
+    // Serves a packed folder as a content server does: version data at the
+    // base URL "/cdn/", bundles below "/cdn/android/<version>/".
+    static void ServeContent(testsupport::LoopbackHttpServer& server, const std::string& folder,
+                             const std::string& version) {
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string name = fs::relative(entry.path(), folder).generic_string();
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            server.Serve("/cdn/" + name, body);
+            server.Serve("/cdn/android/" + version + "/" + name, body);
+        }
+    }
+    // Requests for anything below "/cdn/android/": bundle downloads.
+    static size_t BundleRequests(const testsupport::LoopbackHttpServer& server) {
+        size_t count = 0;
+        for (const auto& request : server.Requests())
+            if (request.path.rfind("/cdn/android/", 0) == 0) ++count;
+        return count;
+    }
+    // Fails at the first of `lines` not found after the one before it.
+    static void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines,
+                              const std::string& what) {
+        size_t at = 0;
+        for (const auto& line : lines) {
+            const size_t found = log.find(line, at);
+            ASSERT_NE(found, std::string::npos) << what << ": '" << line << "' after offset " << at << "\n"
+                                                << log;
+            at = found;
+        }
     }
     // The echo server on a free port; its port once it listens (0 if it never did).
     int StartEcho(std::unique_ptr<Child>& echo) {
@@ -162,6 +247,10 @@ protected:
     }
 
     std::string dir;
+    std::string device;
+
+private:
+    int m_devices = 0;
 };
 
 TEST_F(RunnerTest, TheSampleConnectsToTheEchoServerSendsAFrameAndLogsItsEcho) {
@@ -227,41 +316,18 @@ TEST_F(RunnerTest, AMalformedGameServerAddressIsRefusedBeforeAnythingStarts) {
 // version, whose login module logs one line more when it loads. The first
 // start fetches it, restarts the scripts softly, and the new module runs.
 TEST_F(RunnerTest, TheSampleUpdatesFromAContentServerAndRunsTheNewCodeAfterTheSoftRestart) {
-    namespace fs = std::filesystem;
-    const std::string stage = dir + "/stage2";
-    fs::copy(kBin + "/sample/stage", stage, fs::copy_options::recursive);
-    const std::string login = stage + "/lua/lua64/code/game/loginsence.lua.bytes";
-    std::string code = ReadFile(login);
-    const std::string tail = "\nreturn LoginSence";
-    ASSERT_NE(code.rfind(tail), std::string::npos);
-    code.insert(code.rfind(tail), "\nlog(\"content 2: the updated login module runs\")");
-    std::ofstream(login, std::ios::trunc) << code;
-    std::string pack = ReadFile(stage + "/pack.json");
-    const std::string version = "\"resourceVersion\": \"1\"";
-    ASSERT_NE(pack.find(version), std::string::npos);
-    pack.replace(pack.find(version), version.size(), "\"resourceVersion\": \"2\"");
-    std::ofstream(stage + "/pack.json", std::ios::trunc) << pack;
-    Child packer({kBin + "/tools/packer/lumara-pack", stage, dir + "/server", "--config",
-                  std::string(LUMARA_SOURCE_DIR) + "/sample/builtin/FrameWorkConfig.asset", "--quiet"},
-                 dir + "/pack.out");
-    ASSERT_EQ(packer.Wait(120s), 0) << ReadFile(dir + "/pack.out");
-
-    // Version data at the base URL, bundles below "android/2/".
+    const std::string packed = PackNextVersion("server", "2", "content 2: the updated login module runs");
+    ASSERT_FALSE(HasFailure());
     testsupport::LoopbackHttpServer server;
-    for (const auto& entry : fs::recursive_directory_iterator(dir + "/server")) {
-        if (!entry.is_regular_file()) continue;
-        const std::string name = fs::relative(entry.path(), dir + "/server").generic_string();
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        server.Serve("/cdn/" + name, body);
-        server.Serve("/cdn/android/2/" + name, body);
-    }
+    ServeContent(server, packed, "2");
 
     std::string log;
     EXPECT_EQ(RunSample({"--content-server", server.Url("/cdn")}, log), 0) << log;
-    const std::vector<std::string> order{"LoginSence.Init nil", "hot update: content 2, 1 bundles to fetch",
+    const std::vector<std::string> order{"LoginSence.Init nil",
+                                         "hot update: content 2, 1 bundles to fetch",
                                          "hot update: content 2 installed, restarting",
-                                         "content 2: the updated login module runs", "LoginSence.Init 200",
+                                         "content 2: the updated login module runs",
+                                         "LoginSence.Init 200",
                                          "the sample game is running"};
     size_t at = 0;
     for (const auto& line : order) {
@@ -285,6 +351,229 @@ TEST_F(RunnerTest, AContentServerThatIsNoURLIsRefusedBeforeAnythingStarts) {
     std::string log;
     EXPECT_EQ(RunSample({"--content-server", "ftp://example/"}, log), 2);
     EXPECT_NE(log.find("--content-server wants an http:// or https:// URL"), std::string::npos) << log;
+}
+
+// A server that holds back the version data is waited for a bounded time
+// while the frames go on at their pace; the game then starts on what is
+// installed and the run ends on time.
+TEST_F(RunnerTest, AContentServerThatHoldsBackTheVersionDataNeverHoldsUpTheFrames) {
+    const std::string packed = PackNextVersion("server", "2", "content 2: the updated login module runs");
+    ASSERT_FALSE(HasFailure());
+    struct Case {
+        std::string name;
+        testsupport::HttpBehaviour behaviour;
+    };
+    testsupport::HttpBehaviour headers;
+    headers.headerDelayMs = 60000;
+    testsupport::HttpBehaviour stalled;
+    stalled.stallAfter = 16;
+    stalled.stallMs = 60000;
+    for (const auto& c : std::vector<Case>{{"headers delayed", headers}, {"body stalled", stalled}}) {
+        FreshDevice();
+        testsupport::LoopbackHttpServer server;
+        ServeContent(server, packed, "2");
+        server.SetBehaviour("/cdn/assetconfig/new_versiondata.bytes", c.behaviour);
+        std::string log;
+        double seconds = 0;
+        EXPECT_EQ(RunSampleFor({"--seconds", "10"}, {"--content-server", server.Url("/cdn/")}, log, seconds),
+                  0)
+            << c.name << "\n"
+            << log;
+        EXPECT_LE(seconds, 11.0) << c.name;
+        const auto ran = log.find("lumara: ran ");
+        ASSERT_NE(ran, std::string::npos) << c.name << "\n" << log;
+        EXPECT_GE(std::stoll(log.substr(ran + 12)), 290) << c.name << "\n" << log;
+        ExpectInOrder(
+            log,
+            {"LoginSence.Init nil", "hot update: no version data from " + server.Url("/cdn/") + " within",
+             "hot update: no update; going on with the installed content", "the sample game is running"},
+            c.name);
+        EXPECT_EQ(log.find("LoginSence.Init 200"), std::string::npos) << c.name << "\n" << log;
+        EXPECT_EQ(log.find("content 2:"), std::string::npos) << c.name;
+        EXPECT_EQ(BundleRequests(server), 0u) << c.name;
+    }
+}
+
+// An answer that does not read, or none, means "no update": the game goes
+// on with what is installed, restarts nothing and fetches no bundle.
+TEST_F(RunnerTest, AServerAnswerThatDoesNotReadMeansNoUpdate) {
+    const std::string wordy = PackNextVersion("wordy", "abc", "");
+    const std::string packed = PackNextVersion("server", "2", "content 2: the updated login module runs");
+    ASSERT_FALSE(HasFailure());
+    const std::string versionData = "/cdn/assetconfig/new_versiondata.bytes";
+    testsupport::HttpBehaviour missing;
+    missing.status = 404;
+    testsupport::HttpBehaviour broken;
+    broken.status = 500;
+    struct Case {
+        std::string name;
+        std::string folder;
+        std::string version;
+        std::function<void(testsupport::LoopbackHttpServer&)> spoil;
+        std::string line;
+        // Requests of the version data: the first and the sample's retries.
+        size_t asked;
+    };
+    const std::vector<Case> cases{
+        {"content version abc", wordy, "abc", [](auto&) {},
+         "hot update: the server's content version 'abc' does not read", 1},
+        {"version data of no layout", packed, "2",
+         [&](auto& server) {
+             server.Serve(versionData, testsupport::LoopbackHttpServer::RandomBody(300, 7));
+         },
+         "hot update: the server's version data does not read", 1},
+        {"version data empty", packed, "2", [&](auto& server) { server.Serve(versionData, std::string()); },
+         "hot update: the server's version data does not read", 1},
+        {"404", packed, "2", [&](auto& server) { server.SetBehaviour(versionData, missing); },
+         "hot update: no version data at ", 3},
+        {"500", packed, "2", [&](auto& server) { server.SetBehaviour(versionData, broken); },
+         "hot update: no version data at ", 3},
+    };
+    for (const auto& c : cases) {
+        FreshDevice();
+        testsupport::LoopbackHttpServer server;
+        ServeContent(server, c.folder, c.version);
+        c.spoil(server);
+        std::string log;
+        EXPECT_EQ(RunSample({"--content-server", server.Url("/cdn/")}, log), 0) << c.name << "\n" << log;
+        ExpectInOrder(
+            log,
+            {"LoginSence.Init nil", c.line, "hot update: no update; going on with the installed content",
+             "the sample game is running"},
+            c.name);
+        EXPECT_EQ(log.find("LoginSence.Init 200"), std::string::npos) << c.name << "\n" << log;
+        EXPECT_EQ(server.RequestCount(versionData), c.asked) << c.name;
+        EXPECT_EQ(BundleRequests(server), 0u) << c.name;
+    }
+}
+
+// A download that fails ends as a completed one does, in a soft restart,
+// and the game goes on. Only the main scene's bundle changes here: what is
+// under test is the sample's step, not the version data the framework
+// keeps after a failed download, which the Lua bundle's restart reads.
+TEST_F(RunnerTest, AFailedUpdateRestartsTheScriptsSoftlyAndTheGameGoesOn) {
+    const std::string packed = PackNextVersion("server", "2", "", "Curtain");
+    ASSERT_FALSE(HasFailure());
+    const std::string bundle = "/cdn/android/2/scene/mainscene.bndl";
+    testsupport::HttpBehaviour missing;
+    missing.status = 404;
+    testsupport::HttpBehaviour truncated;
+    truncated.declareExtra = 100;
+    testsupport::HttpBehaviour corrupt;
+    corrupt.corrupt = true;
+    struct Case {
+        std::string name;
+        testsupport::HttpBehaviour behaviour;
+    };
+    for (const auto& c :
+         std::vector<Case>{{"404", missing}, {"truncated", truncated}, {"corrupt", corrupt}}) {
+        FreshDevice();
+        testsupport::LoopbackHttpServer server;
+        ServeContent(server, packed, "2");
+        server.SetBehaviour(bundle, c.behaviour);
+        std::string log;
+        EXPECT_EQ(RunSample({"--content-server", server.Url("/cdn/")}, log), 0) << c.name << "\n" << log;
+        ExpectInOrder(log,
+                      {"LoginSence.Init nil", "hot update: content 2, 1 bundles to fetch",
+                       "hot update: scene/mainscene.bndl did not arrive",
+                       "hot update: the download failed; restarting with the installed content",
+                       "LoginSence.Init 200", "the sample game is running"},
+                      c.name);
+        EXPECT_EQ(log.find("installed, restarting"), std::string::npos) << c.name << "\n" << log;
+        EXPECT_EQ(log.find("LoginSence.Init 200"), log.rfind("LoginSence.Init 200")) << c.name;
+        EXPECT_GE(server.RequestCount(bundle), 1u) << c.name;
+    }
+}
+
+// A game server that floods the connection with frames too short for the
+// sample's message: each is logged, none raises a script error, and a
+// well-formed frame after them still reads.
+TEST_F(RunnerTest, AFloodOfShortFramesFromTheGameServerRaisesNoScriptError) {
+    constexpr int kShort = 400;
+    std::string frames;
+    auto frame = [&frames](uint16_t id, const std::string& payload) {
+        const uint16_t size = static_cast<uint16_t>(payload.size());
+        frames += static_cast<char>(id & 0xff);
+        frames += static_cast<char>(id >> 8);
+        frames += static_cast<char>(size & 0xff);
+        frames += static_cast<char>(size >> 8);
+        frames += payload;
+    };
+    for (int i = 0; i < kShort; ++i) frame(static_cast<uint16_t>(2000 + i), std::string(i % 4, 'x'));
+    frame(7, std::string("\x05\x00\x00\x00ok", 6));
+
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t size = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    const int port = ntohs(address.sin_port);
+    // Sends the flood to the first connection and holds it open until the
+    // runner has gone; bounded by the poll.
+    std::thread server([listener, &frames] {
+        pollfd waiting{listener, POLLIN, 0};
+        if (poll(&waiting, 1, 60000) != 1) return;
+        const int peer = accept(listener, nullptr, nullptr);
+        if (peer < 0) return;
+        for (size_t sent = 0; sent < frames.size();) {
+            const ssize_t n = send(peer, frames.data() + sent, frames.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        char sink[256];
+        while (recv(peer, sink, sizeof sink, 0) > 0) {
+        }
+        close(peer);
+    });
+
+    std::string log;
+    const std::string where = "127.0.0.1:" + std::to_string(port);
+    const int code = RunSample({"--game-server", where}, log);
+    shutdown(listener, SHUT_RDWR);
+    close(listener);
+    server.join();
+    EXPECT_EQ(code, 0) << log;
+    size_t shortLines = 0;
+    for (const auto& line : GameServerLines(log))
+        if (line.find("too short to read") != std::string::npos) ++shortLines;
+    EXPECT_EQ(shortLines, static_cast<size_t>(kShort)) << log;
+    EXPECT_NE(log.find("game server: frame 2001 came back with 1 bytes, too short to read"),
+              std::string::npos);
+    EXPECT_NE(log.find("game server: frame 7 came back: 5, ok"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[Exception]"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+    EXPECT_NE(log.find("the sample game is running"), std::string::npos) << log;
+}
+
+// A run whose frames end before the login scene's hook ran is a stuck
+// start, told apart from a good run (0) and a fatal error (1).
+TEST_F(RunnerTest, ARunThatEndsBeforeTheLoginSceneExitsWithThree) {
+    struct Case {
+        std::vector<std::string> length;
+        // The frame count the message names; 0: whatever ran in the time.
+        long long frames;
+    };
+    for (const auto& c : std::vector<Case>{{{"--frames", "2"}, 2}, {{"--seconds", "0.05"}, 0}}) {
+        FreshDevice();
+        std::string log;
+        double seconds = 0;
+        EXPECT_EQ(RunSampleFor(c.length, {}, log, seconds), 3) << c.length[0] << "\n" << log;
+        const std::string said = "lumara: the game did not reach its login scene within ";
+        const auto at = log.find(said);
+        ASSERT_NE(at, std::string::npos) << c.length[0] << "\n" << log;
+        const long long frames = std::stoll(log.substr(at + said.size()));
+        EXPECT_GT(frames, 0) << log;
+        if (c.frames > 0) {
+            EXPECT_EQ(frames, c.frames) << log;
+        }
+        EXPECT_NE(log.find(" frames", at + said.size()), std::string::npos) << log;
+        EXPECT_EQ(log.find("LoginSence.Init"), std::string::npos) << log;
+        EXPECT_EQ(log.find("lumara: ran "), std::string::npos) << log;
+    }
 }
 
 }  // namespace
