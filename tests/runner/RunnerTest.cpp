@@ -448,9 +448,10 @@ TEST_F(RunnerTest, AServerAnswerThatDoesNotReadMeansNoUpdate) {
 }
 
 // A download that fails ends as a completed one does, in a soft restart,
-// and the game goes on. Only the main scene's bundle changes here: what is
-// under test is the sample's step, not the version data the framework
-// keeps after a failed download, which the Lua bundle's restart reads.
+// and the game goes on. Only the main scene's bundle changes here, so the
+// Lua sources of the restarted VM do not hang on the version data the
+// framework keeps after a failed download: the step under test is the
+// sample's.
 TEST_F(RunnerTest, AFailedUpdateRestartsTheScriptsSoftlyAndTheGameGoesOn) {
     const std::string packed = PackNextVersion("server", "2", "", "Curtain");
     ASSERT_FALSE(HasFailure());
