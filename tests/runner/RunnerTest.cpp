@@ -53,6 +53,14 @@ public:
         Wait(10s);
     }
     bool Started() const { return m_pid > 0; }
+    // Ends it at once, as a power cut would: no clean-up of any kind.
+    void Kill() {
+        if (m_pid <= 0 || m_exited) return;
+        kill(m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_exited = true;
+    }
     // The exit code, or -1 when it did not end in time (it is then killed).
     int Wait(std::chrono::seconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
@@ -154,6 +162,38 @@ protected:
         }
         return 0;
     }
+    // Packs the sample's next content version, whose login module logs one
+    // line more, and serves it: version data at "/cdn/", bundles below
+    // "/cdn/android/2/".
+    void ServeNextVersion(testsupport::LoopbackHttpServer& server) {
+        namespace fs = std::filesystem;
+        const std::string stage = dir + "/stage2";
+        fs::copy(kBin + "/sample/stage", stage, fs::copy_options::recursive);
+        const std::string login = stage + "/lua/lua64/code/game/loginsence.lua.bytes";
+        std::string code = ReadFile(login);
+        const std::string tail = "\nreturn LoginSence";
+        ASSERT_NE(code.rfind(tail), std::string::npos);
+        code.insert(code.rfind(tail), "\nlog(\"content 2: the updated login module runs\")");
+        std::ofstream(login, std::ios::trunc) << code;
+        std::string pack = ReadFile(stage + "/pack.json");
+        const std::string version = "\"resourceVersion\": \"1\"";
+        ASSERT_NE(pack.find(version), std::string::npos);
+        pack.replace(pack.find(version), version.size(), "\"resourceVersion\": \"2\"");
+        std::ofstream(stage + "/pack.json", std::ios::trunc) << pack;
+        Child packer({kBin + "/tools/packer/lumara-pack", stage, dir + "/server", "--config",
+                      std::string(LUMARA_SOURCE_DIR) + "/sample/builtin/FrameWorkConfig.asset", "--quiet"},
+                     dir + "/pack.out");
+        ASSERT_EQ(packer.Wait(120s), 0) << ReadFile(dir + "/pack.out");
+
+        for (const auto& entry : fs::recursive_directory_iterator(dir + "/server")) {
+            if (!entry.is_regular_file()) continue;
+            const std::string name = fs::relative(entry.path(), dir + "/server").generic_string();
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            server.Serve("/cdn/" + name, body);
+            server.Serve("/cdn/android/2/" + name, body);
+        }
+    }
     static std::vector<std::string> GameServerLines(const std::string& log) {
         std::vector<std::string> out;
         for (const auto& line : Lines(log))
@@ -227,41 +267,15 @@ TEST_F(RunnerTest, AMalformedGameServerAddressIsRefusedBeforeAnythingStarts) {
 // version, whose login module logs one line more when it loads. The first
 // start fetches it, restarts the scripts softly, and the new module runs.
 TEST_F(RunnerTest, TheSampleUpdatesFromAContentServerAndRunsTheNewCodeAfterTheSoftRestart) {
-    namespace fs = std::filesystem;
-    const std::string stage = dir + "/stage2";
-    fs::copy(kBin + "/sample/stage", stage, fs::copy_options::recursive);
-    const std::string login = stage + "/lua/lua64/code/game/loginsence.lua.bytes";
-    std::string code = ReadFile(login);
-    const std::string tail = "\nreturn LoginSence";
-    ASSERT_NE(code.rfind(tail), std::string::npos);
-    code.insert(code.rfind(tail), "\nlog(\"content 2: the updated login module runs\")");
-    std::ofstream(login, std::ios::trunc) << code;
-    std::string pack = ReadFile(stage + "/pack.json");
-    const std::string version = "\"resourceVersion\": \"1\"";
-    ASSERT_NE(pack.find(version), std::string::npos);
-    pack.replace(pack.find(version), version.size(), "\"resourceVersion\": \"2\"");
-    std::ofstream(stage + "/pack.json", std::ios::trunc) << pack;
-    Child packer({kBin + "/tools/packer/lumara-pack", stage, dir + "/server", "--config",
-                  std::string(LUMARA_SOURCE_DIR) + "/sample/builtin/FrameWorkConfig.asset", "--quiet"},
-                 dir + "/pack.out");
-    ASSERT_EQ(packer.Wait(120s), 0) << ReadFile(dir + "/pack.out");
-
-    // Version data at the base URL, bundles below "android/2/".
     testsupport::LoopbackHttpServer server;
-    for (const auto& entry : fs::recursive_directory_iterator(dir + "/server")) {
-        if (!entry.is_regular_file()) continue;
-        const std::string name = fs::relative(entry.path(), dir + "/server").generic_string();
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        server.Serve("/cdn/" + name, body);
-        server.Serve("/cdn/android/2/" + name, body);
-    }
-
+    ASSERT_NO_FATAL_FAILURE(ServeNextVersion(server));
     std::string log;
     EXPECT_EQ(RunSample({"--content-server", server.Url("/cdn")}, log), 0) << log;
-    const std::vector<std::string> order{"LoginSence.Init nil", "hot update: content 2, 1 bundles to fetch",
+    const std::vector<std::string> order{"LoginSence.Init nil",
+                                         "hot update: content 2, 1 bundles to fetch",
                                          "hot update: content 2 installed, restarting",
-                                         "content 2: the updated login module runs", "LoginSence.Init 200",
+                                         "content 2: the updated login module runs",
+                                         "LoginSence.Init 200",
                                          "the sample game is running"};
     size_t at = 0;
     for (const auto& line : order) {
@@ -279,6 +293,52 @@ TEST_F(RunnerTest, TheSampleUpdatesFromAContentServerAndRunsTheNewCodeAfterTheSo
     EXPECT_NE(log.find("hot update: content 2 is what is installed"), std::string::npos) << log;
     EXPECT_NE(log.find("content 2: the updated login module runs"), std::string::npos) << log;
     EXPECT_EQ(server.RequestCount("/cdn/android/2/lua/lua64.bndl"), 0u);
+}
+
+// The runner killed while the content server holds the update's bundle
+// downloads (answers delayed, or bodies stalled after 4 KiB), after the
+// version data was fetched and adopted: a start without a server runs the
+// installed game, and a start with a healthy server installs the update.
+TEST_F(RunnerTest, ARunnerKilledDuringTheUpdateStartsTheInstalledGameAndUpdatesLater) {
+    testsupport::LoopbackHttpServer server;
+    ASSERT_NO_FATAL_FAILURE(ServeNextVersion(server));
+    const std::string bundle = "/cdn/android/2/lua/lua64.bndl";
+    testsupport::HttpBehaviour delayed;
+    delayed.headerDelayMs = 60000;
+    testsupport::HttpBehaviour stalled;
+    stalled.stallAfter = 4096;
+    stalled.stallMs = 60000;
+    for (const auto& [name, behaviour] :
+         {std::pair{"headers delayed", delayed}, std::pair{"body stalled", stalled}}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(dir + "/device");
+        server.SetBehaviour(bundle, behaviour);
+        server.ClearLog();
+        {
+            Child lumara({kBin + "/apps/lumara/lumara", "--device", dir + "/device", "--packaged",
+                          kBin + "/sample/packaged", "--builtin", kBin + "/sample/builtin", "--frames",
+                          "6000", "--content-server", server.Url("/cdn/")},
+                         dir + "/killed.out");
+            ASSERT_TRUE(lumara.Started());
+            const auto end = std::chrono::steady_clock::now() + 60s;
+            while (server.RequestCount(bundle) == 0 && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(20ms);
+            ASSERT_GT(server.RequestCount(bundle), 0u) << ReadFile(dir + "/killed.out");
+            std::this_thread::sleep_for(300ms);
+            lumara.Kill();
+        }
+        std::string log;
+        EXPECT_EQ(RunSample({}, log), 0) << log;
+        EXPECT_NE(log.find("LoginSence.Init nil"), std::string::npos) << log;
+        EXPECT_EQ(log.find("content 2: the updated login module runs"), std::string::npos) << log;
+
+        server.SetBehaviour(bundle, {});
+        EXPECT_EQ(RunSample({"--content-server", server.Url("/cdn/")}, log), 0) << log;
+        EXPECT_NE(log.find("content 2: the updated login module runs"), std::string::npos) << log;
+        EXPECT_EQ(RunSample({}, log), 0) << log;
+        EXPECT_NE(log.find("content 2: the updated login module runs"), std::string::npos) << log;
+    }
+    server.Stop();
 }
 
 TEST_F(RunnerTest, AContentServerThatIsNoURLIsRefusedBeforeAnythingStarts) {
