@@ -309,5 +309,21 @@ TEST_F(UpdateCommitTest, AMissingDownloadedBundleFallsBackToAnIdenticalPackagedC
     EXPECT_EQ(stored->GetAssetInfo("dlc1/same.bndl")->Rounting, RountingType::Update);
 }
 
+// With no usable main Lua bundle the start cannot go on; the registry says
+// which bundle, which file and why, for the start-up's failure message.
+TEST_F(UpdateCommitTest, AnUnusableMainLuaBundleIsNamedWithItsFileAndWhy) {
+    UseConfig({{"/", true}});
+    auto main = MakeVersion("/", {MakeRecord("lua/lua64.bndl", "new lua", RountingType::Update)});
+    Register(main);
+    AssetBundleVersionControl::Instance().OverrideVersionConfig(main);
+    LoadCatalogue();
+    EXPECT_EQ(AssetBundleVersionControl::Instance().MainLuaBundleProblem(),
+              "the bundle 'lua/lua64.bndl' is routed to '" + Downloaded("lua/lua64.bndl") +
+                  "', but the file is missing, and the application package holds no copy with its MD5");
+    Write(Downloaded("lua/lua64.bndl"), "new lua");
+    LoadCatalogue();
+    EXPECT_EQ(AssetBundleVersionControl::Instance().MainLuaBundleProblem(), "");
+}
+
 }  // namespace
 }  // namespace updatetest
