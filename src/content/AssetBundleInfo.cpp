@@ -22,10 +22,14 @@ constexpr const char* kReaderNil = "AssetBundle Info Unserialize BinaryReader ni
 
 int GroupShift(ApplicationQuality quality) {
     switch (quality) {
-        case ApplicationQuality::Low: return 0;
-        case ApplicationQuality::Medium: return 4;
-        case ApplicationQuality::High: return 8;
-        default: return -1;
+        case ApplicationQuality::Low:
+            return 0;
+        case ApplicationQuality::Medium:
+            return 4;
+        case ApplicationQuality::High:
+            return 8;
+        default:
+            return -1;
     }
 }
 
@@ -49,19 +53,29 @@ uint32_t AssetBundleInfo::SetCacheType(ApplicationQuality quality, AssetBundleCa
 
 uint32_t AssetBundleInfo::SetCacheType(ApplicationQuality quality, uint32_t type) {
     switch (quality) {
-        case ApplicationQuality::Low: acheTypeValue = type | (acheTypeValue & 0xFFF0u); break;
-        case ApplicationQuality::Medium: acheTypeValue = (acheTypeValue & 0xFF0Fu) | (type << 4); break;
-        case ApplicationQuality::High: acheTypeValue = (acheTypeValue & 0xF0FFu) | (type << 8); break;
-        default: break;
+        case ApplicationQuality::Low:
+            acheTypeValue = type | (acheTypeValue & 0xFFF0u);
+            break;
+        case ApplicationQuality::Medium:
+            acheTypeValue = (acheTypeValue & 0xFF0Fu) | (type << 4);
+            break;
+        case ApplicationQuality::High:
+            acheTypeValue = (acheTypeValue & 0xF0FFu) | (type << 8);
+            break;
+        default:
+            break;
     }
     return acheTypeValue;
 }
 
 std::string AssetBundleInfo::AssetBundlePath() const {
     switch (Rounting) {
-        case RountingType::Web: return {};
-        case RountingType::Update: return PathTool::CombineChecked(PathTool::DownLoadPath(), assetBundleName);
-        default: return PathTool::CombineChecked(PathTool::AssetBundleBuildPath, assetBundleName);
+        case RountingType::Web:
+            return {};
+        case RountingType::Update:
+            return PathTool::CombineChecked(PathTool::DownLoadPath(), assetBundleName);
+        default:
+            return PathTool::CombineChecked(PathTool::AssetBundleBuildPath, assetBundleName);
     }
 }
 
@@ -81,6 +95,7 @@ bool AssetBundleInfo::CheckInPath(const std::string& filePath) const {
 
 bool AssetBundleInfo::IsExist() const {
     if (Rounting == RountingType::Local) return true;
+    if (PendingChange) return false;
     try {
         return CheckInPath(PathTool::CombineChecked(PathTool::DownLoadPath(), assetBundleName));
     } catch (...) {
@@ -95,7 +110,7 @@ bool AssetBundleInfo::IsExist() const {
 bool AssetBundleInfo::VerifyIntegrity(const AssetBundleInfo* compare) const {
     if (Rounting == RountingType::Web) return false;
     if (Rounting == RountingType::Update &&
-        !CheckInPath(PathTool::CombineChecked(PathTool::DownLoadPath(), assetBundleName)))
+        (PendingChange || !CheckInPath(PathTool::CombineChecked(PathTool::DownLoadPath(), assetBundleName))))
         return false;
     if (compare && (compare->md5key != md5key || compare->size != size)) return false;
     return true;
@@ -154,7 +169,7 @@ void AssetBundleInfo::Serialize_V3(ByteWriter& writer) const {
 
 void AssetBundleInfo::Deserialize_V1(BinaryReader& reader) {
     std::string name = reader.ReadString();
-    ContentNames::CheckRelativeName(name, "the bundle name");
+    ContentNames::CheckBundleName(name, "the bundle name");
     assetBundleName = std::move(name);
     size = reader.ReadUInt32();
     md5key = reader.ReadString();
@@ -172,8 +187,8 @@ void AssetBundleInfo::Deserialize_V3(BinaryReader& reader) {
     DependsAssetBundles.clear();
     int32_t count = reader.ReadInt32();
     if (count < 0)
-        throw std::out_of_range(fmt::format("Failed to read the dependencies of '{}': the count {} is negative.",
-                                            assetBundleName, count));
+        throw std::out_of_range(fmt::format(
+            "Failed to read the dependencies of '{}': the count {} is negative.", assetBundleName, count));
     // Every name takes at least its length byte, so what remains bounds the
     // room to reserve.
     DependsAssetBundles.reserve(std::min(static_cast<size_t>(count), reader.Remaining()));
@@ -185,9 +200,10 @@ void AssetBundleInfo::Deserialize_V3(BinaryReader& reader) {
 }
 
 std::string AssetBundleInfo::ToString() const {
-    return fmt::format("name:{0},Size:{1} Kb,Md5:{2},Routing:{3},compressionType:{4},PackageVersion:{5},PackageID:{6}\n",
-                       assetBundleName, size, md5key, RountingTypeName(Rounting), CompressionTypeName(compressionType),
-                       PackageVersion, PackageId);
+    return fmt::format(
+        "name:{0},Size:{1} Kb,Md5:{2},Routing:{3},compressionType:{4},PackageVersion:{5},PackageID:{6}\n",
+        assetBundleName, size, md5key, RountingTypeName(Rounting), CompressionTypeName(compressionType),
+        PackageVersion, PackageId);
 }
 
 }  // namespace FrameWork

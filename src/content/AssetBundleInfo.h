@@ -31,6 +31,11 @@ public:
     int32_t PackageVersion = 0;
     int32_t PackageId = 0;
     std::vector<std::string> DependsAssetBundles;
+    // Set while this record belongs to pending version data and differs
+    // from the installed record (or the device has none): the file in the
+    // download folder is then the installed bundle, not this one, whatever
+    // its size says. Never stored in a file.
+    bool PendingChange = false;
 
     bool CacheType(ApplicationQuality quality, AssetBundleCacheType type) const;
     AssetBundleCacheType CacheType(ApplicationQuality quality) const;
@@ -48,7 +53,8 @@ public:
     // there and match the MD5 (DownLoadMD5Check) or the size; an MD5 failure
     // raises.
     bool CheckInPath(const std::string& filePath) const;
-    // CheckInPath of the downloaded copy; failures are reported and give false.
+    // CheckInPath of the downloaded copy; failures are reported and give
+    // false. A PendingChange record has no downloaded copy yet.
     bool IsExist() const;
     bool VerifyIntegrity(const AssetBundleInfo* compare) const;
 

@@ -9,6 +9,7 @@
 #include "content/AssetBundleRouting.h"
 #include "content/CatalogueLock.h"
 #include "content/ContentNames.h"
+#include "content/PendingVersionData.h"
 #include "content/ResManager.h"
 #include "framework/FileHelper.h"
 #include "framework/GameConfig.h"
@@ -63,24 +64,155 @@ bool LoadNonEmptyBytes(std::optional<std::string>& buffer, const Read& read) {
     return false;
 }
 
+// The main Lua bundle, whichever width this process loads.
+bool IsMainLuaBundle(std::string_view name) {
+    return name == (sizeof(void*) == 4 ? "lua/lua32.bndl" : "lua/lua64.bndl");
+}
+
+// Written by the main thread while the registry loads, read by the Lua host
+// when the sources do not start.
+std::string& MainLuaProblem() {
+    static std::string problem;
+    return problem;
+}
+
 }  // namespace
 
 std::string AssetBundleVersionControl::DownLoadPathOf(const std::string& relativePath) {
     return PathTool::CombineChecked(PathTool::DownLoadPath(), relativePath);
 }
 
-::FrameWork::FrameWorkConfig* AssetBundleVersionControl::FrameWorkConfig() { return GameConfig::Config(); }
+::FrameWork::FrameWorkConfig* AssetBundleVersionControl::FrameWorkConfig() {
+    return GameConfig::Config();
+}
 
 void AssetBundleVersionControl::ClearTables() {
     auto guard = CatalogueLock::Write();
     if (_packageVersionInfo) _packageVersionInfo->Clear();
     if (_assetBundleInfo) _assetBundleInfo->Clear();
+    _pending.clear();
 }
 
 void AssetBundleVersionControl::NewTables() {
     auto guard = CatalogueLock::Write();
     _packageVersionInfo.emplace();
     _assetBundleInfo.emplace();
+    _pending.clear();
+}
+
+void AssetBundleVersionControl::SetPending(const std::string& packagePath, PendingEntry entry) {
+    auto guard = CatalogueLock::Write();
+    for (auto& slot : _pending) {
+        if (slot.first == packagePath) {
+            slot.second = std::move(entry);
+            return;
+        }
+    }
+    _pending.emplace_back(packagePath, std::move(entry));
+}
+
+std::optional<AssetBundleVersionControl::PendingEntry> AssetBundleVersionControl::GetPending(
+    std::string_view packagePath) const {
+    auto guard = CatalogueLock::Read();
+    for (const auto& slot : _pending)
+        if (slot.first == packagePath) return slot.second;
+    return std::nullopt;
+}
+
+std::optional<std::string> AssetBundleVersionControl::PendingPackageOf(
+    const AssetBundleVersionInfo* versionInfo) const {
+    auto guard = CatalogueLock::Read();
+    for (const auto& slot : _pending)
+        if (versionInfo && slot.second.pending.get() == versionInfo) return slot.first;
+    return std::nullopt;
+}
+
+void AssetBundleVersionControl::ClearPending(std::string_view packagePath) {
+    auto guard = CatalogueLock::Write();
+    for (auto it = _pending.begin(); it != _pending.end(); ++it) {
+        if (it->first != packagePath) continue;
+        if (it->second.pending)
+            it->second.pending->Infos()->ForEach(
+                [](const std::string&, std::shared_ptr<AssetBundleInfo>& record) {
+                    if (record) record->PendingChange = false;
+                });
+        _pending.erase(it);
+        return;
+    }
+}
+
+bool AssetBundleVersionControl::SaveVersionData(AssetBundleVersionInfo& versionInfo) const {
+    std::optional<std::string> pendingPath;
+    {
+        auto guard = CatalogueLock::Read();
+        for (const auto& slot : _pending) {
+            if (slot.second.pending.get() == &versionInfo || slot.first == versionInfo.PackagePathName) {
+                pendingPath = PendingVersionData::PendingPath(slot.second.installedName);
+                break;
+            }
+        }
+    }
+    try {
+        if (pendingPath) return versionInfo.SerializeNew(*pendingPath, false);
+        return versionInfo.SerializeNew(&AssetBundleVersionControl::DownLoadPathOf);
+    } catch (...) {
+        Util::LogFirebaseException(fmt::format("Failed to save the version data of '{}': {}",
+                                               versionInfo.PackagePathName,
+                                               ContentNames::CurrentExceptionText()));
+        return false;
+    }
+}
+
+std::string AssetBundleVersionControl::MainLuaBundleProblem() const {
+    return MainLuaProblem();
+}
+
+void AssetBundleVersionControl::PublishVersionDataNames(const AssetPackageConfig& config) {
+    std::vector<std::string> names;
+    if (config.AssetPackagePaths)
+        for (const auto& slot : *config.AssetPackagePaths)
+            if (slot.value) names.push_back(slot.value->VersionDataPath);
+    ContentNames::SetVersionDataNames(std::move(names));
+}
+
+void AssetBundleVersionControl::CheckDownloadedRecords(AssetBundleVersionInfo& info,
+                                                       const std::string& packagedName) {
+    std::shared_ptr<AssetBundleVersionInfo> packaged;
+    bool packagedRead = false;
+    info.Infos()->ForEach([&](const std::string& name, std::shared_ptr<AssetBundleInfo>& record) {
+        if (!record || record->Rounting != RountingType::Update) return;
+        std::string file;
+        std::string why;
+        try {
+            file = DownLoadPathOf(name);
+            if (!FileHelper::FileExists(file))
+                why = "the file is missing";
+            else if (FileHelper::fileSize(file) != static_cast<int64_t>(record->size))
+                why = fmt::format("the file has {} bytes, not {}", FileHelper::fileSize(file), record->size);
+        } catch (...) {
+            why = ContentNames::CurrentExceptionText();
+        }
+        if (why.empty()) return;
+        if (!packagedRead) {
+            packagedRead = true;
+            std::optional<std::string> buffer;
+            auto read = std::make_shared<AssetBundleVersionInfo>(info.PackagePathName);
+            if (LoadFileBytesFromDocument(packagedName, buffer) && read->DeserializeNew(*buffer))
+                packaged = std::move(read);
+        }
+        auto copy = packaged ? packaged->GetAssetInfo(name) : nullptr;
+        if (copy && copy->md5key == record->md5key) {
+            // Only this run's routing: the record stays as the server sent it.
+            record->Rounting = RountingType::Local;
+            return;
+        }
+        const std::string problem = fmt::format(
+            "the bundle '{}' is routed to '{}', but {}, and the application package holds no copy "
+            "with its MD5",
+            name, file, why);
+        if (IsMainLuaBundle(name)) MainLuaProblem() = problem;
+        Util::LogFirebaseException("Failed to route a downloaded bundle: " + problem + ".");
+    });
 }
 
 host::Routine AssetBundleVersionControl::AsyInitialize(ProcessFunc onProcess) {
@@ -105,6 +237,7 @@ void AssetBundleVersionControl::LoadSplitConfig() {
     if (!AssetBundleRouting::Instance().OverrideInstall) {
         auto downloaded = std::make_shared<AssetPackageConfig>();
         if (LoadFileBytesFromPersistent(name, buffer) && downloaded->Deserialize(*buffer)) {
+            PublishVersionDataNames(*downloaded);
             auto guard = CatalogueLock::Write();
             _assetPackageConfig = std::move(downloaded);
             return;
@@ -112,6 +245,7 @@ void AssetBundleVersionControl::LoadSplitConfig() {
     }
     auto packaged = std::make_shared<AssetPackageConfig>();
     if (LoadFileBytesFromDocument(name, buffer) && packaged->Deserialize(*buffer)) {
+        PublishVersionDataNames(*packaged);
         {
             auto guard = CatalogueLock::Write();
             _assetPackageConfig = packaged;
@@ -144,12 +278,14 @@ void AssetBundleVersionControl::LoadPackage(const AssetPackagePath& entry) {
 }
 
 void AssetBundleVersionControl::LoadAssetBundleInfo() {
+    MainLuaProblem().clear();
     auto entries = BeginPackageLoad();
     if (!entries) return;
     for (const auto& entry : *entries) LoadPackage(*entry);
 }
 
 host::Routine AssetBundleVersionControl::AsyLoadAssetBundleInfo(ProcessFunc OnProcess) {
+    MainLuaProblem().clear();
     auto entries = BeginPackageLoad();
     if (!entries) co_return;
     for (const auto& entry : *entries) {
@@ -160,9 +296,8 @@ host::Routine AssetBundleVersionControl::AsyLoadAssetBundleInfo(ProcessFunc OnPr
     co_await host::WaitNextFrame{};
 }
 
-std::shared_ptr<AssetBundleVersionInfo> AssetBundleVersionControl::LoadBundleInfoConfig(const std::string& packagePath,
-                                                                                         const std::string& versionPath,
-                                                                                         bool /*builtin*/) {
+std::shared_ptr<AssetBundleVersionInfo> AssetBundleVersionControl::LoadBundleInfoConfig(
+    const std::string& packagePath, const std::string& versionPath, bool /*builtin*/) {
     auto info = std::make_shared<AssetBundleVersionInfo>(packagePath);
     info->VersionFileRelativePath(versionPath);
     std::string newName;
@@ -175,11 +310,18 @@ std::shared_ptr<AssetBundleVersionInfo> AssetBundleVersionControl::LoadBundleInf
     }
     std::optional<std::string> buffer;
     const auto& routing = AssetBundleRouting::Instance();
-    if (!routing.OverrideInstall && !routing.FirstInstall) {
-        if (LoadFileBytesFromPersistent(newName, buffer) && info->DeserializeNew(*buffer)) return info;
+    const bool packagedWins = routing.OverrideInstall || routing.FirstInstall;
+    // An update cut off earlier is finished or undone before its package loads.
+    PendingVersionData::Recover(newName, packagedWins);
+    if (!packagedWins) {
+        if (LoadFileBytesFromPersistent(newName, buffer) && info->DeserializeNew(*buffer)) {
+            CheckDownloadedRecords(*info, newName);
+            return info;
+        }
     }
     // A failed read above keeps the name this object had before it.
-    if (LoadFileBytesFromDocument(info->NewVersionFileRelativePath(), buffer) && info->DeserializeNew(*buffer)) {
+    if (LoadFileBytesFromDocument(info->NewVersionFileRelativePath(), buffer) &&
+        info->DeserializeNew(*buffer)) {
         try {
             info->SerializeNew(&AssetBundleVersionControl::DownLoadPathOf);
         } catch (...) {
@@ -193,7 +335,8 @@ std::shared_ptr<AssetBundleVersionInfo> AssetBundleVersionControl::LoadBundleInf
 
 bool AssetBundleVersionControl::LoadFileBytesFromPersistent(const std::string& relativePath,
                                                             std::optional<std::string>& buffer) {
-    return LoadNonEmptyBytes(buffer, [&] { return FileHelper::ReadPersistentFileBytes(DownLoadPathOf(relativePath)); });
+    return LoadNonEmptyBytes(
+        buffer, [&] { return FileHelper::ReadPersistentFileBytes(DownLoadPathOf(relativePath)); });
 }
 
 bool AssetBundleVersionControl::LoadFileBytesFromDocument(const std::string& relativePath,
@@ -204,7 +347,8 @@ bool AssetBundleVersionControl::LoadFileBytesFromDocument(const std::string& rel
     });
 }
 
-std::shared_ptr<AssetBundleInfo> AssetBundleVersionControl::GetAssetBundleInfo(std::string_view bundleName) const {
+std::shared_ptr<AssetBundleInfo> AssetBundleVersionControl::GetAssetBundleInfo(
+    std::string_view bundleName) const {
     auto guard = CatalogueLock::Read();
     if (!_assetBundleInfo) return nullptr;
     for (const auto& slot : *_assetBundleInfo) {
@@ -228,8 +372,8 @@ bool AssetBundleVersionControl::ContainAssetBundleVersionInfo(std::string_view p
     return _packageVersionInfo && _packageVersionInfo->Contains(packPath);
 }
 
-void AssetBundleVersionControl::LoadAssetBundlerVersionInfo(const std::string& packagePath,
-                                                            const std::shared_ptr<AssetBundleVersionInfo>& versionInfo) {
+void AssetBundleVersionControl::LoadAssetBundlerVersionInfo(
+    const std::string& packagePath, const std::shared_ptr<AssetBundleVersionInfo>& versionInfo) {
     if (!versionInfo || packagePath.empty()) return;
     auto guard = CatalogueLock::Write();
     if (!_packageVersionInfo) _packageVersionInfo.emplace();
@@ -239,24 +383,28 @@ void AssetBundleVersionControl::LoadAssetBundlerVersionInfo(const std::string& p
 }
 
 void AssetBundleVersionControl::IndexAssetBundleInfoData(
-    const std::string& packagePath, const std::shared_ptr<AssetBundleVersionInfo::RecordDictionary>& bundleInfo) {
+    const std::string& packagePath,
+    const std::shared_ptr<AssetBundleVersionInfo::RecordDictionary>& bundleInfo) {
     auto guard = CatalogueLock::Write();
     if (!_assetBundleInfo) _assetBundleInfo.emplace();
     _assetBundleInfo->Set(packagePath, bundleInfo);
 }
 
-void AssetBundleVersionControl::AddAssetBundleVersionInfo(const std::shared_ptr<AssetBundleVersionInfo>& versionInfo) {
+void AssetBundleVersionControl::AddAssetBundleVersionInfo(
+    const std::shared_ptr<AssetBundleVersionInfo>& versionInfo) {
     if (!versionInfo) return;
     auto guard = CatalogueLock::Write();
     if (!_packageVersionInfo) _packageVersionInfo.emplace();
     _packageVersionInfo->Add(versionInfo->PackagePathName, versionInfo);
 }
 
-void AssetBundleVersionControl::OverrideVersionConfig(const std::shared_ptr<AssetBundleVersionInfo>& versionInfo) {
+void AssetBundleVersionControl::OverrideVersionConfig(
+    const std::shared_ptr<AssetBundleVersionInfo>& versionInfo) {
     if (!versionInfo) return;
     if (versionInfo->LastReadFailed()) {
-        Util::LogFirebaseException(fmt::format(
-            "Failed to override the version data of '{}': its last read failed.", versionInfo->PackagePathName));
+        Util::LogFirebaseException(
+            fmt::format("Failed to override the version data of '{}': its last read failed.",
+                        versionInfo->PackagePathName));
         return;
     }
     {
@@ -264,7 +412,7 @@ void AssetBundleVersionControl::OverrideVersionConfig(const std::shared_ptr<Asse
         if (!_packageVersionInfo) _packageVersionInfo.emplace();
         _packageVersionInfo->Set(versionInfo->PackagePathName, versionInfo);
     }
-    versionInfo->SerializeNew(&AssetBundleVersionControl::DownLoadPathOf);
+    SaveVersionData(*versionInfo);
 }
 
 bool AssetBundleVersionControl::RemoveAssetBunldeVersionInfo(std::string_view packagePath) {
@@ -272,16 +420,19 @@ bool AssetBundleVersionControl::RemoveAssetBunldeVersionInfo(std::string_view pa
     auto guard = CatalogueLock::Write();
     if (!_packageVersionInfo || !_packageVersionInfo->Remove(packagePath)) return false;
     if (_assetBundleInfo) _assetBundleInfo->Remove(packagePath);
+    // Its pending data goes with it; the copy on disk is settled at the next start.
+    std::erase_if(_pending, [&](const auto& slot) { return slot.first == packagePath; });
     return true;
 }
 
-void AssetBundleVersionControl::OverridePackageConfig(const std::shared_ptr<AssetPackageConfig>& packageConfig) {
+void AssetBundleVersionControl::OverridePackageConfig(
+    const std::shared_ptr<AssetPackageConfig>& packageConfig) {
     if (!packageConfig) return;
     if (!packageConfig->IsUsable()) {
-        Util::LogFirebaseException(fmt::format("Failed to override the split-package configuration: {}.",
-                                               packageConfig->LastDeserializeResult() == std::optional<bool>(false)
-                                                   ? "its last read failed"
-                                                   : "a table is absent"));
+        Util::LogFirebaseException(fmt::format(
+            "Failed to override the split-package configuration: {}.",
+            packageConfig->LastDeserializeResult() == std::optional<bool>(false) ? "its last read failed"
+                                                                                 : "a table is absent"));
         return;
     }
     std::vector<std::string> added;
@@ -294,6 +445,7 @@ void AssetBundleVersionControl::OverridePackageConfig(const std::shared_ptr<Asse
             if (!current || !current->Contains(slot.key)) added.push_back(slot.key);
         _assetPackageConfig = packageConfig;
     }
+    PublishVersionDataNames(*packageConfig);
     packageConfig->Serialize();
     if (auto* resources = ResManager::Instance())
         for (const auto& path : added) resources->LoadMapping(path);

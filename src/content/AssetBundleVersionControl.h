@@ -30,7 +30,8 @@ class FrameWorkConfig;
 class AssetBundleVersionControl : public Singleton<AssetBundleVersionControl> {
 public:
     using VersionTable = OrderedDictionary<std::string, std::shared_ptr<AssetBundleVersionInfo>>;
-    using IndexTable = OrderedDictionary<std::string, std::shared_ptr<AssetBundleVersionInfo::RecordDictionary>>;
+    using IndexTable =
+        OrderedDictionary<std::string, std::shared_ptr<AssetBundleVersionInfo::RecordDictionary>>;
     using ProcessFunc = std::function<void(float)>;
 
     // Loads configuration and registry over several frames; `onProcess`
@@ -47,8 +48,9 @@ public:
     bool ContainAssetBundleVersionInfo(std::string_view packPath) const;
     void LoadAssetBundlerVersionInfo(const std::string& packagePath,
                                      const std::shared_ptr<AssetBundleVersionInfo>& versionInfo);
-    void IndexAssetBundleInfoData(const std::string& packagePath,
-                                  const std::shared_ptr<AssetBundleVersionInfo::RecordDictionary>& bundleInfo);
+    void IndexAssetBundleInfoData(
+        const std::string& packagePath,
+        const std::shared_ptr<AssetBundleVersionInfo::RecordDictionary>& bundleInfo);
     void AddAssetBundleVersionInfo(const std::shared_ptr<AssetBundleVersionInfo>& versionInfo);
     // Registers it and writes it to the download folder; version data whose
     // last read failed is refused (reported, the current entry kept).
@@ -64,9 +66,33 @@ public:
     std::shared_ptr<AssetPackagePath> GetPackagePathItem(std::string_view path) const;
     std::shared_ptr<AssetPackageItem> GetPackageItem(int32_t packageId) const;
     // Every entry in table order; a callback's exception is swallowed.
-    void ForeachPackagePathItem(const std::function<void(const std::shared_ptr<AssetPackagePath>&)>& callback) const;
-    void ForeachPackageItem(const std::function<void(const std::shared_ptr<AssetPackageItem>&)>& callback) const;
+    void ForeachPackagePathItem(
+        const std::function<void(const std::shared_ptr<AssetPackagePath>&)>& callback) const;
+    void ForeachPackageItem(
+        const std::function<void(const std::shared_ptr<AssetPackageItem>&)>& callback) const;
     static ::FrameWork::FrameWorkConfig* FrameWorkConfig();
+
+    // Remote version data adopted for a package whose installed data it
+    // will replace once its bundles are on the device (PendingVersionData).
+    struct PendingEntry {
+        std::shared_ptr<AssetBundleVersionInfo> installed;
+        std::shared_ptr<AssetBundleVersionInfo> pending;
+        // The relative new-layout name of the installed file.
+        std::string installedName;
+    };
+    void SetPending(const std::string& packagePath, PendingEntry entry);
+    std::optional<PendingEntry> GetPending(std::string_view packagePath) const;
+    // The package whose pending data is `versionInfo`, if any.
+    std::optional<std::string> PendingPackageOf(const AssetBundleVersionInfo* versionInfo) const;
+    // Forgets the pending state of a package and clears its records'
+    // PendingChange marks.
+    void ClearPending(std::string_view packagePath);
+    // Writes version data in the new layout to the download folder: to the
+    // pending copy while its package has one, over the installed file
+    // otherwise. False (reported) when it does not write.
+    bool SaveVersionData(AssetBundleVersionInfo& versionInfo) const;
+    // Why the main Lua bundle could not be used at the last load, or empty.
+    std::string MainLuaBundleProblem() const;
 
     // Internal steps, public for the routing and the tests.
     void LoadSplitConfig();
@@ -76,9 +102,12 @@ public:
     // or override install, else the packaged copy (then written to the
     // download folder); none when neither reads.
     static std::shared_ptr<AssetBundleVersionInfo> LoadBundleInfoConfig(const std::string& packagePath,
-                                                                        const std::string& versionPath, bool builtin);
-    static bool LoadFileBytesFromPersistent(const std::string& relativePath, std::optional<std::string>& buffer);
-    static bool LoadFileBytesFromDocument(const std::string& relativePath, std::optional<std::string>& buffer);
+                                                                        const std::string& versionPath,
+                                                                        bool builtin);
+    static bool LoadFileBytesFromPersistent(const std::string& relativePath,
+                                            std::optional<std::string>& buffer);
+    static bool LoadFileBytesFromDocument(const std::string& relativePath,
+                                          std::optional<std::string>& buffer);
     // The join the registry writes through: the download folder and a name
     // that must stay inside it.
     static std::string DownLoadPathOf(const std::string& relativePath);
@@ -104,7 +133,14 @@ private:
         return out;
     }
 
+    // Routes, in memory, records of the download folder whose file is
+    // missing or cut to their packaged copy when that has the same MD5;
+    // reports the others.
+    static void CheckDownloadedRecords(AssetBundleVersionInfo& info, const std::string& packagedName);
+    static void PublishVersionDataNames(const AssetPackageConfig& config);
+
     std::shared_ptr<AssetPackageConfig> _assetPackageConfig;
+    std::vector<std::pair<std::string, PendingEntry>> _pending;
     std::optional<VersionTable> _packageVersionInfo;
     std::optional<IndexTable> _assetBundleInfo;
 };

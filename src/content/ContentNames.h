@@ -2,6 +2,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace FrameWork {
 
@@ -28,6 +29,20 @@ public:
     // Raise UnsafePathError naming `what` when the check fails.
     static void CheckRelativeName(std::string_view name, std::string_view what);
     static void CheckPackagePath(std::string_view path, std::string_view what);
+
+    // Whether a bundle name from version data would land on one of the
+    // framework's own files or folders in the download folder: version data
+    // (configured, or named by the split-package configuration in use, in
+    // either layout), the split-package configuration, anything ending in
+    // ".data" (pending copies, journals; the repair clean-up keeps them),
+    // the temporary and hot-update download folders. A bundle of such a
+    // name would overwrite the device's own state when moved in.
+    static bool IsFrameworkFileName(std::string_view name);
+    // A safe relative name that is no framework file; raises UnsafePathError.
+    static void CheckBundleName(std::string_view name, std::string_view what);
+    // The version-data names of the split-package configuration in use; the
+    // registry sets them whenever its configuration changes.
+    static void SetVersionDataNames(std::vector<std::string> names);
 
     // The text of the exception in flight (type and message) for reports.
     static std::string CurrentExceptionText();

@@ -81,6 +81,9 @@ public:
     // Test seam: runs between writing the temporary file and renaming it in
     // WritePersistentAssetFile; throwing from it simulates a failed write.
     static inline std::function<void()> WriteBeforeRename;
+    // Test seam: runs after each file MoveFolderFiles moved; a test process
+    // may end itself there to simulate a cut.
+    static inline std::function<void(const std::string& target)> AfterFolderFileMoved;
 };
 
 }  // namespace FrameWork

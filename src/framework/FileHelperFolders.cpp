@@ -101,6 +101,7 @@ bool TransferFolder(const std::string& sourcePath, const std::string& destPath, 
             if (!EnsureParent(target)) return false;
             if (move) {
                 if (!MoveOne(file.string(), target, true)) return false;
+                if (FileHelper::AfterFolderFileMoved) FileHelper::AfterFolderFileMoved(target);
             } else {
                 fs::copy_file(file, target, fs::copy_options::overwrite_existing);
             }

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "content/AssetBundleVersionControl.h"
 #include "framework/FrameWorkConfig.h"
 #include "framework/GameConfig.h"
 #include "framework/LMDebuger.h"
@@ -46,8 +47,9 @@ void OpenNativeModule(lua_State* L, lua_CFunction opener, const char* name) {
         luab::ProtectedCall(L, 0, 1);
     } catch (const luab::ScriptError& error) {
         lua_settop(L, top);
-        throw luab::ScriptError(std::string("Failed to open the native module '") + name + "': " + error.Message(),
-                                error.Traceback());
+        throw luab::ScriptError(
+            std::string("Failed to open the native module '") + name + "': " + error.Message(),
+            error.Traceback());
     }
     lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
     lua_pushvalue(L, -2);
@@ -77,7 +79,9 @@ void LuaManager::InstallDelegateFactory(std::shared_ptr<luab::DelegateFactory> f
     DelegateFactorySlot() = std::move(factory);
 }
 
-luab::DelegateFactory* LuaManager::CurrentDelegateFactory() { return DelegateFactorySlot().get(); }
+luab::DelegateFactory* LuaManager::CurrentDelegateFactory() {
+    return DelegateFactorySlot().get();
+}
 
 void LuaManager::DropVm() {
     UIUpdate.Release();
@@ -137,10 +141,13 @@ void LuaManager::LaunchState() {
             lua->Start();
         } catch (const luab::ScriptError& error) {
             if (!m_mainBundleMissing) throw;
+            // The registry knows why a downloaded main bundle is not usable.
+            const std::string why = AssetBundleVersionControl::Instance().MainLuaBundleProblem();
             throw luab::ScriptError(
-                "Failed to start the Lua VM: the Lua sources are unreadable (the main Lua bundle is missing or has no "
-                "route table). " +
-                    error.Message(),
+                "Failed to start the Lua VM: the Lua sources are unreadable (the main Lua bundle is missing "
+                "or has no "
+                "route table" +
+                    (why.empty() ? std::string() : ": " + why) + "). " + error.Message(),
                 error.Traceback());
         }
     }
@@ -153,7 +160,9 @@ void LuaManager::LaunchState() {
     loop->Bind(*lua);
 }
 
-void LuaManager::FireInit() { ExecuteMsg(MSG_LuaInit, {}); }
+void LuaManager::FireInit() {
+    ExecuteMsg(MSG_LuaInit, {});
+}
 
 void LuaManager::StartLuaVM() {
     Stage stage("Init LuaVM");
@@ -227,7 +236,9 @@ void LuaManager::LoadLuaFile() {
     if (luafileHelper) luafileHelper->LoadLuaFiles();
 }
 
-bool LuaManager::HasFile(const std::string& filename) { return luafileHelper ? luafileHelper->HasFile(filename) : true; }
+bool LuaManager::HasFile(const std::string& filename) {
+    return luafileHelper ? luafileHelper->HasFile(filename) : true;
+}
 
 void LuaManager::RequireState(const char* what) const {
     if (!lua || !lua->IsOpen())
@@ -264,7 +275,9 @@ std::optional<std::vector<luab::Value>> LuaManager::CallFunction(const std::stri
     return lua->CallFunction(funcName, args);
 }
 
-luab::Ref LuaManager::NewLuaTable() { return lua && lua->IsOpen() ? lua->NewTable() : luab::Ref{}; }
+luab::Ref LuaManager::NewLuaTable() {
+    return lua && lua->IsOpen() ? lua->NewTable() : luab::Ref{};
+}
 
 void LuaManager::LuaFullGC() {
     if (lua) lua->FullGC();
@@ -274,7 +287,9 @@ void LuaManager::LuaGCStep() {
     if (lua) lua->GCStep(0);
 }
 
-int LuaManager::LuaMemory() const { return lua ? lua->MemoryKB() : 0; }
+int LuaManager::LuaMemory() const {
+    return lua ? lua->MemoryKB() : 0;
+}
 
 void LuaManager::OnSceneUnLoad(const std::string& name) {
     if (!levelLoaded.IsPresent()) return;

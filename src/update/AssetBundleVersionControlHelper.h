@@ -51,12 +51,16 @@ public:
     // incomplete one.
     static bool CheckPackageAssetIsFullCompleted(const luab::Ref& packagePaths);
 
-    // Adopts remote version data for a package: drops the files it no longer
-    // vouches for (downloaded packages) or carries the routing over (built-in
-    // ones), saves it in the download folder and registers it. False, with
-    // nothing changed, without remote data or for a registered package the
+    // Adopts remote version data for a package: carries the routing over
+    // (built-in packages) and registers it, so the downloads are checked
+    // against it. For a package with installed data nothing installed
+    // changes: the data is saved as the pending copy beside the installed
+    // file and its changed bundles count as absent until
+    // AssetsVersionData.RefreshUpdateAssets commits them (PendingVersionData);
+    // a package the device never had is saved at once. False, with nothing
+    // changed, without remote data or for a registered package the
     // configuration has no entry for; false as well when the file cannot be
-    // saved (the registry then holds the data, the old file stays).
+    // saved (the registry then holds the data).
     static bool SyncRemoteVersionData(const std::string& packageName, const VersionInfo& remoteVersion);
     // New version data holding the unchanged records (the local ones, with
     // their routing); neither saved nor registered.

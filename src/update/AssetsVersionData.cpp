@@ -8,6 +8,7 @@
 
 #include "content/AssetBundleVersionControl.h"
 #include "content/ContentNames.h"
+#include "content/PendingVersionData.h"
 #include "content/ResManager.h"
 #include "framework/FileHelper.h"
 #include "framework/LMDebuger.h"
@@ -155,6 +156,7 @@ bool AssetsVersionData::RefreshUpdateAssets(const std::string& savePath, const l
             auto items = VersionLuaArray::Read(packagePathTable);
             if (!items) throw std::invalid_argument("the package path table is not a Lua array");
             auto& registry = AssetBundleVersionControl::Instance();
+            std::vector<Commit> commits;
             for (const auto& item : *items) {
                 auto versionInfo = registry.GetAssetBundleVersionInfo(item.value_or(std::string()));
                 if (!versionInfo) {
@@ -165,12 +167,17 @@ bool AssetsVersionData::RefreshUpdateAssets(const std::string& savePath, const l
                     result = false;
                     break;
                 }
-                if (result) result = RefreshUpdateAssets(versionInfo, savePath);
+                // Every package is checked before anything installed changes.
+                if (!PlanPackage(versionInfo, savePath, commits)) {
+                    result = false;
+                    break;
+                }
             }
+            if (result) CommitPackages(commits);
         }
-        // Whatever moved stays moved; the rest is downloaded again. The path
-        // comes from the scripts and goes into a recursive delete: only a
-        // folder of the device's own data goes.
+        // A failed update is downloaded again. The path comes from the
+        // scripts and goes into a recursive delete: only a folder of the
+        // device's own data goes.
         std::error_code ec;
         if (VersionFiles::DisposableFolder(savePath))
             FileHelper::DeleteDirectory(savePath, true);
@@ -191,22 +198,34 @@ bool AssetsVersionData::RefreshUpdateAssets(const std::shared_ptr<AssetBundleVer
                                             const std::string& savePath) {
     if (!versionInfo) return false;
     try {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(savePath, ec)) {
-            LMDebuger::Log("download bundle assets dir dont exist: " + savePath, LoggeTag::FRAMEWORK);
-            return true;
-        }
-        return MovePackage(*versionInfo, savePath);
+        std::vector<Commit> commits;
+        if (!PlanPackage(versionInfo, savePath, commits)) return false;
+        CommitPackages(commits);
+        return true;
     } catch (...) {
         LMDebuger::LogError("update bundle assets failed: " + CurrentMessage(), LoggeTag::FRAMEWORK);
         return false;
     }
 }
 
-bool AssetsVersionData::MovePackage(const AssetBundleVersionInfo& versionInfo, const std::string& savePath) {
-    for (const auto& entry : versionInfo.InfoList()) {
+bool AssetsVersionData::PlanPackage(const std::shared_ptr<AssetBundleVersionInfo>& versionInfo,
+                                    const std::string& savePath, std::vector<Commit>& commits) {
+    auto& registry = AssetBundleVersionControl::Instance();
+    Commit commit;
+    commit.versionInfo = versionInfo;
+    commit.journal.savePath = savePath;
+    std::error_code ec;
+    const bool saved = std::filesystem::is_directory(savePath, ec);
+    std::unordered_set<std::string> moved;
+    for (const auto& entry : versionInfo->InfoList()) {
         const AssetBundleInfo& record = VersionFiles::Record(entry);
         if (record.IsExist()) continue;
+        if (!saved) {
+            // Nothing to move, so nothing to install yet: the pending data
+            // waits for its bundles.
+            LMDebuger::Log("download bundle assets dir dont exist: " + savePath, LoggeTag::FRAMEWORK);
+            return true;
+        }
         std::string source = PathTool::CombineChecked(savePath, record.assetBundleName);
         if (!record.CheckInPath(source)) {
             LMDebuger::LogWarning(
@@ -215,13 +234,67 @@ bool AssetsVersionData::MovePackage(const AssetBundleVersionInfo& versionInfo, c
                 LoggeTag::FRAMEWORK);
             return false;
         }
-        std::string target = VersionFiles::DownloadFile(record.assetBundleName);
-        // An unchecked move would answer true with the download lost; stop
-        // here so the scripts fetch it again.
-        if (!FileHelper::MoveFile(source, target, true))
-            throw std::runtime_error(fmt::format("Failed to move '{}' to '{}'.", source, target));
+        VersionFiles::DownloadFile(record.assetBundleName);  // refuses a name that would leave the folder
+        if (moved.insert(record.assetBundleName).second)
+            commit.journal.moves.push_back(record.assetBundleName);
     }
+    commit.package = registry.PendingPackageOf(versionInfo.get());
+    if (commit.package) {
+        auto pending = registry.GetPending(*commit.package);
+        auto item = registry.GetPackagePathItem(*commit.package);
+        commit.installedName = pending->installedName;
+        // A downloaded package drops the files of bundles the new data no
+        // longer lists or lists changed (those not replaced by a move).
+        if (item && !item->Builtin && pending->installed) {
+            for (const auto& entry : pending->installed->InfoList()) {
+                const AssetBundleInfo& old = VersionFiles::Record(entry);
+                auto now = versionInfo->GetAssetInfo(old.assetBundleName);
+                if (now && now->md5key == old.md5key && now->size == old.size) continue;
+                if (moved.count(old.assetBundleName)) continue;
+                try {
+                    VersionFiles::DownloadFile(old.assetBundleName);
+                } catch (const UnsafePathError& error) {
+                    // Never a file of ours: nothing to delete, and no reason to stop.
+                    LMDebuger::LogError(error.what(), LoggeTag::FRAMEWORK);
+                    continue;
+                }
+                commit.journal.deletes.push_back(old.assetBundleName);
+            }
+        }
+    } else {
+        commit.installedName = versionInfo->NewVersionFileRelativePath();
+    }
+    commits.push_back(std::move(commit));
     return true;
+}
+
+void AssetsVersionData::CommitPackages(std::vector<Commit>& commits) {
+    auto& registry = AssetBundleVersionControl::Instance();
+    // Written before anything installed changes: a start after a cut
+    // finishes what the journal lists.
+    for (auto& commit : commits) {
+        commit.journaled = commit.package || !commit.journal.moves.empty() || !commit.journal.deletes.empty();
+        if (!commit.journaled) continue;
+        PendingVersionData::WriteJournal(commit.installedName, commit.journal);
+        PendingVersionData::Step("journal");
+    }
+    for (auto& commit : commits) {
+        if (commit.package) {
+            // The commit point: from here the device holds the new data.
+            if (!PendingVersionData::Promote(commit.installedName)) {
+                // The pending copy did not save at the sync: write the data
+                // in its place.
+                if (!commit.versionInfo->SerializeNew(PendingVersionData::InstalledPath(commit.installedName),
+                                                      false))
+                    throw std::runtime_error(
+                        fmt::format("Failed to install the version data '{}'.", commit.installedName));
+                PendingVersionData::Step("promote");
+            }
+            registry.ClearPending(*commit.package);
+        }
+        PendingVersionData::Apply(commit.journal);
+        if (commit.journaled) PendingVersionData::RemoveJournal(commit.installedName);
+    }
 }
 
 }  // namespace FrameWork

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "content/AssetBundleVersionInfo.h"
+#include "content/PendingVersionData.h"
 #include "update/VersionDiffFile.h"
 
 namespace luab {
@@ -52,23 +54,37 @@ public:
     // FileByteSize of the list; 0 without one.
     uint32_t TotalSize() const;
 
-    // Moves the downloaded bundles of the listed packages (this object's own
-    // VersionInfo with a nil table) from `savePath` into the download
-    // folder, stopping at the first missing, damaged or unmovable file, then
-    // deletes `savePath` whatever the result, so that a failed update is
-    // downloaded again. Only a folder below the persistent data folder that
-    // neither is nor holds the download folder is deleted (else logged).
+    // Installs the downloaded bundles of the listed packages (this object's
+    // own VersionInfo with a nil table) from `savePath`: every needed file
+    // is checked first, and one that is missing or does not match its
+    // record answers false with nothing installed changed. Otherwise each
+    // package commits (PendingVersionData): journal, pending version data
+    // over the installed file, moves, deletions of dropped bundles'
+    // files, journal removed. Then `savePath` is deleted whatever the
+    // result, so that a failed update is downloaded again; only a folder
+    // below the persistent data folder that neither is nor holds the
+    // download folder is deleted (else logged).
     bool RefreshUpdateAssets(const std::string& savePath, const luab::Ref& packagePathTable);
-    // Moves one package's downloaded bundles; false at the first file that
-    // is missing, does not match its record, or does not move. The save
-    // folder stays.
+    // The same for one package; the save folder stays.
     bool RefreshUpdateAssets(const std::shared_ptr<AssetBundleVersionInfo>& versionInfo,
                              const std::string& savePath);
 
 private:
+    struct Commit {
+        std::shared_ptr<AssetBundleVersionInfo> versionInfo;
+        // The package whose pending data this is, if any.
+        std::optional<std::string> package;
+        std::string installedName;
+        PendingVersionData::Journal journal;
+        bool journaled = false;
+    };
+    // Checks a package's files and lists what its commit moves and deletes;
+    // false at a file that fails its check.
+    static bool PlanPackage(const std::shared_ptr<AssetBundleVersionInfo>& versionInfo,
+                            const std::string& savePath, std::vector<Commit>& commits);
+    static void CommitPackages(std::vector<Commit>& commits);
     void Store(std::shared_ptr<BundleList> list);
     static std::shared_ptr<BundleList> Require(std::shared_ptr<BundleList> list, const char* what);
-    bool MovePackage(const AssetBundleVersionInfo& versionInfo, const std::string& savePath);
 
     std::shared_ptr<FrameWork::VersionDiffFile> m_versionDiffFile;
     std::shared_ptr<AssetBundleVersionInfo> m_versionInfo;

@@ -11,7 +11,6 @@
 #include "framework/PathTool.h"
 #include "framework/Util.h"
 #include "update/AssetBundleVersionControlHelper.h"
-#include "update/VersionFiles.h"
 
 namespace FrameWork {
 
@@ -19,33 +18,17 @@ namespace {
 
 using VersionInfo = AssetBundleVersionControlHelper::VersionInfo;
 
-// A downloaded package: the files of local records that the remote data
-// drops, changes, or that are damaged go; intact unchanged ones stay.
-void DeleteUnvouchedFiles(const AssetBundleVersionInfo& current, const AssetBundleVersionInfo& remote) {
-    for (const auto& entry : current.InfoList()) {
-        const AssetBundleInfo& local = VersionFiles::Record(entry);
-        auto vouched = remote.GetAssetInfo(local.assetBundleName);
-        if (vouched && VersionFiles::Intact(local, vouched.get())) continue;
-        try {
-            std::string path = VersionFiles::DownloadFile(local.assetBundleName);
-            if (FileHelper::FileExists(path)) FileHelper::DeleteFile(path);
-        } catch (const UnsafePathError& error) {
-            LMDebuger::LogError(error.what(), LoggeTag::FRAMEWORK);
-        }
-    }
-}
-
-// Saves the data in the new layout in the download folder; false (reported)
-// when it cannot be written.
-bool SaveInDownloadFolder(AssetBundleVersionInfo& versionInfo) {
-    try {
-        return versionInfo.SerializeNew(&AssetBundleVersionControl::DownLoadPathOf);
-    } catch (...) {
-        Util::LogFirebaseException(fmt::format("Failed to save the version data of '{}': {}",
-                                               versionInfo.PackagePathName,
-                                               ContentNames::CurrentExceptionText()));
-        return false;
-    }
+// Marks the remote records the device does not hold as they are: new ones
+// and those whose MD5 or size differ from the installed record. Until the
+// update commits, the download folder's file of such a bundle is the old one.
+void MarkPendingChanges(const AssetBundleVersionInfo& installed, AssetBundleVersionInfo& remote) {
+    auto guard = CatalogueLock::Write();
+    remote.Infos()->ForEach([&installed](const std::string& name, std::shared_ptr<AssetBundleInfo>& record) {
+        if (!record) return;
+        const auto* old = installed.Infos()->Find(name);
+        record->PendingChange =
+            !old || !*old || (*old)->md5key != record->md5key || (*old)->size != record->size;
+    });
 }
 
 }  // namespace
@@ -53,38 +36,59 @@ bool SaveInDownloadFolder(AssetBundleVersionInfo& versionInfo) {
 bool AssetBundleVersionControlHelper::SyncRemoteVersionData(const std::string& packageName,
                                                             const VersionInfo& remoteVersion) {
     if (!remoteVersion || packageName.empty()) return false;
-    // Data whose read failed holds no records: adopting it would delete
-    // every downloaded bundle of the package.
+    // Data whose read failed holds no records: adopting it would drop every
+    // bundle of the package.
     if (remoteVersion->LastReadFailed()) {
         Util::LogFirebaseException(fmt::format(
             "Failed to sync the version data of '{}': the remote data did not read.", packageName));
         return false;
     }
     auto& registry = AssetBundleVersionControl::Instance();
-    if (auto current = registry.GetAssetBundleVersionInfo(packageName)) {
-        auto item = registry.GetPackagePathItem(packageName);
-        if (!item) return false;
-        if (!item->Builtin) {
-            DeleteUnvouchedFiles(*current, *remoteVersion);
-        } else {
-            // Taken first: the remote data may share records with the
-            // current data, and the diff routes them Update.
-            RoutingTable before = RoutingByName(*current);
-            auto changed = Diff(current, remoteVersion, {});
-            auto guard = CatalogueLock::Write();
-            remoteVersion->Infos()->ForEach(
-                [&before](const std::string& name, std::shared_ptr<AssetBundleInfo>& record) {
-                    auto it = before.find(name);
-                    record->Rounting = it == before.end() ? RountingType::Update : it->second;
-                });
-            for (const auto& record : *changed->Files()) record->Rounting = RountingType::Update;
-            remoteVersion->PackagePathName = current->PackagePathName;
-        }
+    auto current = registry.GetAssetBundleVersionInfo(packageName);
+    if (!current) {
+        // Nothing installed can be lost: saved and registered at once.
+        bool saved = registry.SaveVersionData(*remoteVersion);
+        registry.LoadAssetBundlerVersionInfo(packageName, remoteVersion);
+        return saved;
     }
-    bool saved = SaveInDownloadFolder(*remoteVersion);
-    // Registered even when the file did not save: the registry then matches
-    // the files on the device, and the old file on disk leads the next start
-    // to validate and download again.
+    auto item = registry.GetPackagePathItem(packageName);
+    if (!item) return false;
+    // A second sync before the first committed still compares with what is
+    // installed, not with the data that never arrived.
+    auto pending = registry.GetPending(packageName);
+    VersionInfo installed = pending ? pending->installed : current;
+    std::string installedName;
+    try {
+        installedName =
+            pending ? pending->installedName : AssetBundleVersionInfo::ConvertPath(item->VersionDataPath);
+        ContentNames::CheckRelativeName(installedName, "the version data name");
+    } catch (...) {
+        Util::LogFirebaseException(fmt::format("Failed to sync the version data of '{}': {}", packageName,
+                                               ContentNames::CurrentExceptionText()));
+        return false;
+    }
+    if (item->Builtin) {
+        // Taken first: the remote data may share records with the installed
+        // data, and the diff routes them Update.
+        RoutingTable before = RoutingByName(*installed);
+        auto changed = Diff(installed, remoteVersion, {});
+        auto guard = CatalogueLock::Write();
+        remoteVersion->Infos()->ForEach(
+            [&before](const std::string& name, std::shared_ptr<AssetBundleInfo>& record) {
+                auto it = before.find(name);
+                record->Rounting = it == before.end() ? RountingType::Update : it->second;
+            });
+        for (const auto& record : *changed->Files()) record->Rounting = RountingType::Update;
+        remoteVersion->PackagePathName = current->PackagePathName;
+    }
+    // The installed data and every bundle file stay as they are until the
+    // update commits (AssetsVersionData.RefreshUpdateAssets); the remote data
+    // waits beside them as the pending copy.
+    if (installed.get() != remoteVersion.get()) MarkPendingChanges(*installed, *remoteVersion);
+    registry.SetPending(packageName, {installed, remoteVersion, installedName});
+    bool saved = registry.SaveVersionData(*remoteVersion);
+    // Registered even when the file did not save: the downloads are checked
+    // against it, and the installed file on disk is what the next start reads.
     registry.LoadAssetBundlerVersionInfo(packageName, remoteVersion);
     return saved;
 }
@@ -94,16 +98,17 @@ void AssetBundleVersionControlHelper::AddAssetInfo(const std::string& packagePat
     if (!bundleInfo) return;
     auto versionInfo = AssetBundleVersionControl::Instance().GetAssetBundleVersionInfo(packagePath);
     if (!versionInfo) return;
-    if (!ContentNames::IsSafeRelativeName(bundleInfo->assetBundleName)) {
+    if (!ContentNames::IsSafeRelativeName(bundleInfo->assetBundleName) ||
+        ContentNames::IsFrameworkFileName(bundleInfo->assetBundleName)) {
         LMDebuger::LogError(
             fmt::format("Failed to add the bundle record '{}' to '{}': the name would leave the "
-                        "bundle folder.",
+                        "bundle folder or land on one of the framework's own files.",
                         bundleInfo->assetBundleName, packagePath),
             LoggeTag::FRAMEWORK);
         return;
     }
     versionInfo->AddAssetInfo(bundleInfo);
-    SaveInDownloadFolder(*versionInfo);
+    AssetBundleVersionControl::Instance().SaveVersionData(*versionInfo);
 }
 
 void AssetBundleVersionControlHelper::CopyAssetBundleVersionBasicInfo(const std::string& packagePath,

@@ -55,6 +55,14 @@ public:
         Wait(10s);
     }
     bool Started() const { return m_pid > 0; }
+    // Ends it at once, as a power cut would: no clean-up of any kind.
+    void Kill() {
+        if (m_pid <= 0 || m_exited) return;
+        kill(m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_exited = true;
+    }
     // The exit code, or -1 when it did not end in time (it is then killed).
     int Wait(std::chrono::seconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
@@ -239,6 +247,14 @@ protected:
         }
         return 0;
     }
+    // Packs the sample's next content version, whose login module logs one
+    // line more, and serves it: version data at "/cdn/", bundles below
+    // "/cdn/android/2/".
+    void ServeNextVersion(testsupport::LoopbackHttpServer& server) {
+        const std::string packed = PackNextVersion("server", "2", "content 2: the updated login module runs");
+        ASSERT_FALSE(HasFailure());
+        ServeContent(server, packed, "2");
+    }
     static std::vector<std::string> GameServerLines(const std::string& log) {
         std::vector<std::string> out;
         for (const auto& line : Lines(log))
@@ -345,6 +361,52 @@ TEST_F(RunnerTest, TheSampleUpdatesFromAContentServerAndRunsTheNewCodeAfterTheSo
     EXPECT_NE(log.find("hot update: content 2 is what is installed"), std::string::npos) << log;
     EXPECT_NE(log.find("content 2: the updated login module runs"), std::string::npos) << log;
     EXPECT_EQ(server.RequestCount("/cdn/android/2/lua/lua64.bndl"), 0u);
+}
+
+// The runner killed while the content server holds the update's bundle
+// downloads (answers delayed, or bodies stalled after 4 KiB), after the
+// version data was fetched and adopted: a start without a server runs the
+// installed game, and a start with a healthy server installs the update.
+TEST_F(RunnerTest, ARunnerKilledDuringTheUpdateStartsTheInstalledGameAndUpdatesLater) {
+    testsupport::LoopbackHttpServer server;
+    ASSERT_NO_FATAL_FAILURE(ServeNextVersion(server));
+    const std::string bundle = "/cdn/android/2/lua/lua64.bndl";
+    testsupport::HttpBehaviour delayed;
+    delayed.headerDelayMs = 60000;
+    testsupport::HttpBehaviour stalled;
+    stalled.stallAfter = 4096;
+    stalled.stallMs = 60000;
+    for (const auto& [name, behaviour] :
+         {std::pair{"headers delayed", delayed}, std::pair{"body stalled", stalled}}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(dir + "/device");
+        server.SetBehaviour(bundle, behaviour);
+        server.ClearLog();
+        {
+            Child lumara({kBin + "/apps/lumara/lumara", "--device", dir + "/device", "--packaged",
+                          kBin + "/sample/packaged", "--builtin", kBin + "/sample/builtin", "--frames",
+                          "6000", "--content-server", server.Url("/cdn/")},
+                         dir + "/killed.out");
+            ASSERT_TRUE(lumara.Started());
+            const auto end = std::chrono::steady_clock::now() + 60s;
+            while (server.RequestCount(bundle) == 0 && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(20ms);
+            ASSERT_GT(server.RequestCount(bundle), 0u) << ReadFile(dir + "/killed.out");
+            std::this_thread::sleep_for(300ms);
+            lumara.Kill();
+        }
+        std::string log;
+        EXPECT_EQ(RunSample({}, log), 0) << log;
+        EXPECT_NE(log.find("LoginSence.Init nil"), std::string::npos) << log;
+        EXPECT_EQ(log.find("content 2: the updated login module runs"), std::string::npos) << log;
+
+        server.SetBehaviour(bundle, {});
+        EXPECT_EQ(RunSample({"--content-server", server.Url("/cdn/")}, log), 0) << log;
+        EXPECT_NE(log.find("content 2: the updated login module runs"), std::string::npos) << log;
+        EXPECT_EQ(RunSample({}, log), 0) << log;
+        EXPECT_NE(log.find("content 2: the updated login module runs"), std::string::npos) << log;
+    }
+    server.Stop();
 }
 
 TEST_F(RunnerTest, AContentServerThatIsNoURLIsRefusedBeforeAnythingStarts) {

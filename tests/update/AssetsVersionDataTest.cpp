@@ -134,11 +134,12 @@ TEST_F(RefreshUpdateAssetsTest, AMissingFileAnswersFalseAndOnlyTheSeveralPackage
     Fetched("dlc1/story.bndl");
     EXPECT_FALSE(list->RefreshUpdateAssets(Registered("/"), save));
     EXPECT_TRUE(Exists(save));
-    EXPECT_TRUE(Restored("ui/d.bndl"));  // moved before the missing one stays moved
+    EXPECT_FALSE(Restored("ui/d.bndl"));  // every file is checked before any moves
 
     EXPECT_FALSE(list->RefreshUpdateAssets(save, LuaRef("{'/', '/dlc1'}")));
     EXPECT_FALSE(Exists(save));
-    EXPECT_FALSE(Exists(Downloaded("dlc1/story.bndl")));  // later packages are not moved
+    EXPECT_FALSE(Restored("ui/d.bndl"));
+    EXPECT_FALSE(Exists(Downloaded("dlc1/story.bndl")));  // nor are later packages
 }
 
 TEST_F(RefreshUpdateAssetsTest, AFileThatDoesNotMoveAnswersFalse) {
@@ -149,8 +150,12 @@ TEST_F(RefreshUpdateAssetsTest, AFileThatDoesNotMoveAnswersFalse) {
     EXPECT_TRUE(logs.Contains("update bundle assets failed: Failed to move"));
     EXPECT_FALSE(Exists(Downloaded("ui/e.bndl")));
 
+    // Past its check the commit has begun: the save folder stays for the
+    // journal, which the next start finishes.
     EXPECT_FALSE(list->RefreshUpdateAssets(save, LuaRef("{'/', '/dlc1'}")));
-    EXPECT_FALSE(Exists(save));
+    EXPECT_TRUE(logs.Contains("RefreshUpdateAssets ======> error : Failed to move"));
+    EXPECT_TRUE(Exists(save));
+    EXPECT_TRUE(Exists(Downloaded("assetconfig/new_versiondata.bytes.journal.data")));
 }
 
 TEST_F(RefreshUpdateAssetsTest, ANilTableMovesThisObjectsOwnEmptyDataAndStillDeletesTheSaveFolder) {

@@ -48,23 +48,8 @@ protected:
         PathWebRequestCenter::SetInstance(webRequests.get());
 
         UseConfig({{"/", true}, {"/dlc1", false}});
-        // Registered and saved, as an earlier update would have left it.
-        auto installed =
-            MakeVersion("/dlc1", {Installed("dlc1/same.bndl", 1), Installed("dlc1/changed.bndl", 1),
-                                  Installed("dlc1/dropped.bndl", 1)});
-        Register(installed);
-        AssetBundleVersionControl::Instance().OverrideVersionConfig(installed);
-        auto remote = MakeVersion("/dlc1", {Remote("dlc1/same.bndl", 1), Remote("dlc1/changed.bndl", 2),
-                                            Remote("dlc1/new.bndl", 1)});
-        remote->m_PathVersion = "2";
-        const std::string file = Scratch("server/versiondata_dlc1.bytes");
-        fs::create_directories(fs::path(file).parent_path());
-        ASSERT_TRUE(remote->SerializeVersionNew(file));
-        server.Serve("/cdn/assetconfig/versiondata_dlc1.bytes", Read(file));
-        for (const auto& [name, generation] : {std::pair<std::string, int>{"dlc1/same.bndl", 1},
-                                               {"dlc1/changed.bndl", 2},
-                                               {"dlc1/new.bndl", 1}})
-            server.Serve("/cdn/android/2/" + name, Bytes(name, generation));
+        InstallVersion("1");
+        ServeRemote("2");
         sameBefore = FrameWork::AssetBundleRouting::Instance().RoutingPath("dlc1/same.bndl");
 
         FrameWork::RegisterContentBindings(Lua());
@@ -108,6 +93,50 @@ protected:
         DownloadHost::SetInstance(nullptr);
         DownloadConfig::Restore();
         VersionDiffFixture::TearDown();
+    }
+
+    // Registered and saved, as an earlier update would have left it.
+    void InstallVersion(const std::string& version) {
+        AssetBundleVersionControl::Instance().RemoveAssetBunldeVersionInfo("/dlc1");
+        auto installed =
+            MakeVersion("/dlc1", {Installed("dlc1/same.bndl", 1), Installed("dlc1/changed.bndl", 1),
+                                  Installed("dlc1/dropped.bndl", 1)});
+        installed->m_PathVersion = version;
+        Register(installed);
+        AssetBundleVersionControl::Instance().OverrideVersionConfig(installed);
+    }
+    // The server's next version: one bundle changed, one new, one dropped,
+    // one unchanged; bundles below "android/<version>/".
+    void ServeRemote(const std::string& version, uint32_t changedSize = 0) {
+        auto remote = MakeVersion("/dlc1", {Remote("dlc1/same.bndl", 1), Remote("dlc1/changed.bndl", 2),
+                                            Remote("dlc1/new.bndl", 1)});
+        remote->m_PathVersion = version;
+        if (changedSize) remote->GetAssetInfo("dlc1/changed.bndl")->size = changedSize;
+        const std::string file = Scratch("server/versiondata_dlc1.bytes");
+        fs::create_directories(fs::path(file).parent_path());
+        ASSERT_TRUE(remote->SerializeVersionNew(file));
+        server.Serve("/cdn/assetconfig/versiondata_dlc1.bytes", Read(file));
+        for (const auto& [name, generation] : {std::pair<std::string, int>{"dlc1/same.bndl", 1},
+                                               {"dlc1/changed.bndl", 2},
+                                               {"dlc1/new.bndl", 1}})
+            server.Serve("/cdn/android/" + version + "/" + name, Bytes(name, generation));
+    }
+    // The ended list disposed and its workers gone.
+    void Settle() {
+        driver->PumpFrames(2);
+        FrameWork::HttpDownLoad::DownloadWorker::JoinRetired();
+        driver->PumpFrames(1);
+    }
+    // Back to the installed version after an update ended: the ended
+    // list's workers gone, the download folder and the registry as before.
+    void Reinstall(const std::string& version = "1") {
+        Settle();
+        fs::remove_all(Scratch("save"));
+        fs::remove(Downloaded("dlc1/new.bndl"));
+        for (const char* suffix : {".pending.data", ".journal.data"})
+            fs::remove(Downloaded("assetconfig/new_versiondata_dlc1.bytes") + suffix);
+        InstallVersion(version);
+        Run("events = {}");
     }
 
     // Made once per name and generation: an archive carries its time, so
@@ -215,12 +244,10 @@ TEST_F(HotUpdateHelperTest, AThreadedUpdateCutOffMidwayLeavesNoPartialFileAndCom
     Run(update);
     ASSERT_TRUE(FramesUntilDone());
     EXPECT_NE(Eval("table.concat(events, ',')").AsString().find("done false"), std::string::npos);
-    // Routing points into the download folder, where nothing partial lies.
-    for (const char* name : {"dlc1/new.bndl", "dlc1/changed.bndl"}) {
-        const std::string path = RoutingPath(name);
-        EXPECT_TRUE(!Exists(path) || Read(path) == Bytes(name, std::string(name) == "dlc1/new.bndl" ? 1 : 2))
-            << name;
-    }
+    // Routing points into the download folder, where nothing partial lies:
+    // the installed bundles stay until the update commits.
+    EXPECT_FALSE(Exists(RoutingPath("dlc1/new.bndl")));
+    EXPECT_EQ(Read(RoutingPath("dlc1/changed.bndl")), Bytes("dlc1/changed.bndl", 1));
     EXPECT_FALSE(Helper::CheckPackageAssetIsFullCompleted("/dlc1"));
 
     // The list reports its failure while its other worker may still be on
@@ -383,6 +410,200 @@ TEST_F(HotUpdateHelperTest, RequestsByKind) {
     EXPECT_TRUE(HotUpdateHelper::NeedResCheck());
     config->ResBundleMode = false;
     EXPECT_FALSE(HotUpdateHelper::NeedResCheck());
+}
+
+// The threaded flow of the scripts against a misbehaving server, ending in
+// one of two states only: the update installed, or (after a failure) the
+// installed content whole at the next start.
+class MisbehavingServerTest : public HotUpdateHelperTest {
+protected:
+    void SetUp() override {
+        HotUpdateHelperTest::SetUp();
+        DownloadConfig::RetryCount = 3;
+        DownloadConfig::TimeoutMS = 400;
+        DownloadConfig::ReadWriteTimeoutMs = 400;
+        Run(R"(
+            function Update()
+                events = {}
+                local fetched, got = pcall(FetchRemote)
+                if not fetched then note('done false: ' .. tostring(got)) return end
+                remote = got
+                list = H.GetPackageAssetVersionData(remote)
+                H.SyncRemoteVersionData('/dlc1', remote)
+                task = NewTask(function() refreshed = list:RefreshUpdateAssets(SAVE, {'/dlc1'}) end)
+                U.SimpleDownload(task, BASE, remote.m_PathVersion, list.VersionDiffFile, SAVE, 2)
+            end
+        )");
+    }
+    // Runs the update to its end; the slowest frame in milliseconds.
+    double UpdateTimed() {
+        Run("Update()");
+        double slowest = 0;
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!Eval("(function() for _, e in ipairs(events) do if e:find('^done') then return true end end "
+                     "return false end)()")
+                    .AsBool()) {
+            if (std::chrono::steady_clock::now() > end) {
+                ADD_FAILURE() << "the update did not end";
+                break;
+            }
+            const auto start = std::chrono::steady_clock::now();
+            driver->PumpFrames(1);
+            slowest = std::max(
+                slowest,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            std::this_thread::sleep_for(1ms);
+        }
+        return slowest;
+    }
+    bool Completed() {
+        return Eval(
+                   "(function() for _, e in ipairs(events) do if e == 'done true' then return "
+                   "true end end return false end)()")
+            .AsBool();
+    }
+    // The next start reads the installed version and finds all of it.
+    void ExpectInstalledStarts(const std::string& version) {
+        LoadCatalogue();
+        auto data = AssetBundleVersionControl::Instance().GetAssetBundleVersionInfo("/dlc1");
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->m_PathVersion.value_or(""), version);
+        EXPECT_TRUE(Helper::CheckPackageAssetIsFullCompleted("/dlc1"));
+        for (const char* name : {"dlc1/same.bndl", "dlc1/changed.bndl", "dlc1/dropped.bndl"})
+            EXPECT_EQ(Read(Downloaded(name)), Bytes(name, 1)) << name;
+        EXPECT_FALSE(Exists(Downloaded("assetconfig/new_versiondata_dlc1.bytes.pending.data")));
+    }
+};
+
+TEST_F(MisbehavingServerTest, EachFaultOfTheChangedBundleCompletesOrLeavesTheInstalledContent) {
+    // Large enough that the body faults fall inside it.
+    bytes["dlc1/changed.bndl++"] = LoopbackHttpServer::RandomBody(64 * 1024, 11);
+    ServeRemote("2");
+    using testsupport::HttpBehaviour;
+    auto make = [](auto set) {
+        HttpBehaviour b;
+        set(b);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        HttpBehaviour behaviour;
+        bool completes;
+    };
+    const Case cases[] = {
+        {"404", make([](HttpBehaviour& b) { b.status = 404; }), false},
+        {"500 twice", make([](HttpBehaviour& b) { b.status = 500, b.onlyFirst = 2; }), true},
+        {"truncated", make([](HttpBehaviour& b) { b.declareExtra = 100; }), false},
+        {"corrupt once", make([](HttpBehaviour& b) { b.corrupt = true, b.onlyFirst = 1; }), true},
+        {"corrupt", make([](HttpBehaviour& b) { b.corrupt = true; }), false},
+        {"closed once", make([](HttpBehaviour& b) { b.closeAfter = 4096, b.onlyFirst = 1; }), true},
+        {"closed", make([](HttpBehaviour& b) { b.closeAfter = 4096; }), false},
+        {"slow headers", make([](HttpBehaviour& b) { b.headerDelayMs = 1500; }), false},
+        {"trickled", make([](HttpBehaviour& b) { b.trickleBytes = 8192, b.trickleDelayMs = 30; }), true},
+        {"stalled", make([](HttpBehaviour& b) { b.stallAfter = 4096, b.stallMs = 1500; }), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reinstall();
+        server.SetBehaviour("/cdn/android/2/dlc1/changed.bndl", c.behaviour);
+        EXPECT_LT(UpdateTimed(), 100.0);
+        EXPECT_EQ(Completed(), c.completes) << Eval("table.concat(events, ',')").AsString();
+        if (Completed()) {
+            ExpectUpdated();
+            EXPECT_EQ(Read(Downloaded("dlc1/changed.bndl")), Bytes("dlc1/changed.bndl", 2));
+        } else {
+            Settle();
+            ExpectInstalledStarts("1");
+        }
+    }
+    // A record whose size no file can have never completes.
+    server.SetBehaviour("/cdn/android/2/dlc1/changed.bndl", {});
+    Reinstall();
+    ServeRemote("2", 0xFFFFFFFFu);
+    UpdateTimed();
+    EXPECT_FALSE(Completed());
+    Settle();
+    ExpectInstalledStarts("1");
+}
+
+TEST_F(MisbehavingServerTest, AFaultOfTheVersionDataNeverChangesTheDevice) {
+    using testsupport::HttpBehaviour;
+    auto make = [](auto set) {
+        HttpBehaviour b;
+        set(b);
+        return b;
+    };
+    const std::pair<const char*, HttpBehaviour> cases[] = {
+        {"404", make([](HttpBehaviour& b) { b.status = 404; })},
+        {"500 twice", make([](HttpBehaviour& b) { b.status = 500, b.onlyFirst = 2; })},
+        {"truncated", make([](HttpBehaviour& b) { b.declareExtra = 100; })},
+        {"corrupt", make([](HttpBehaviour& b) { b.corrupt = true; })},
+        {"closed", make([](HttpBehaviour& b) { b.closeAfter = 40; })},
+        {"slow headers", make([](HttpBehaviour& b) { b.headerDelayMs = 1500; })},
+        {"stalled", make([](HttpBehaviour& b) { b.stallAfter = 40, b.stallMs = 1500; })},
+    };
+    for (const auto& [name, behaviour] : cases) {
+        SCOPED_TRACE(name);
+        Reinstall();
+        server.SetBehaviour("/cdn/assetconfig/versiondata_dlc1.bytes", behaviour);
+        UpdateTimed();
+        if (Completed()) {
+            ExpectUpdated();
+        } else {
+            Settle();
+            ExpectInstalledStarts("1");
+        }
+    }
+}
+
+// The size check alone cannot tell a changed bundle of the same size from
+// the installed one: it is fetched all the same.
+TEST_F(MisbehavingServerTest, WithoutTheMd5CheckAChangedBundleOfTheSameSizeIsFetched) {
+    ASSERT_FALSE(config->DownLoadMD5Check);
+    bytes["dlc1/changed.bndl+"] = LoopbackHttpServer::RandomBody(5000, 1);
+    bytes["dlc1/changed.bndl++"] = LoopbackHttpServer::RandomBody(5000, 2);
+    ServeRemote("2");
+    Reinstall();
+    UpdateTimed();
+    ASSERT_TRUE(Completed()) << Eval("table.concat(events, ',')").AsString();
+    EXPECT_EQ(server.RequestCount("/cdn/android/2/dlc1/changed.bndl"), 1u);
+    EXPECT_EQ(FrameWork::FileHelper::md5file(Downloaded("dlc1/changed.bndl")),
+              LoopbackHttpServer::Md5Hex(Bytes("dlc1/changed.bndl", 2)));
+    LoadCatalogue();
+    EXPECT_EQ(AssetBundleVersionControl::Instance().GetAssetBundleInfo("dlc1/changed.bndl")->md5key,
+              LoopbackHttpServer::Md5Hex(Bytes("dlc1/changed.bndl", 2)));
+}
+
+TEST_F(MisbehavingServerTest, AFailedUpdateFromVersion2To3KeepsVersion2AndALaterHealthyOneCompletes) {
+    ServeRemote("3");
+    Reinstall("2");
+    testsupport::HttpBehaviour missing;
+    missing.status = 404;
+    server.SetBehaviour("/cdn/android/3/dlc1/changed.bndl", missing);
+    UpdateTimed();
+    ASSERT_FALSE(Completed());
+    // Tried again in the same run, against the data that did not install.
+    Settle();
+    server.SetBehaviour("/cdn/android/3/dlc1/changed.bndl", {});
+    Run("events = {}");
+    UpdateTimed();
+    ASSERT_TRUE(Completed()) << Eval("table.concat(events, ',')").AsString();
+    ExpectUpdated();
+    LoadCatalogue();
+    EXPECT_EQ(AssetBundleVersionControl::Instance().GetAssetBundleVersionInfo("/dlc1")->m_PathVersion, "3");
+
+    // And across a start: the failure leaves 2, the next start's update 3.
+    Reinstall("2");
+    server.SetBehaviour("/cdn/android/3/dlc1/changed.bndl", missing);
+    UpdateTimed();
+    ASSERT_FALSE(Completed());
+    Settle();
+    ExpectInstalledStarts("2");
+    server.SetBehaviour("/cdn/android/3/dlc1/changed.bndl", {});
+    Run("events = {}");
+    UpdateTimed();
+    ASSERT_TRUE(Completed());
+    ExpectUpdated();
 }
 
 }  // namespace

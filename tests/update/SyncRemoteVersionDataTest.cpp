@@ -3,6 +3,7 @@
 
 #include "VersionDiffFixture.h"
 #include "content/CatalogueLock.h"
+#include "update/AssetsVersionData.h"
 
 namespace updatetest {
 namespace {
@@ -25,9 +26,12 @@ protected:
     std::string FileOf(const VersionPtr& version) {
         return VersionDiffFixture::Downloaded(version->NewVersionFileRelativePath());
     }
-    VersionPtr ReadBack(const VersionPtr& version) {
-        auto read = std::make_shared<AssetBundleVersionInfo>(version->PackagePathName);
-        EXPECT_TRUE(read->DeserializeNew(FileOf(version), false));
+    VersionPtr ReadBack(const VersionPtr& version) { return ReadAt(FileOf(version)); }
+    // The copy that waits beside the installed file until the commit.
+    VersionPtr ReadPending(const VersionPtr& version) { return ReadAt(FileOf(version) + ".pending.data"); }
+    static VersionPtr ReadAt(const std::string& path) {
+        auto read = std::make_shared<AssetBundleVersionInfo>();
+        EXPECT_TRUE(read->DeserializeNew(path, false)) << path;
         return read;
     }
     static std::vector<std::string> RecordNames(const VersionPtr& version) {
@@ -40,7 +44,9 @@ protected:
     }
 };
 
-TEST_F(SyncRemoteVersionDataTest, ADownloadedPackageDropsTheFilesTheRemoteDataNoLongerVouchesFor) {
+// The sync changes nothing installed; the files the remote data no longer
+// vouches for go at the commit, once the new ones are on the device.
+TEST_F(SyncRemoteVersionDataTest, ADownloadedPackageDropsTheFilesTheRemoteDataNoLongerVouchesForAtTheCommit) {
     UseConfig({{"/", true}, {"/dlc1", false}});
     auto damaged = Downloaded("dlc1/damaged.bndl");
     Write(VersionDiffFixture::Downloaded("dlc1/damaged.bndl"), "cut");
@@ -51,19 +57,36 @@ TEST_F(SyncRemoteVersionDataTest, ADownloadedPackageDropsTheFilesTheRemoteDataNo
                               Remote("dlc1/damaged.bndl"), Remote("dlc1/new.bndl", 1, RountingType::Web)});
 
     ASSERT_TRUE(Helper::SyncRemoteVersionData("/dlc1", remote));
-    EXPECT_TRUE(Exists(VersionDiffFixture::Downloaded("dlc1/keep.bndl")));
-    for (const char* gone : {"dlc1/changed.bndl", "dlc1/dropped.bndl", "dlc1/damaged.bndl"})
-        EXPECT_FALSE(Exists(VersionDiffFixture::Downloaded(gone))) << gone;
+    for (const char* kept : {"dlc1/keep.bndl", "dlc1/changed.bndl", "dlc1/dropped.bndl", "dlc1/damaged.bndl"})
+        EXPECT_TRUE(Exists(VersionDiffFixture::Downloaded(kept))) << kept;
+    EXPECT_EQ(testsupport::ReadFile(VersionDiffFixture::Downloaded("dlc1/changed.bndl")),
+              Bytes("dlc1/changed.bndl"));
     // The remote records keep the routing they came with.
     EXPECT_EQ(remote->GetAssetInfo("dlc1/new.bndl")->Rounting, RountingType::Web);
     EXPECT_EQ(remote->GetAssetInfo("dlc1/keep.bndl")->Rounting, RountingType::Update);
-    // Registered and routed, and saved in the new layout.
+    // Registered and routed; saved beside the installed file, not over it.
     auto& registry = AssetBundleVersionControl::Instance();
     EXPECT_EQ(registry.GetAssetBundleVersionInfo("/dlc1"), remote);
     EXPECT_EQ(registry.GetAssetBundleInfo("dlc1/new.bndl"), remote->GetAssetInfo("dlc1/new.bndl"));
     EXPECT_EQ(registry.GetAssetBundleInfo("dlc1/dropped.bndl"), nullptr);
-    EXPECT_EQ(RecordNames(ReadBack(remote)), RecordNames(remote));
     EXPECT_EQ(FileOf(remote), DownloadRoot() + "/assetconfig/new_versiondata_dlc1.bytes");
+    EXPECT_FALSE(Exists(FileOf(remote)));
+    EXPECT_EQ(RecordNames(ReadPending(remote)), RecordNames(remote));
+
+    const std::string save = Scratch("save");
+    Write(save + "/dlc1/changed.bndl", Bytes("dlc1/changed.bndl", 2));
+    Write(save + "/dlc1/damaged.bndl", Bytes("dlc1/damaged.bndl"));
+    Write(save + "/dlc1/new.bndl", Bytes("dlc1/new.bndl"));
+    FrameWork::AssetsVersionData list(std::vector<std::string>{});
+    ASSERT_TRUE(list.RefreshUpdateAssets(remote, save));
+    EXPECT_EQ(testsupport::ReadFile(VersionDiffFixture::Downloaded("dlc1/changed.bndl")),
+              Bytes("dlc1/changed.bndl", 2));
+    for (const char* kept : {"dlc1/keep.bndl", "dlc1/damaged.bndl", "dlc1/new.bndl"})
+        EXPECT_TRUE(remote->GetAssetInfo(kept)->IsExist()) << kept;
+    EXPECT_FALSE(Exists(VersionDiffFixture::Downloaded("dlc1/dropped.bndl")));
+    EXPECT_EQ(RecordNames(ReadBack(remote)), RecordNames(remote));
+    EXPECT_FALSE(Exists(FileOf(remote) + ".pending.data"));
+    EXPECT_FALSE(Exists(FileOf(remote) + ".journal.data"));
 }
 
 TEST_F(SyncRemoteVersionDataTest, ABuiltInPackageKeepsItsFilesAndCarriesTheRoutingOver) {
@@ -84,7 +107,7 @@ TEST_F(SyncRemoteVersionDataTest, ABuiltInPackageKeepsItsFilesAndCarriesTheRouti
     for (const char* kept : {"b.bndl", "u.bndl", "gone.bndl"})
         EXPECT_TRUE(Exists(VersionDiffFixture::Downloaded(kept))) << kept;
     EXPECT_EQ(remote->PackagePathName, "/");
-    EXPECT_EQ(ReadBack(remote)->GetAssetInfo("a.bndl")->Rounting, RountingType::Local);
+    EXPECT_EQ(ReadPending(remote)->GetAssetInfo("a.bndl")->Rounting, RountingType::Local);
 }
 
 // The unchanged set made from the local records shares them with the
@@ -169,7 +192,11 @@ TEST_F(SyncRemoteVersionDataTest, ARecordNameThatLeavesTheDownloadFolderDeletesN
         current->Infos()->Add(evil->assetBundleName, evil);  // as a script could
     }
     Register(current);
-    ASSERT_TRUE(Helper::SyncRemoteVersionData("/dlc1", MakeVersion("/dlc1", {})));
+    auto remote = MakeVersion("/dlc1", {});
+    ASSERT_TRUE(Helper::SyncRemoteVersionData("/dlc1", remote));
+    EXPECT_TRUE(Exists(VersionDiffFixture::Downloaded("dlc1/x.bndl")));
+    FrameWork::AssetsVersionData list(std::vector<std::string>{});
+    ASSERT_TRUE(list.RefreshUpdateAssets(remote, Scratch("save")));
     EXPECT_TRUE(Exists(relative));
     EXPECT_TRUE(Exists(absolute));
     EXPECT_FALSE(Exists(VersionDiffFixture::Downloaded("dlc1/x.bndl")));
