@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/lua/Callback.h"
 #include "platform/host/Host.h"
 #include "platform/lua/Value.h"
 #include "update/WebLoaderFactory.h"
@@ -148,9 +149,7 @@ void BaseLoaderCenter::DisposeLoader(WebDownLoader& loader) {
 }
 
 void BaseLoaderCenter::CallScript(const luab::Ref& fn, std::vector<luab::Value> args) const {
-    if (!fn.IsPresent()) return;
-    if (LuaTarget.IsPresent()) args.insert(args.begin(), luab::Value(LuaTarget));
-    fn.Call(args);
+    luab::Callback(fn, LuaTarget).Call(std::move(args));
 }
 
 void BaseLoaderCenter::ReportDone() {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/lua/Callback.h"
 #include "platform/lua/Value.h"
 #include "update/IPathDownloadHandlerTask.h"
 
@@ -18,9 +19,7 @@ luab::Value RecordValue(const DownFileInfoPtr& info) {
 }  // namespace
 
 void DownloadTask::CallScript(const luab::Ref& fn, std::vector<luab::Value> args) const {
-    if (!fn.IsPresent()) return;
-    if (LuaTarget.IsPresent()) args.insert(args.begin(), luab::Value(LuaTarget));
-    fn.Call(args);
+    luab::Callback(fn, LuaTarget).Call(std::move(args));
 }
 
 void DownloadTask::InternalOnTaskDone(bool state) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/LMDebuger.h"
+#include "platform/lua/Callback.h"
 #include "platform/lua/Value.h"
 #include "update/ThreadHttpDownLoadCenter.h"
 
@@ -135,9 +136,7 @@ void ThreadHttpDownTask::Clear() {
 }
 
 void ThreadHttpDownTask::CallScript(const luab::Ref& fn, std::vector<luab::Value> args) const {
-    if (!fn.IsPresent()) return;
-    if (LuaTarget.IsPresent()) args.insert(args.begin(), luab::Value(LuaTarget));
-    fn.Call(args);
+    luab::Callback(fn, LuaTarget).Call(std::move(args));
 }
 
 void ThreadHttpDownTask::ReportDone() {
