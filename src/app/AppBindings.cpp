@@ -37,17 +37,21 @@ using ScriptListener = void(Ref, Ref);
 void BindSceneListeners(luab::ClassBinder<SM>& c) {
     using luab::Overload;
     c.Method("AddSceneProgressListener", Overload<ScriptListener>(&SM::AddSceneProgressListener))
-        .Method("AddSceneProgressListener", Overload<void(LoadSceneProgressChanged)>(&SM::AddSceneProgressListener))
+        .Method("AddSceneProgressListener",
+                Overload<void(LoadSceneProgressChanged)>(&SM::AddSceneProgressListener))
         .Method("RemoveSceneProgressListener", Overload<ScriptListener>(&SM::RemoveSceneProgressListener))
         .Method("RemoveSceneProgressListener",
                 Overload<void(const LoadSceneProgressChanged&)>(&SM::RemoveSceneProgressListener))
         .Method("AddLoadSceneCompleteListener", Overload<ScriptListener>(&SM::AddLoadSceneCompleteListener))
-        .Method("AddLoadSceneCompleteListener", Overload<void(LoadSceneComplete)>(&SM::AddLoadSceneCompleteListener))
-        .Method("RemoveLoadSceneCompleteListener", Overload<ScriptListener>(&SM::RemoveLoadSceneCompleteListener))
+        .Method("AddLoadSceneCompleteListener",
+                Overload<void(LoadSceneComplete)>(&SM::AddLoadSceneCompleteListener))
+        .Method("RemoveLoadSceneCompleteListener",
+                Overload<ScriptListener>(&SM::RemoveLoadSceneCompleteListener))
         .Method("RemoveLoadSceneCompleteListener",
                 Overload<void(const LoadSceneComplete&)>(&SM::RemoveLoadSceneCompleteListener))
         .Method("AddLoadSceneBeginListener", Overload<ScriptListener>(&SM::AddLoadSceneBeginListener))
-        .Method("AddLoadSceneBeginListener", Overload<void(LoadSceneComplete)>(&SM::AddLoadSceneBeginListener))
+        .Method("AddLoadSceneBeginListener",
+                Overload<void(LoadSceneComplete)>(&SM::AddLoadSceneBeginListener))
         .Method("RemoveLoadSceneBeginListener", Overload<ScriptListener>(&SM::RemoveLoadSceneBeginListener))
         .Method("RemoveLoadSceneBeginListener",
                 Overload<void(const LoadSceneComplete&)>(&SM::RemoveLoadSceneBeginListener));
@@ -94,7 +98,8 @@ void RegisterSceneManager(luab::State& state) {
         .Method("IsLoading", &SM::IsLoading)
         .Method("UnLoadSceneCor",
                 [](SM& m, std::shared_ptr<BaseScene> scene) {
-                    if (!scene) throw std::invalid_argument("Failed to unload a scene: no scene object given.");
+                    if (!scene)
+                        throw std::invalid_argument("Failed to unload a scene: no scene object given.");
                     m.StartRoutine(m.UnLoadSceneCor(std::move(scene)), "UnLoadSceneCor");
                 })
         .Method("AddCurScene", &SM::AddCurScene)
@@ -119,8 +124,8 @@ void RegisterScenes(luab::State& state) {
                                                    std::move(preLoadGoPath));
             },
             WithDefaults(std::string(), std::string()))
-        .Method("SceneName", [](const BaseScene& s) { return s.SceneName(); })
-        .Method("ResScene", [](const BaseScene& s) { return s.ResScene(); })
+        .Method("SceneName", &BaseScene::SceneName)
+        .Method("ResScene", &BaseScene::ResScene)
         .Method("InitScene", &BaseScene::InitScene)
         .Method("Complete", &BaseScene::Complete)
         .Property("_SceneName", &BaseScene::_SceneName)
@@ -131,7 +136,7 @@ void RegisterScenes(luab::State& state) {
 
     luab::Module(state, "FrameWork")
         .Class<WaitForCompleta>("WaitForCompleta")
-        .Constructor([] { return std::make_shared<WaitForCompleta>(); })
+        .Constructor<>()
         .Property("Complete", &WaitForCompleta::Complete);
 
     const auto make = [](std::string name, std::string resScene, std::string preLoadGoPath,

@@ -90,7 +90,8 @@ void RegisterVersionInfo(luab::Module& fw) {
         .Property("SerializeVersionCode", &V::SerializeVersionCode, &V::SerializeVersionCode)
         .Property("DeserializeVersionCode", &V::DeserializeVersionCode)
         .Property("VersionFileRelativePath", &V::VersionFileRelativePath, &V::VersionFileRelativePath)
-        .Property("NewVersionFileRelativePath", &V::NewVersionFileRelativePath, &V::NewVersionFileRelativePath)
+        .Property("NewVersionFileRelativePath", &V::NewVersionFileRelativePath,
+                  &V::NewVersionFileRelativePath)
         .StaticMethod("ConvertPath", &V::ConvertPath)
         .StaticMethod("GenerateVersionDataFileName", &V::GenerateVersionDataFileName)
         .StaticMethod("GetSerializeProtoDisplayName", &V::GetSerializeProtoDisplayName)
@@ -116,7 +117,8 @@ void RegisterVersionInfo(luab::Module& fw) {
         .Method("GetAssetInfo", &V::GetAssetInfo)
         .Method("AddAssetInfo", &V::AddAssetInfo)
         .Method("RemoveAssetInfo", Overload<void(std::string_view)>(&V::RemoveAssetInfo))
-        .Method("RemoveAssetInfo", Overload<void(std::string_view, std::string_view, uint32_t)>(&V::RemoveAssetInfo))
+        .Method("RemoveAssetInfo",
+                Overload<void(std::string_view, std::string_view, uint32_t)>(&V::RemoveAssetInfo))
         .Method("RemoveAllAssetInfo", &V::RemoveAllAssetInfo)
         .Method("SetAssetBundleInfoRouting", &V::SetAssetBundleInfoRouting)
         .Method("ChcekAssetInfo", &V::ChcekAssetInfo)
@@ -257,12 +259,13 @@ void RegisterRegistry(luab::Module& fw) {
         .Method("GetPackageConfigVersion", &VC::GetPackageConfigVersion)
         .Method("GetPackagePathItem", &VC::GetPackagePathItem)
         .Method("GetPackageItem", &VC::GetPackageItem)
-        .Method("ForeachPackagePathItem",
-                [](std::function<void(std::shared_ptr<AssetPackagePath>)> callback) {
-                    VC::Instance().ForeachPackagePathItem([&](const std::shared_ptr<AssetPackagePath>& entry) {
-                        if (callback) callback(entry);
-                    });
-                })
+        .Method(
+            "ForeachPackagePathItem",
+            [](std::function<void(std::shared_ptr<AssetPackagePath>)> callback) {
+                VC::Instance().ForeachPackagePathItem([&](const std::shared_ptr<AssetPackagePath>& entry) {
+                    if (callback) callback(entry);
+                });
+            })
         .Method("ForeachPackageItem",
                 [](std::function<void(std::shared_ptr<AssetPackageItem>)> callback) {
                     VC::Instance().ForeachPackageItem([&](const std::shared_ptr<AssetPackageItem>& item) {
@@ -288,14 +291,17 @@ void RegisterResources(luab::Module& fw) {
     fw.Class<R, BaseManager>("ResManager")
         .StaticProperty("Instance", &R::Instance, &R::SetInstance)
         .Property("InitFinish", &R::InitFinish)
-        .Method("Load", [](R& self, const std::string& name, host::AssetKind type) { return self.Load(name, type); })
-        .Method("LoadAsy",
-                [](R& self, const std::string& path, host::AssetKind type, luab::Ref fun, luab::Ref target) {
-                    self.LoadAsy(path, type,
-                                 [fun, target](Asset asset) { CallScriptLoadCallback(fun, target, asset); });
-                },
-                luab::WithDefaults(luab::Ref()))
-        .Method("LoadAsy", [](R& self, const std::string& path, host::AssetKind type) { return self.LoadAsy(path, type); })
+        .Method("Load",
+                [](R& self, const std::string& name, host::AssetKind type) { return self.Load(name, type); })
+        .Method(
+            "LoadAsy",
+            [](R& self, const std::string& path, host::AssetKind type, luab::Ref fun, luab::Ref target) {
+                self.LoadAsy(path, type,
+                             [fun, target](Asset asset) { CallScriptLoadCallback(fun, target, asset); });
+            },
+            luab::WithDefaults(luab::Ref()))
+        .Method("LoadAsy", [](R& self, const std::string& path,
+                              host::AssetKind type) { return self.LoadAsy(path, type); })
         .Method("UnLoadAsset", &R::UnLoadAsset)
         .Method("UnLoadAssetBundle", &R::UnLoadAssetBundle)
         .Method("UnLoadAllAssetBundle", &R::UnLoadAllAssetBundle)
@@ -310,13 +316,20 @@ void RegisterResources(luab::Module& fw) {
 std::shared_ptr<TableData> MakeCell(uint8_t key, const luab::Value& value) {
     using F = Table::FILETYPE;
     switch (static_cast<F>(key)) {
-        case F::INT: return std::make_shared<TableData>(key, static_cast<int32_t>(value.AsInteger()));
-        case F::INT64: return std::make_shared<TableData>(key, static_cast<int64_t>(value.AsInteger()));
-        case F::FLOAT: return std::make_shared<TableData>(key, static_cast<float>(value.AsNumber()));
-        case F::DOUBLE: return std::make_shared<TableData>(key, value.AsNumber());
-        case F::BOOL: return std::make_shared<TableData>(key, value.AsBool());
-        case F::STRING: return std::make_shared<TableData>(key, value.AsString());
-        default: throw std::invalid_argument("TableData from a script takes a scalar type code (0 to 5)");
+        case F::INT:
+            return std::make_shared<TableData>(key, static_cast<int32_t>(value.AsInteger()));
+        case F::INT64:
+            return std::make_shared<TableData>(key, static_cast<int64_t>(value.AsInteger()));
+        case F::FLOAT:
+            return std::make_shared<TableData>(key, static_cast<float>(value.AsNumber()));
+        case F::DOUBLE:
+            return std::make_shared<TableData>(key, value.AsNumber());
+        case F::BOOL:
+            return std::make_shared<TableData>(key, value.AsBool());
+        case F::STRING:
+            return std::make_shared<TableData>(key, value.AsString());
+        default:
+            throw std::invalid_argument("TableData from a script takes a scalar type code (0 to 5)");
     }
 }
 
@@ -324,7 +337,8 @@ void RegisterTables(luab::Module& fw) {
     using D = TableData;
     fw.Class<D>("TableData")
         .Constructor(&MakeCell)
-        .Constructor([](uint8_t key, std::vector<int32_t> list) { return std::make_shared<D>(key, std::move(list)); })
+        .Constructor(
+            [](uint8_t key, std::vector<int32_t> list) { return std::make_shared<D>(key, std::move(list)); })
         .Property("Key", &D::Key)
         .Method("Int", &D::Int)
         .Method("Int64", &D::Int64)
@@ -345,9 +359,8 @@ void RegisterTables(luab::Module& fw) {
         .Constructor([](int capacity) { return std::make_shared<Rec>(capacity); }, luab::WithDefaults(0))
         .Method("Get", [](const Rec& self, const std::string& column) { return self.Get(column); })
         .Method("HasValue", [](const Rec& self, const std::string& column) { return self.HasValue(column); })
-        .Method("AddValue", [](Rec& self, const std::string& column, std::shared_ptr<D> cell) {
-            self.AddValue(column, std::move(cell));
-        })
+        .Method("AddValue", [](Rec& self, const std::string& column,
+                               std::shared_ptr<D> cell) { self.AddValue(column, std::move(cell)); })
         .Property(
             "MainKey", [](const Rec& self) { return self.MainKey(); },
             [](Rec& self, std::string key) { self.MainKey(std::move(key)); })
@@ -377,15 +390,17 @@ void RegisterTables(luab::Module& fw) {
         .Method("GetTable", &M::GetTable)
         .Method("RawGetTable", &M::RawGetTable)
         .Method("GetDicTable", &M::GetDicTable)
-        .StaticMethod("LoadDicFromeMemory",
-                      [](const luab::Bytes& bytes) { return M::LoadDicFromeMemory(std::span<const uint8_t>(bytes)); })
+        .StaticMethod(
+            "LoadDicFromeMemory",
+            [](const luab::Bytes& bytes) { return M::LoadDicFromeMemory(std::span<const uint8_t>(bytes)); })
         .Method("LoadUIConfig", &M::LoadUIConfig)
         .Method("AddTable", &M::AddTable);
 }
 
 }  // namespace
 
-void CallScriptLoadCallback(const luab::Ref& fun, const luab::Ref& target, const std::shared_ptr<host::Asset>& asset) {
+void CallScriptLoadCallback(const luab::Ref& fun, const luab::Ref& target,
+                            const std::shared_ptr<host::Asset>& asset) {
     luab::Callback(fun, target).Call({asset ? luab::Value::Object(asset) : luab::Value()});
 }
 

@@ -19,16 +19,16 @@ namespace FrameWork {
 
 namespace {
 
-
 void RegisterMessages(luab::Module& fw) {
     // Scripts compare managers and hand them around; each manager binds its
     // own operations. As host components they reach the helpers that take
     // a scene object.
     fw.Class<BaseManager, host::Component>("BaseManager");
 
-    fw.Class<BaseCommonCallFun>("BaseCommonCallFun").Method("Invoke", [](BaseCommonCallFun& self, luab::Value value) {
-        self.Invoke(CommonLuaCallFun::FromScriptValue(value));
-    });
+    fw.Class<BaseCommonCallFun>("BaseCommonCallFun")
+        .Method("Invoke", [](BaseCommonCallFun& self, luab::Value value) {
+            self.Invoke(CommonLuaCallFun::FromScriptValue(value));
+        });
     fw.Class<CommonLuaCallFun, BaseCommonCallFun>("CommonLuaCallFun")
         .Constructor([](luab::Ref fun) { return std::make_shared<CommonLuaCallFun>(std::move(fun)); })
         .Constructor([](luab::Ref fun, luab::Ref target) {
@@ -206,17 +206,19 @@ void RegisterFiles(luab::Module& fw) {
         .StaticMethod("GetFreeDiskSpace", &F::GetFreeDiskSpace)
         // The dictionaries the native forms fill arrive as a second result,
         // starting from what the script passed in.
-        .StaticMethod("GetDirAllFiles",
-                      [](const std::string& path, Dictionary outDic, const std::string& flag, bool cancelSuffix) {
-                          const bool found = F::GetDirAllFiles(path, outDic, flag, cancelSuffix);
-                          return std::make_tuple(found, outDic);
-                      },
-                      luab::WithDefaults(std::string(), false))
-        .StaticMethod("GetDeepDirAllFilesWithSuffix",
-                      [](const std::string& path, Dictionary outDic, const std::string& flag, bool cancleSuffix) {
-                          F::GetDeepDirAllFilesWithSuffix(path, outDic, flag, cancleSuffix);
-                          return outDic;
-                      })
+        .StaticMethod(
+            "GetDirAllFiles",
+            [](const std::string& path, Dictionary outDic, const std::string& flag, bool cancelSuffix) {
+                const bool found = F::GetDirAllFiles(path, outDic, flag, cancelSuffix);
+                return std::make_tuple(found, outDic);
+            },
+            luab::WithDefaults(std::string(), false))
+        .StaticMethod(
+            "GetDeepDirAllFilesWithSuffix",
+            [](const std::string& path, Dictionary outDic, const std::string& flag, bool cancleSuffix) {
+                F::GetDeepDirAllFilesWithSuffix(path, outDic, flag, cancleSuffix);
+                return outDic;
+            })
         .StaticMethod("GetDeepDirAllFilesWithOutSuffix", [](const std::string& path, Dictionary sameDic) {
             F::GetDeepDirAllFilesWithOutSuffix(path, sameDic);
             return sameDic;

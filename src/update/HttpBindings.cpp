@@ -150,8 +150,7 @@ void RegisterCallbacks(luab::State& state) {
     module.Class<DownloadCallback, IDownloadCallback>("DownloadCallback")
         .Constructor(
             [](StateFunc stateFn, BytesFunc bytesFn) {
-                return std::make_shared<DownloadCallback>(std::move(stateFn),
-                                                          std::move(bytesFn));
+                return std::make_shared<DownloadCallback>(std::move(stateFn), std::move(bytesFn));
             },
             luab::WithDefaults(StateFunc(), BytesFunc()))
         .Property(
@@ -163,8 +162,7 @@ void RegisterCallbacks(luab::State& state) {
     module.Class<DownloadListCallback, DownloadCallback, IDownloadCallback>("DownloadListCallback")
         .Constructor(
             [](StateFunc stateFn, BytesFunc bytesFn, TaskFunc taskFn) {
-                return std::make_shared<DownloadListCallback>(std::move(stateFn),
-                                                              std::move(bytesFn),
+                return std::make_shared<DownloadListCallback>(std::move(stateFn), std::move(bytesFn),
                                                               std::move(taskFn));
             },
             luab::WithDefaults(StateFunc(), BytesFunc(), TaskFunc()))
@@ -219,10 +217,12 @@ void RegisterFacade(luab::State& state) {
         .StaticMethod("DownloadDataAsync", Overload<Data(Url, Hd)>(&H::DownloadDataAsync))
         .StaticMethod("DownloadDataAsync", Overload<Data(Url, int32_t, int32_t, Hd)>(&H::DownloadDataAsync))
         .StaticMethod("DownloadDataAsync", Overload<Data(Url, Cb, Hd)>(&H::DownloadDataAsync))
-        .StaticMethod("DownloadDataAsync", Overload<Data(Url, int32_t, int32_t, Cb, Hd)>(&H::DownloadDataAsync))
+        .StaticMethod("DownloadDataAsync",
+                      Overload<Data(Url, int32_t, int32_t, Cb, Hd)>(&H::DownloadDataAsync))
         .StaticMethod("DownloadFileAsync", Overload<Info(Record, Hd)>(&H::DownloadFileAsync))
         .StaticMethod("DownloadFileAsync", Overload<File(Url, Path, Hd)>(&H::DownloadFileAsync))
-        .StaticMethod("DownloadFileAsync", Overload<File(Url, Path, int32_t, int32_t, Hd)>(&H::DownloadFileAsync))
+        .StaticMethod("DownloadFileAsync",
+                      Overload<File(Url, Path, int32_t, int32_t, Hd)>(&H::DownloadFileAsync))
         .StaticMethod("DownloadFileAsync",
                       Overload<Info(Record, const std::shared_ptr<IDownloadCallback>&, Hd,
                                     const std::shared_ptr<IDownloadChecker>&)>(&H::DownloadFileAsync))
@@ -232,7 +232,9 @@ void RegisterFacade(luab::State& state) {
         .StaticMethod("DownloadConfig",
                       [](Url url, Hd handle) { return ToScript(H::DownloadConfig(url, handle)); })
         .StaticMethod("DownloadConfig",
-                      [](Url url, Text saveDir, Hd handle) { return ToScript(H::DownloadConfig(url, saveDir, handle)); })
+                      [](Url url, Text saveDir, Hd handle) {
+                          return ToScript(H::DownloadConfig(url, saveDir, handle));
+                      })
         .StaticMethod("DownloadVersionData", &H::DownloadVersionData)
         .StaticMethod("DownloadPackageConfig", &H::DownloadPackageConfig)
         .StaticMethod("DownloadPackFileList", &H::DownloadPackFileList)

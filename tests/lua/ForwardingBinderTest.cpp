@@ -90,9 +90,12 @@ struct ForwardingBinderTest : StateFixture {
         fw.Class<Paths>("PathObject")
             .Constructor<>()
             .Method("Join", Overload<std::string(const std::string&) const>(&Paths::Join))
-            .Method("Join", Overload<std::string(const std::string&, const std::string&) const>(&Paths::Join));
-        fw.Class<Box>("Box").Constructor<>().Property("Size", &Box::Size, &Box::Size).Property("Label", &Box::Label,
-                                                                                               &Box::Label);
+            .Method("Join",
+                    Overload<std::string(const std::string&, const std::string&) const>(&Paths::Join));
+        fw.Class<Box>("Box")
+            .Constructor<>()
+            .Property("Size", &Box::Size, &Box::Size)
+            .Property("Label", &Box::Label, &Box::Label);
         // Only the derived class binds the base's members: their names stay on it.
         fw.Class<SceneLike>("SceneLike")
             .Constructor<>()

@@ -116,10 +116,8 @@ TEST_F(RefTest, ACallbackPassesItsTargetFirstOnlyWhenItHasOne) {
         const char* heard;  // null: no call
     };
     const std::vector<Case> cases = {
-        {"show", "target", {1, "a"}, "t,1,a"},
-        {"show", "target", {}, "t"},
-        {"show", nullptr, {1, "a"}, "1,a"},
-        {"show", nullptr, {}, ""},
+        {"show", "target", {1, "a"}, "t,1,a"}, {"show", "target", {}, "t"},
+        {"show", nullptr, {1, "a"}, "1,a"},    {"show", nullptr, {}, ""},
         {nullptr, "target", {1}, nullptr},
     };
     for (const Case& c : cases) {

@@ -84,7 +84,9 @@ public:
         using V = typename VariableOf<std::remove_cv_t<M>>::Type;
         return this->StaticProperty(
             name, [field]() -> V { return VariableOf<M>::Load(static_cast<C&>(InstanceOf<T>()).*field); },
-            [field](V value) { VariableOf<M>::Store(static_cast<C&>(InstanceOf<T>()).*field, std::move(value)); });
+            [field](V value) {
+                VariableOf<M>::Store(static_cast<C&>(InstanceOf<T>()).*field, std::move(value));
+            });
     }
 };
 

@@ -11,6 +11,7 @@ namespace luab {
 // One overload of an overloaded function, picked by its signature:
 //   Overload<std::string(std::string_view)>(&PathTool::TempDownLoadPath)
 //   Overload<void(const std::string&) const>(&Config::Serialize)
+// (Name the class too, Overload<Sig, C>, when the name also has templates.)
 template <class Sig>
 constexpr Sig* Overload(Sig* fn) {
     return fn;
@@ -64,7 +65,8 @@ struct ForwardToInstance;
 template <class T, class R, class C, class... A>
 struct ForwardToInstance<T, R (C::*)(A...)> {
     static auto Make(R (C::*fn)(A...)) {
-        return [fn](A... args) -> R { return (static_cast<C&>(InstanceOf<T>()).*fn)(std::forward<A>(args)...); };
+        return
+            [fn](A... args) -> R { return (static_cast<C&>(InstanceOf<T>()).*fn)(std::forward<A>(args)...); };
     }
 };
 template <class T, class R, class C, class... A>
@@ -88,7 +90,8 @@ struct AsMethodOf;
 template <class T, class R, class B, class... A>
 struct AsMethodOf<T, R (B::*)(A...)> {
     static auto Make(R (B::*fn)(A...)) {
-        return [fn](T& self, A... args) -> R { return (static_cast<B&>(self).*fn)(std::forward<A>(args)...); };
+        return
+            [fn](T& self, A... args) -> R { return (static_cast<B&>(self).*fn)(std::forward<A>(args)...); };
     }
 };
 template <class T, class R, class B, class... A>

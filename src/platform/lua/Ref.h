@@ -54,7 +54,8 @@ public:
     // honoured) and calls it with the instance first. Answers nothing, without
     // a report, when the name does not resolve to a function.
     std::optional<std::vector<Value>> CallMethod(const std::string& name) const;
-    std::optional<std::vector<Value>> CallMethod(const std::string& name, const std::vector<Value>& args) const;
+    std::optional<std::vector<Value>> CallMethod(const std::string& name,
+                                                 const std::vector<Value>& args) const;
 
     bool operator==(const Ref& other) const;
     bool operator!=(const Ref& other) const { return !(*this == other); }
