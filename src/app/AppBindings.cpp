@@ -24,59 +24,63 @@ using luab::Ref;
 using luab::Value;
 using luab::WithDefaults;
 using Lumara::LuaScene;
-using CallFun = std::shared_ptr<BaseCommonCallFun>;
 
 host::LoadSceneMode ModeOf(int mode) {
     return mode == static_cast<int>(host::LoadSceneMode::Additive) ? host::LoadSceneMode::Additive
                                                                    : host::LoadSceneMode::Single;
 }
 
+using SM = SceneManager;
+using ScriptListener = void(Ref, Ref);
+
+// Each listener kind takes a script function with its table, or a native callback.
+void BindSceneListeners(luab::ClassBinder<SM>& c) {
+    using luab::Overload;
+    c.Method("AddSceneProgressListener", Overload<ScriptListener>(&SM::AddSceneProgressListener))
+        .Method("AddSceneProgressListener",
+                Overload<void(LoadSceneProgressChanged)>(&SM::AddSceneProgressListener))
+        .Method("RemoveSceneProgressListener", Overload<ScriptListener>(&SM::RemoveSceneProgressListener))
+        .Method("RemoveSceneProgressListener",
+                Overload<void(const LoadSceneProgressChanged&)>(&SM::RemoveSceneProgressListener))
+        .Method("AddLoadSceneCompleteListener", Overload<ScriptListener>(&SM::AddLoadSceneCompleteListener))
+        .Method("AddLoadSceneCompleteListener",
+                Overload<void(LoadSceneComplete)>(&SM::AddLoadSceneCompleteListener))
+        .Method("RemoveLoadSceneCompleteListener",
+                Overload<ScriptListener>(&SM::RemoveLoadSceneCompleteListener))
+        .Method("RemoveLoadSceneCompleteListener",
+                Overload<void(const LoadSceneComplete&)>(&SM::RemoveLoadSceneCompleteListener))
+        .Method("AddLoadSceneBeginListener", Overload<ScriptListener>(&SM::AddLoadSceneBeginListener))
+        .Method("AddLoadSceneBeginListener",
+                Overload<void(LoadSceneComplete)>(&SM::AddLoadSceneBeginListener))
+        .Method("RemoveLoadSceneBeginListener", Overload<ScriptListener>(&SM::RemoveLoadSceneBeginListener))
+        .Method("RemoveLoadSceneBeginListener",
+                Overload<void(const LoadSceneComplete&)>(&SM::RemoveLoadSceneBeginListener));
+}
+
+// The manager's named messages, bound on the manager's own class (bound on
+// BaseManager they would show on every manager). A script's message value
+// arrives unwrapped, as native callbacks expect it.
+template <class M>
+void BindManagerMessages(luab::ClassBinder<M>& c) {
+    c.Method("RegisterMsg", &BaseManager::RegisterMsg)
+        .Method(
+            "ExecuteMsg",
+            [](M& m, const std::string& name, Value value) {
+                m.ExecuteMsg(name, CommonLuaCallFun::FromScriptValue(value));
+            },
+            WithDefaults(Value()))
+        .Method("RemoveMsg", &BaseManager::RemoveMsg)
+        .Method("HasMsg", &BaseManager::HasMsg)
+        .Method("RemoveAll", &BaseManager::RemoveAll);
+}
+
 void RegisterSceneManager(luab::State& state) {
-    using SM = SceneManager;
-    luab::Module(state, "FrameWork")
-        .Class<SM, BaseManager>("SceneManager")
-        .StaticProperty(
-            "Instance", [] { return SM::Instance(); }, [](SM* manager) { SM::SetInstance(manager); })
+    auto c = luab::Module(state, "FrameWork").Class<SM, BaseManager>("SceneManager");
+    c.StaticProperty("Instance", &SM::Instance, &SM::SetInstance)
         .StaticProperty("MSG_SCENEONLOAD", [] { return std::string(SM::MSG_SCENEONLOAD); })
         .Method("RegisterSceneChangeEvent", &SM::RegisterSceneChangeEvent)
-        .Method(
-            "AddSceneProgressListener",
-            [](SM& m, Ref func, Ref table) { m.AddSceneProgressListener(std::move(func), std::move(table)); })
-        .Method("AddSceneProgressListener",
-                [](SM& m, LoadSceneProgressChanged cb) { m.AddSceneProgressListener(std::move(cb)); })
-        .Method("RemoveSceneProgressListener",
-                [](SM& m, Ref func, Ref table) {
-                    m.RemoveSceneProgressListener(std::move(func), std::move(table));
-                })
-        .Method("RemoveSceneProgressListener",
-                [](SM& m, LoadSceneProgressChanged cb) { m.RemoveSceneProgressListener(cb); })
-        .Method("AddLoadSceneCompleteListener",
-                [](SM& m, Ref func, Ref table) {
-                    m.AddLoadSceneCompleteListener(std::move(func), std::move(table));
-                })
-        .Method("AddLoadSceneCompleteListener",
-                [](SM& m, LoadSceneComplete cb) { m.AddLoadSceneCompleteListener(std::move(cb)); })
-        .Method("RemoveLoadSceneCompleteListener",
-                [](SM& m, Ref func, Ref table) {
-                    m.RemoveLoadSceneCompleteListener(std::move(func), std::move(table));
-                })
-        .Method("RemoveLoadSceneCompleteListener",
-                [](SM& m, LoadSceneComplete cb) { m.RemoveLoadSceneCompleteListener(cb); })
-        .Method("AddLoadSceneBeginListener",
-                [](SM& m, Ref func, Ref table) {
-                    m.AddLoadSceneBeginListener(std::move(func), std::move(table));
-                })
-        .Method("AddLoadSceneBeginListener",
-                [](SM& m, LoadSceneComplete cb) { m.AddLoadSceneBeginListener(std::move(cb)); })
-        .Method("RemoveLoadSceneBeginListener",
-                [](SM& m, Ref func, Ref table) {
-                    m.RemoveLoadSceneBeginListener(std::move(func), std::move(table));
-                })
-        .Method("RemoveLoadSceneBeginListener",
-                [](SM& m, LoadSceneComplete cb) { m.RemoveLoadSceneBeginListener(cb); })
         .Method("SetResProgress", &SM::SetResProgress)
-        .Method("AddSceneInfo",
-                [](SM& m, std::shared_ptr<BaseScene> scene) { return m.AddSceneInfo(std::move(scene)); })
+        .Method("AddSceneInfo", &SM::AddSceneInfo)
         .Method("ResetSceneProgress", &SM::ResetSceneProgress)
         .Method(
             "LoadScene",
@@ -90,7 +94,7 @@ void RegisterSceneManager(luab::State& state) {
                 m.LoadSceneAsy(name, std::move(args), ModeOf(mode));
             },
             WithDefaults(Value(), 0))
-        .Method("UnLoadScene", [](SM& m, const std::string& name) { return m.UnLoadScene(name); })
+        .Method("UnLoadScene", luab::Overload<bool(const std::string&)>(&SM::UnLoadScene))
         .Method("IsLoading", &SM::IsLoading)
         .Method("UnLoadSceneCor",
                 [](SM& m, std::shared_ptr<BaseScene> scene) {
@@ -98,27 +102,17 @@ void RegisterSceneManager(luab::State& state) {
                         throw std::invalid_argument("Failed to unload a scene: no scene object given.");
                     m.StartRoutine(m.UnLoadSceneCor(std::move(scene)), "UnLoadSceneCor");
                 })
-        .Method("AddCurScene",
-                [](SM& m, std::shared_ptr<BaseScene> scene) { m.AddCurScene(std::move(scene)); })
+        .Method("AddCurScene", &SM::AddCurScene)
         .Property("SceneProgressChangedEvent", &SM::SceneProgressChangedEvent)
         .Property("LoadSceneCompleteEvent", &SM::LoadSceneCompleteEvent)
         .Property("LoadSceneBeginEvent", &SM::LoadSceneBeginEvent)
         .Property("SenceCamera", &SM::SenceCamera)
         .Property("LastSceneCamera", &SM::LastSceneCamera)
-        .Property("GetProgress", [](const SM& m) { return m.GetProgress(); })
+        .Property("GetProgress", &SM::GetProgress)
         .Property("CurSence", &SM::CurSence)
-        .Property("LastScene", &SM::LastScene)
-        .Method("RegisterMsg",
-                [](SM& m, const std::string& name, CallFun cb) { m.RegisterMsg(name, std::move(cb)); })
-        .Method(
-            "ExecuteMsg",
-            [](SM& m, const std::string& name, Value value) {
-                m.ExecuteMsg(name, CommonLuaCallFun::FromScriptValue(value));
-            },
-            WithDefaults(Value()))
-        .Method("RemoveMsg", [](SM& m, const std::string& name, CallFun cb) { m.RemoveMsg(name, cb); })
-        .Method("HasMsg", [](SM& m, const std::string& name, CallFun cb) { return m.HasMsg(name, cb); })
-        .Method("RemoveAll", [](SM& m) { m.RemoveAll(); });
+        .Property("LastScene", &SM::LastScene);
+    BindSceneListeners(c);
+    BindManagerMessages(c);
 }
 
 void RegisterScenes(luab::State& state) {
@@ -130,8 +124,8 @@ void RegisterScenes(luab::State& state) {
                                                    std::move(preLoadGoPath));
             },
             WithDefaults(std::string(), std::string()))
-        .Method("SceneName", [](const BaseScene& s) { return s.SceneName(); })
-        .Method("ResScene", [](const BaseScene& s) { return s.ResScene(); })
+        .Method("SceneName", &BaseScene::SceneName)
+        .Method("ResScene", &BaseScene::ResScene)
         .Method("InitScene", &BaseScene::InitScene)
         .Method("Complete", &BaseScene::Complete)
         .Property("_SceneName", &BaseScene::_SceneName)
@@ -142,7 +136,7 @@ void RegisterScenes(luab::State& state) {
 
     luab::Module(state, "FrameWork")
         .Class<WaitForCompleta>("WaitForCompleta")
-        .Constructor([] { return std::make_shared<WaitForCompleta>(); })
+        .Constructor<>()
         .Property("Complete", &WaitForCompleta::Complete);
 
     const auto make = [](std::string name, std::string resScene, std::string preLoadGoPath,

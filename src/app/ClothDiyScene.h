@@ -1,19 +1,16 @@
 #pragma once
-#include "app/BaseScene.h"
+#include "app/ScriptedScene.h"
 
 namespace Lumara {
 
 // The scene object "ClothDiy" in the host scene "Model", over the module
 // "Game/ClothDiyScene"; its synchronous hooks serve both kinds of switch.
-class ClothDiyScene : public FrameWork::BaseScene {
+class ClothDiyScene : public ScriptedScene {
 public:
-    ClothDiyScene() : BaseScene("ClothDiy", "Model", "scene/clothdiy/prefab.prefab") {}
-
-    host::Routine InitSceneAsy() override;
-    void InitScene() override;
-    host::Routine CompleteAsy() override;
-    void Complete() override;
-    void UnLoad() override;
+    ClothDiyScene()
+        : ScriptedScene(
+              {"ClothDiy", "Model", "scene/clothdiy/prefab.prefab", "Game/ClothDiyScene", "ClothDiyScene"},
+              {.synchronousHooks = true}) {}
 };
 
 }  // namespace Lumara

@@ -1,17 +1,16 @@
 #pragma once
-#include "app/BaseScene.h"
+#include "app/ScriptedScene.h"
 
 namespace Lumara {
 
 // The scene object "facediy" in the host scene "Model", over the module
 // "Game/FaceDiyScene"; its script calls wait for the end of the frame.
-class FaceDiyScene : public FrameWork::BaseScene {
+class FaceDiyScene : public ScriptedScene {
 public:
-    FaceDiyScene() : BaseScene("facediy", "Model", "scene/facediy/prefab.prefab") {}
-
-    host::Routine InitSceneAsy() override;
-    host::Routine CompleteAsy() override;
-    void UnLoad() override;
+    FaceDiyScene()
+        : ScriptedScene(
+              {"facediy", "Model", "scene/facediy/prefab.prefab", "Game/FaceDiyScene", "FaceDiyScene"},
+              {.endOfFrameBeforeInit = true, .endOfFrameBeforeComplete = true}) {}
 };
 
 }  // namespace Lumara

@@ -7,27 +7,20 @@ namespace Lumara {
 
 using FrameWork::Util;
 
-LevelScene::LevelScene() : BaseScene("Level", "Model", "scene/level/levelroot.prefab") {
+LevelScene::LevelScene()
+    : ScriptedScene({"Level", "Model", "scene/level/levelroot.prefab", "Game/LevelScene", "LevelScene"}, {}) {
     m_StartEnvLightIntensity = FrameWork::AmbientLight::Intensity();
     Util::ClearMemory();
 }
 
-host::Routine LevelScene::InitSceneAsy() {
-    Require("Game/LevelScene");
-    Util::CallMethod("LevelScene", "Init", {args});
-    co_await WaitOneFrame();
-}
-
-host::Routine LevelScene::CompleteAsy() {
-    Util::CallMethod("LevelScene", "Complete", {args});
-    co_await WaitOneFrame();
-}
-
 void LevelScene::UnLoad() {
-    BaseScene::UnLoad();
-    Util::CallMethod("LevelScene", "UnLoad", {luab::Value(SceneName())});
+    ScriptedScene::UnLoad();
     FrameWork::AmbientLight::SetIntensity(m_StartEnvLightIntensity);
     Util::ClearMemory();
+}
+
+bool LevelScene::CallHook(const std::string& hook, const std::vector<luab::Value>& callArgs) {
+    return Util::CallMethod(Names().table, hook, callArgs).has_value();
 }
 
 }  // namespace Lumara

@@ -1,19 +1,16 @@
 #pragma once
-#include "app/BaseScene.h"
+#include "app/ScriptedScene.h"
 
 namespace Lumara {
 
 // The scene object "MainScene" in the host scene "Model", over the module
 // "Game/MainScene"; its synchronous hooks serve both kinds of switch.
-class MainScene : public FrameWork::BaseScene {
+class MainScene : public ScriptedScene {
 public:
-    MainScene() : BaseScene("MainScene", "Model", "scene/MainScene/MainScenePrefab.prefab") {}
-
-    host::Routine InitSceneAsy() override;
-    void InitScene() override;
-    host::Routine CompleteAsy() override;
-    void Complete() override;
-    void UnLoad() override;
+    MainScene()
+        : ScriptedScene(
+              {"MainScene", "Model", "scene/MainScene/MainScenePrefab.prefab", "Game/MainScene", "MainScene"},
+              {.synchronousHooks = true}) {}
 };
 
 }  // namespace Lumara

@@ -1,18 +1,17 @@
 #pragma once
-#include "app/BaseScene.h"
+#include "app/ScriptedScene.h"
 
 namespace Lumara {
 
 // The scene object "TavernScene" in the host scene "Model", over the module
 // "Game/Scene/TavernScene"; its set-up calls the script at the end of the
 // frame.
-class TavernScene : public FrameWork::BaseScene {
+class TavernScene : public ScriptedScene {
 public:
-    TavernScene() : BaseScene("TavernScene", "Model", "scene/tavern/prefab.prefab") {}
-
-    host::Routine InitSceneAsy() override;
-    host::Routine CompleteAsy() override;
-    void UnLoad() override;
+    TavernScene()
+        : ScriptedScene(
+              {"TavernScene", "Model", "scene/tavern/prefab.prefab", "Game/Scene/TavernScene", "TavernScene"},
+              {.endOfFrameBeforeInit = true}) {}
 };
 
 }  // namespace Lumara

@@ -5,6 +5,7 @@
 #include "framework/LMDebuger.h"
 #include "framework/Util.h"
 #include "platform/host/Host.h"
+#include "platform/lua/Callback.h"
 #include "platform/lua/Value.h"
 #include "ui/UIHelper.h"
 
@@ -31,9 +32,7 @@ void CloseUrlWindow() {
 // f(target, args...) when the target is given, else f(args...); the result
 // is ignored. A missing function is skipped.
 void CallScript(const luab::Ref& fn, const luab::Ref& target, std::vector<luab::Value> args) {
-    if (!fn.IsFunction()) return;
-    if (target.IsPresent()) args.insert(args.begin(), luab::Value(target));
-    fn.Call(args);
+    if (fn.IsFunction()) luab::Callback(fn, target).Call(std::move(args));
 }
 
 luab::Value ScriptMessage(const WebViewMessage& message) {

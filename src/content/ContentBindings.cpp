@@ -27,6 +27,7 @@
 #include "framework/BaseManager.h"
 #include "platform/host/Asset.h"
 #include "platform/host/AssetBundle.h"
+#include "platform/lua/Callback.h"
 #include "platform/lua/Module.h"
 #include "platform/lua/Stack.h"
 #include "render/ApplicationQuality.h"
@@ -71,33 +72,8 @@ void RegisterEnums(luab::Module& fw) {
         .Value("Texture", host::AssetKind::Texture);
 }
 
-void RegisterRecords(luab::Module& fw) {
-    using I = AssetBundleInfo;
-    fw.Class<I>("AssetBundleInfo")
-        .Constructor<>()
-        .Property("assetBundleName", &I::assetBundleName)
-        .Property("size", &I::size)
-        .Property("md5key", &I::md5key)
-        .Property("Rounting", &I::Rounting)
-        .Property("compressionType", &I::compressionType)
-        .Property("acheTypeValue", &I::acheTypeValue)
-        .Property("PackageVersion", &I::PackageVersion)
-        .Property("PackageId", &I::PackageId)
-        .Property("DependsAssetBundles", &I::DependsAssetBundles)
-        .Method("CacheType", [](const I& self, ApplicationQuality quality) { return self.CacheType(quality); })
-        .Method("CacheType", [](const I& self, ApplicationQuality quality, AssetBundleCacheType type) {
-            return self.CacheType(quality, type);
-        })
-        .Method("SetCacheType", [](I& self, ApplicationQuality quality, uint32_t type) {
-            return self.SetCacheType(quality, type);
-        })
-        .Method("AssetBundlePath", &I::AssetBundlePath)
-        .Method("CurrentFileSize", &I::CurrentFileSize)
-        .Method("CheckInPath", &I::CheckInPath)
-        .Method("IsExist", &I::IsExist)
-        .Method("VerifyIntegrity", [](const I& self, const I* compare) { return self.VerifyIntegrity(compare); })
-        .Method("ToString", &I::ToString);
-
+void RegisterVersionInfo(luab::Module& fw) {
+    using luab::Overload;
     using V = AssetBundleVersionInfo;
     using Info = std::shared_ptr<AssetBundleInfo>;
     fw.Class<V>("AssetBundleVersionInfo")
@@ -111,30 +87,24 @@ void RegisterRecords(luab::Module& fw) {
         .Property("nTargetPlatform", &V::nTargetPlatform)
         .Property("apkbuildType", &V::apkbuildType)
         .Property("PackagePathName", &V::PackagePathName)
-        .Property(
-            "SerializeVersionCode", [](const V& self) { return self.SerializeVersionCode(); },
-            [](V& self, int32_t code) { self.SerializeVersionCode(code); })
-        .Property("DeserializeVersionCode", [](const V& self) { return self.DeserializeVersionCode(); })
-        .Property(
-            "VersionFileRelativePath", [](V& self) { return self.VersionFileRelativePath(); },
-            [](V& self, std::string value) { self.VersionFileRelativePath(std::move(value)); })
-        .Property(
-            "NewVersionFileRelativePath", [](V& self) { return self.NewVersionFileRelativePath(); },
-            [](V& self, std::string value) { self.NewVersionFileRelativePath(std::move(value)); })
+        .Property("SerializeVersionCode", &V::SerializeVersionCode, &V::SerializeVersionCode)
+        .Property("DeserializeVersionCode", &V::DeserializeVersionCode)
+        .Property("VersionFileRelativePath", &V::VersionFileRelativePath, &V::VersionFileRelativePath)
+        .Property("NewVersionFileRelativePath", &V::NewVersionFileRelativePath,
+                  &V::NewVersionFileRelativePath)
         .StaticMethod("ConvertPath", &V::ConvertPath)
         .StaticMethod("GenerateVersionDataFileName", &V::GenerateVersionDataFileName)
         .StaticMethod("GetSerializeProtoDisplayName", &V::GetSerializeProtoDisplayName)
-        .Method("Deserialize", [](V& self, std::string_view buffer) { return self.Deserialize(buffer); })
-        .Method("DeserializeNew", [](V& self, std::string_view buffer) { return self.DeserializeNew(buffer); })
-        .Method("DeserializeNew",
-                [](V& self, std::string path, bool convertPath) { return self.DeserializeNew(std::move(path), convertPath); })
+        .Method("Deserialize", &V::Deserialize)
+        .Method("DeserializeNew", Overload<bool(std::string_view)>(&V::DeserializeNew))
+        .Method("DeserializeNew", Overload<bool(std::string, bool)>(&V::DeserializeNew))
         .Method("SerializeVersionNew", &V::SerializeVersionNew)
+        .Method("SerializeNew", Overload<bool(std::string, bool)>(&V::SerializeNew))
         .Method("SerializeNew",
-                [](V& self, std::string path, bool convertPath) { return self.SerializeNew(std::move(path), convertPath); })
-        .Method("SerializeNew", [](V& self, std::function<std::string(std::string)> pathFunc) {
-            if (!pathFunc) throw std::invalid_argument("SerializeNew needs a path function");
-            return self.SerializeNew([&pathFunc](const std::string& name) { return pathFunc(name); });
-        })
+                [](V& self, std::function<std::string(std::string)> pathFunc) {
+                    if (!pathFunc) throw std::invalid_argument("SerializeNew needs a path function");
+                    return self.SerializeNew([&pathFunc](const std::string& name) { return pathFunc(name); });
+                })
         .Method("Infos",
                 [](const V& self) {
                     std::map<std::string, Info> out;
@@ -144,24 +114,48 @@ void RegisterRecords(luab::Module& fw) {
                 })
         .Method("InfoList", &V::InfoList)
         .Method("GetABInfoWithIndex", &V::GetABInfoWithIndex)
-        .Method("GetAssetInfo", [](const V& self, const std::string& name) { return self.GetAssetInfo(name); })
-        .Method("AddAssetInfo", [](V& self, Info info) { self.AddAssetInfo(info); })
-        .Method("RemoveAssetInfo", [](V& self, const std::string& name) { self.RemoveAssetInfo(name); })
-        .Method("RemoveAssetInfo", [](V& self, const std::string& name, const std::string& md5, uint32_t size) {
-            self.RemoveAssetInfo(name, md5, size);
-        })
+        .Method("GetAssetInfo", &V::GetAssetInfo)
+        .Method("AddAssetInfo", &V::AddAssetInfo)
+        .Method("RemoveAssetInfo", Overload<void(std::string_view)>(&V::RemoveAssetInfo))
+        .Method("RemoveAssetInfo",
+                Overload<void(std::string_view, std::string_view, uint32_t)>(&V::RemoveAssetInfo))
         .Method("RemoveAllAssetInfo", &V::RemoveAllAssetInfo)
         .Method("SetAssetBundleInfoRouting", &V::SetAssetBundleInfoRouting)
-        .Method("ChcekAssetInfo", [](const V& self, const std::string& name, const std::string& md5, uint32_t size) {
-            return self.ChcekAssetInfo(name, md5, size);
-        })
+        .Method("ChcekAssetInfo", &V::ChcekAssetInfo)
         .Method("CheckResourceCorrect", &V::CheckResourceCorrect)
-        .Property("TotalFileSize", [](const V& self) { return self.TotalFileSize(); })
+        .Property("TotalFileSize", &V::TotalFileSize)
         .Method("GetSerializeProtoName", &V::GetSerializeProtoName)
         .Method("GetDeserializeProtoName", &V::GetDeserializeProtoName)
         .Method("DeserializedSuccessed", &V::DeserializedSuccessed)
         .Method("IsMatchedDeserializeVersionCode", &V::IsMatchedDeserializeVersionCode)
         .Method("ToString", &V::ToString);
+}
+
+void RegisterRecords(luab::Module& fw) {
+    using luab::Overload;
+    using I = AssetBundleInfo;
+    using Q = ApplicationQuality;
+    fw.Class<I>("AssetBundleInfo")
+        .Constructor<>()
+        .Property("assetBundleName", &I::assetBundleName)
+        .Property("size", &I::size)
+        .Property("md5key", &I::md5key)
+        .Property("Rounting", &I::Rounting)
+        .Property("compressionType", &I::compressionType)
+        .Property("acheTypeValue", &I::acheTypeValue)
+        .Property("PackageVersion", &I::PackageVersion)
+        .Property("PackageId", &I::PackageId)
+        .Property("DependsAssetBundles", &I::DependsAssetBundles)
+        .Method("CacheType", Overload<AssetBundleCacheType(Q) const>(&I::CacheType))
+        .Method("CacheType", Overload<bool(Q, AssetBundleCacheType) const>(&I::CacheType))
+        .Method("SetCacheType", Overload<uint32_t(Q, uint32_t)>(&I::SetCacheType))
+        .Method("AssetBundlePath", &I::AssetBundlePath)
+        .Method("CurrentFileSize", &I::CurrentFileSize)
+        .Method("CheckInPath", &I::CheckInPath)
+        .Method("IsExist", &I::IsExist)
+        .Method("VerifyIntegrity", &I::VerifyIntegrity)
+        .Method("ToString", &I::ToString);
+    RegisterVersionInfo(fw);
 }
 
 void RegisterPackages(luab::Module& fw) {
@@ -226,80 +220,60 @@ void RegisterPackages(luab::Module& fw) {
 // their class: every member forwards to the one instance.
 void RegisterRegistry(luab::Module& fw) {
     using R = AssetBundleRouting;
-    auto routing = []() -> R& { return R::Instance(); };
-    fw.StaticClass("AssetBundleRouting")
+    fw.Singleton<R>("AssetBundleRouting")
         .StaticProperty("HOTLOCALSAVEKEY", [] { return std::string(R::HOTLOCALSAVEKEY); })
         .StaticProperty("HOTLOCALMOVEKEY", [] { return std::string(R::HOTLOCALMOVEKEY); })
         .StaticProperty("OpenBgBundleName", [] { return std::string(R::OpenBgBundleName); })
-        .StaticProperty(
-            "OverrideInstall", [routing] { return routing().OverrideInstall.load(); },
-            [routing](bool on) { routing().OverrideInstall = on; })
-        .StaticProperty(
-            "FirstInstall", [routing] { return routing().FirstInstall.load(); },
-            [routing](bool on) { routing().FirstInstall = on; })
-        .StaticMethod("Init", [routing] { routing().Init(); })
-        .StaticMethod("OnRealInit", [routing] { routing().OnRealInit(); })
-        .StaticMethod("CompareMainVersion", [routing] { routing().CompareMainVersion(); })
-        .StaticMethod("Reset", [routing] { routing().Reset(); })
-        .StaticMethod("MarkFirstInstall", [routing] { routing().MarkFirstInstall(); })
-        .StaticMethod("MoveTempHotFile", [routing] { routing().MoveTempHotFile(); })
-        .StaticMethod("RoutingPath", [routing](const std::string& name) { return routing().RoutingPath(name); })
-        .StaticMethod("MainVersionInfo", [routing] { return routing().MainVersionInfo(); })
-        .StaticMethod("AssetVersion", [routing] { return routing().AssetVersion(); })
-        .StaticMethod("PackVersion", [routing] { return routing().PackVersion(); })
+        .Property("OverrideInstall", &R::OverrideInstall)
+        .Property("FirstInstall", &R::FirstInstall)
+        .Method("Init", &R::Init)
+        .Method("OnRealInit", &R::OnRealInit)
+        .Method("CompareMainVersion", &R::CompareMainVersion)
+        .Method("Reset", &R::Reset)
+        .Method("MarkFirstInstall", &R::MarkFirstInstall)
+        .Method("MoveTempHotFile", &R::MoveTempHotFile)
+        .Method("RoutingPath", &R::RoutingPath)
+        .Method("MainVersionInfo", &R::MainVersionInfo)
+        .Method("AssetVersion", &R::AssetVersion)
+        .Method("PackVersion", &R::PackVersion)
         .StaticMethod("ClearHotFlag", &R::ClearHotFlag)
         .StaticMethod("DeleteTempPath", &R::DeleteTempPath)
         .StaticMethod("DeleteAnyAudioFiles", &R::DeleteAnyAudioFiles)
         .StaticMethod("DeleteTempBgABFiles", &R::DeleteTempBgABFiles)
         .StaticMethod("RoutingOn", &R::RoutingOn)
-        .StaticMethod("CompareVersions", [](const std::string& left, const std::string& right) {
-            return R::CompareVersions(left, right);
-        });
+        .StaticMethod("CompareVersions", &R::CompareVersions);
 
     using VC = AssetBundleVersionControl;
-    auto registry = []() -> VC& { return VC::Instance(); };
-    using Version = std::shared_ptr<AssetBundleVersionInfo>;
-    fw.StaticClass("AssetBundleVersionControl")
-        .StaticMethod("Initialize", [registry] { registry().Initialize(); })
-        .StaticMethod("Reset", [registry] { registry().Reset(); })
-        .StaticMethod("GetAssetBundleInfo",
-                      [registry](const std::string& name) { return registry().GetAssetBundleInfo(name); })
-        .StaticMethod("GetAssetBundleVersionInfo",
-                      [registry](const std::string& path) { return registry().GetAssetBundleVersionInfo(path); })
-        .StaticMethod("ContainAssetBundleVersionInfo",
-                      [registry](const std::string& path) { return registry().ContainAssetBundleVersionInfo(path); })
-        .StaticMethod("LoadAssetBundlerVersionInfo",
-                      [registry](const std::string& path, Version info) {
-                          registry().LoadAssetBundlerVersionInfo(path, info);
-                      })
-        .StaticMethod("AddAssetBundleVersionInfo",
-                      [registry](Version info) { registry().AddAssetBundleVersionInfo(info); })
-        .StaticMethod("OverrideVersionConfig", [registry](Version info) { registry().OverrideVersionConfig(info); })
-        .StaticMethod("RemoveAssetBunldeVersionInfo",
-                      [registry](const std::string& path) { return registry().RemoveAssetBunldeVersionInfo(path); })
-        .StaticMethod("OverridePackageConfig",
-                      [registry](std::shared_ptr<AssetPackageConfig> config) {
-                          registry().OverridePackageConfig(config);
-                      })
-        .StaticMethod("GetPackageConfig", [registry] { return registry().GetPackageConfig(); })
-        .StaticMethod("GetPackageConfigVersion", [registry] { return registry().GetPackageConfigVersion(); })
-        .StaticMethod("GetPackagePathItem",
-                      [registry](const std::string& path) { return registry().GetPackagePathItem(path); })
-        .StaticMethod("GetPackageItem", [registry](int32_t id) { return registry().GetPackageItem(id); })
-        .StaticMethod("ForeachPackagePathItem",
-                      [registry](std::function<void(std::shared_ptr<AssetPackagePath>)> callback) {
-                          registry().ForeachPackagePathItem([&](const std::shared_ptr<AssetPackagePath>& entry) {
-                              if (callback) callback(entry);
-                          });
-                      })
-        .StaticMethod("ForeachPackageItem",
-                      [registry](std::function<void(std::shared_ptr<AssetPackageItem>)> callback) {
-                          registry().ForeachPackageItem([&](const std::shared_ptr<AssetPackageItem>& item) {
-                              if (callback) callback(item);
-                          });
-                      })
-        .StaticMethod("LoadSplitConfig", [registry] { registry().LoadSplitConfig(); })
-        .StaticMethod("LoadAssetBundleInfo", [registry] { registry().LoadAssetBundleInfo(); })
+    fw.Singleton<VC>("AssetBundleVersionControl")
+        .Method("Initialize", &VC::Initialize)
+        .Method("Reset", &VC::Reset)
+        .Method("GetAssetBundleInfo", &VC::GetAssetBundleInfo)
+        .Method("GetAssetBundleVersionInfo", &VC::GetAssetBundleVersionInfo)
+        .Method("ContainAssetBundleVersionInfo", &VC::ContainAssetBundleVersionInfo)
+        .Method("LoadAssetBundlerVersionInfo", &VC::LoadAssetBundlerVersionInfo)
+        .Method("AddAssetBundleVersionInfo", &VC::AddAssetBundleVersionInfo)
+        .Method("OverrideVersionConfig", &VC::OverrideVersionConfig)
+        .Method("RemoveAssetBunldeVersionInfo", &VC::RemoveAssetBunldeVersionInfo)
+        .Method("OverridePackageConfig", &VC::OverridePackageConfig)
+        .Method("GetPackageConfig", &VC::GetPackageConfig)
+        .Method("GetPackageConfigVersion", &VC::GetPackageConfigVersion)
+        .Method("GetPackagePathItem", &VC::GetPackagePathItem)
+        .Method("GetPackageItem", &VC::GetPackageItem)
+        .Method(
+            "ForeachPackagePathItem",
+            [](std::function<void(std::shared_ptr<AssetPackagePath>)> callback) {
+                VC::Instance().ForeachPackagePathItem([&](const std::shared_ptr<AssetPackagePath>& entry) {
+                    if (callback) callback(entry);
+                });
+            })
+        .Method("ForeachPackageItem",
+                [](std::function<void(std::shared_ptr<AssetPackageItem>)> callback) {
+                    VC::Instance().ForeachPackageItem([&](const std::shared_ptr<AssetPackageItem>& item) {
+                        if (callback) callback(item);
+                    });
+                })
+        .Method("LoadSplitConfig", &VC::LoadSplitConfig)
+        .Method("LoadAssetBundleInfo", &VC::LoadAssetBundleInfo)
         .StaticMethod("LoadBundleInfoConfig", &VC::LoadBundleInfoConfig)
         .StaticMethod("DownLoadPathOf", &VC::DownLoadPathOf);
 }
@@ -315,17 +289,19 @@ void RegisterResources(luab::Module& fw) {
     using R = ResManager;
     using Asset = std::shared_ptr<host::Asset>;
     fw.Class<R, BaseManager>("ResManager")
-        .StaticProperty(
-            "Instance", [] { return R::Instance(); }, [](R* manager) { R::SetInstance(manager); })
+        .StaticProperty("Instance", &R::Instance, &R::SetInstance)
         .Property("InitFinish", &R::InitFinish)
-        .Method("Load", [](R& self, const std::string& name, host::AssetKind type) { return self.Load(name, type); })
-        .Method("LoadAsy",
-                [](R& self, const std::string& path, host::AssetKind type, luab::Ref fun, luab::Ref target) {
-                    self.LoadAsy(path, type,
-                                 [fun, target](Asset asset) { CallScriptLoadCallback(fun, target, asset); });
-                },
-                luab::WithDefaults(luab::Ref()))
-        .Method("LoadAsy", [](R& self, const std::string& path, host::AssetKind type) { return self.LoadAsy(path, type); })
+        .Method("Load",
+                [](R& self, const std::string& name, host::AssetKind type) { return self.Load(name, type); })
+        .Method(
+            "LoadAsy",
+            [](R& self, const std::string& path, host::AssetKind type, luab::Ref fun, luab::Ref target) {
+                self.LoadAsy(path, type,
+                             [fun, target](Asset asset) { CallScriptLoadCallback(fun, target, asset); });
+            },
+            luab::WithDefaults(luab::Ref()))
+        .Method("LoadAsy", [](R& self, const std::string& path,
+                              host::AssetKind type) { return self.LoadAsy(path, type); })
         .Method("UnLoadAsset", &R::UnLoadAsset)
         .Method("UnLoadAssetBundle", &R::UnLoadAssetBundle)
         .Method("UnLoadAllAssetBundle", &R::UnLoadAllAssetBundle)
@@ -340,13 +316,20 @@ void RegisterResources(luab::Module& fw) {
 std::shared_ptr<TableData> MakeCell(uint8_t key, const luab::Value& value) {
     using F = Table::FILETYPE;
     switch (static_cast<F>(key)) {
-        case F::INT: return std::make_shared<TableData>(key, static_cast<int32_t>(value.AsInteger()));
-        case F::INT64: return std::make_shared<TableData>(key, static_cast<int64_t>(value.AsInteger()));
-        case F::FLOAT: return std::make_shared<TableData>(key, static_cast<float>(value.AsNumber()));
-        case F::DOUBLE: return std::make_shared<TableData>(key, value.AsNumber());
-        case F::BOOL: return std::make_shared<TableData>(key, value.AsBool());
-        case F::STRING: return std::make_shared<TableData>(key, value.AsString());
-        default: throw std::invalid_argument("TableData from a script takes a scalar type code (0 to 5)");
+        case F::INT:
+            return std::make_shared<TableData>(key, static_cast<int32_t>(value.AsInteger()));
+        case F::INT64:
+            return std::make_shared<TableData>(key, static_cast<int64_t>(value.AsInteger()));
+        case F::FLOAT:
+            return std::make_shared<TableData>(key, static_cast<float>(value.AsNumber()));
+        case F::DOUBLE:
+            return std::make_shared<TableData>(key, value.AsNumber());
+        case F::BOOL:
+            return std::make_shared<TableData>(key, value.AsBool());
+        case F::STRING:
+            return std::make_shared<TableData>(key, value.AsString());
+        default:
+            throw std::invalid_argument("TableData from a script takes a scalar type code (0 to 5)");
     }
 }
 
@@ -354,7 +337,8 @@ void RegisterTables(luab::Module& fw) {
     using D = TableData;
     fw.Class<D>("TableData")
         .Constructor(&MakeCell)
-        .Constructor([](uint8_t key, std::vector<int32_t> list) { return std::make_shared<D>(key, std::move(list)); })
+        .Constructor(
+            [](uint8_t key, std::vector<int32_t> list) { return std::make_shared<D>(key, std::move(list)); })
         .Property("Key", &D::Key)
         .Method("Int", &D::Int)
         .Method("Int64", &D::Int64)
@@ -375,9 +359,8 @@ void RegisterTables(luab::Module& fw) {
         .Constructor([](int capacity) { return std::make_shared<Rec>(capacity); }, luab::WithDefaults(0))
         .Method("Get", [](const Rec& self, const std::string& column) { return self.Get(column); })
         .Method("HasValue", [](const Rec& self, const std::string& column) { return self.HasValue(column); })
-        .Method("AddValue", [](Rec& self, const std::string& column, std::shared_ptr<D> cell) {
-            self.AddValue(column, std::move(cell));
-        })
+        .Method("AddValue", [](Rec& self, const std::string& column,
+                               std::shared_ptr<D> cell) { self.AddValue(column, std::move(cell)); })
         .Property(
             "MainKey", [](const Rec& self) { return self.MainKey(); },
             [](Rec& self, std::string key) { self.MainKey(std::move(key)); })
@@ -403,25 +386,22 @@ void RegisterTables(luab::Module& fw) {
 
     using M = LocalDataManager;
     fw.Class<M, BaseManager>("LocalDataManager")
-        .StaticProperty("Instance", [] { return M::Instance(); })
+        .StaticProperty("Instance", &M::Instance)
         .Method("GetTable", &M::GetTable)
         .Method("RawGetTable", &M::RawGetTable)
         .Method("GetDicTable", &M::GetDicTable)
-        .StaticMethod("LoadDicFromeMemory",
-                      [](const luab::Bytes& bytes) { return M::LoadDicFromeMemory(std::span<const uint8_t>(bytes)); })
+        .StaticMethod(
+            "LoadDicFromeMemory",
+            [](const luab::Bytes& bytes) { return M::LoadDicFromeMemory(std::span<const uint8_t>(bytes)); })
         .Method("LoadUIConfig", &M::LoadUIConfig)
         .Method("AddTable", &M::AddTable);
 }
 
 }  // namespace
 
-void CallScriptLoadCallback(const luab::Ref& fun, const luab::Ref& target, const std::shared_ptr<host::Asset>& asset) {
-    if (!fun.IsPresent()) return;
-    const luab::Value value = asset ? luab::Value::Object(asset) : luab::Value();
-    if (target.IsPresent())
-        fun.Call({target, value});
-    else
-        fun.Call({value});
+void CallScriptLoadCallback(const luab::Ref& fun, const luab::Ref& target,
+                            const std::shared_ptr<host::Asset>& asset) {
+    luab::Callback(fun, target).Call({asset ? luab::Value::Object(asset) : luab::Value()});
 }
 
 void RegisterContentBindings(luab::State& state) {

@@ -4,15 +4,12 @@
 #include <string>
 
 #include "platform/lua/AnyObject.h"
+#include "platform/lua/Callback.h"
 
 namespace FrameWork {
 
 void CommonLuaCallFun::Invoke(const std::any& value) {
-    if (!LuaFun.IsPresent()) return;
-    if (Target.IsPresent())
-        LuaFun.Call({Target, ToScriptValue(value)});
-    else
-        LuaFun.Call({ToScriptValue(value)});
+    luab::Callback(LuaFun, Target).Call({ToScriptValue(value)});
 }
 
 luab::Value CommonLuaCallFun::ToScriptValue(const std::any& value) {

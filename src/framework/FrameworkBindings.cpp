@@ -19,17 +19,16 @@ namespace FrameWork {
 
 namespace {
 
-using CallFun = std::shared_ptr<BaseCommonCallFun>;
-
 void RegisterMessages(luab::Module& fw) {
     // Scripts compare managers and hand them around; each manager binds its
     // own operations. As host components they reach the helpers that take
     // a scene object.
     fw.Class<BaseManager, host::Component>("BaseManager");
 
-    fw.Class<BaseCommonCallFun>("BaseCommonCallFun").Method("Invoke", [](BaseCommonCallFun& self, luab::Value value) {
-        self.Invoke(CommonLuaCallFun::FromScriptValue(value));
-    });
+    fw.Class<BaseCommonCallFun>("BaseCommonCallFun")
+        .Method("Invoke", [](BaseCommonCallFun& self, luab::Value value) {
+            self.Invoke(CommonLuaCallFun::FromScriptValue(value));
+        });
     fw.Class<CommonLuaCallFun, BaseCommonCallFun>("CommonLuaCallFun")
         .Constructor([](luab::Ref fun) { return std::make_shared<CommonLuaCallFun>(std::move(fun)); })
         .Constructor([](luab::Ref fun, luab::Ref target) {
@@ -41,9 +40,8 @@ void RegisterMessages(luab::Module& fw) {
 
     fw.Class<CommonEventSet>("CommonEventSet")
         .Constructor<>()
-        .Method("RegisterMsg",
-                [](CommonEventSet& self, const std::string& name, CallFun cb) { self.RegisterMsg(name, std::move(cb)); })
-        .Method("RemoveMsg", [](CommonEventSet& self, const std::string& name, CallFun cb) { self.RemoveMsg(name, cb); })
+        .Method("RegisterMsg", &CommonEventSet::RegisterMsg)
+        .Method("RemoveMsg", &CommonEventSet::RemoveMsg)
         .Method("FireMsg",
                 [](CommonEventSet& self, const std::string& name, luab::Value value) {
                     self.FireMsg(name, CommonLuaCallFun::FromScriptValue(value));
@@ -52,12 +50,11 @@ void RegisterMessages(luab::Module& fw) {
                 [](CommonEventSet& self, const std::string& name, luab::Value value) {
                     self.FireMsgThread(name, CommonLuaCallFun::FromScriptValue(value));
                 })
-        .Method("HasMsg",
-                [](const CommonEventSet& self, const std::string& name, CallFun cb) { return self.HasMsg(name, cb); })
-        .Method("RemoveAll", [](CommonEventSet& self) { self.RemoveAll(); });
+        .Method("HasMsg", &CommonEventSet::HasMsg)
+        .Method("RemoveAll", &CommonEventSet::RemoveAll);
 }
 
-void RegisterConfiguration(luab::Module& fw) {
+void RegisterConfigurationEnums(luab::Module& fw) {
     fw.StaticClass("AppConst")
         .StaticVariable("language", &AppConst::language)
         .StaticVariable("UserId", &AppConst::UserId)
@@ -84,7 +81,10 @@ void RegisterConfiguration(luab::Module& fw) {
         .Value("AndroidHW", Channel::AndroidHW)
         .Value("AndroidSAMSUNG", Channel::AndroidSAMSUNG)
         .Value("AndroidBeta", Channel::AndroidBeta);
+}
 
+void RegisterConfiguration(luab::Module& fw) {
+    RegisterConfigurationEnums(fw);
     using C = FrameWorkConfig;
     fw.Class<C>("FrameWorkConfig")
         .Constructor<>()
@@ -131,15 +131,15 @@ void RegisterConfiguration(luab::Module& fw) {
         .Property("QuellumSkinType", &C::QuellumSkinType)
         .Property("ServerConfigName", &C::ServerConfigName)
         .Property("PlatformChannelValue", &C::PlatformChannelValue)
-        .Property("tableExtension", [](const C& self) { return self.tableExtension(); })
-        .Property("rootConfig", [](const C& self) { return self.rootConfig(); })
+        .Property("tableExtension", &C::tableExtension)
+        .Property("rootConfig", &C::rootConfig)
         .Method("CompressFileName", &C::CompressFileName)
         .Method("EditorMode", &C::EditorMode)
         .Method("DefualtLanguage", &C::DefualtLanguage)
         .Method("PlatformChannel", &C::PlatformChannel)
         .Method("PlatformBranchl", &C::PlatformBranchl)
-        .Method("PlatformBranchName", [](const C& self, int index) { return self.PlatformBranchName(index); })
-        .Method("CSVFolderName", [](const C& self) { return self.CSVFolderName(); })
+        .Method("PlatformBranchName", &C::PlatformBranchName)
+        .Method("CSVFolderName", &C::CSVFolderName)
         .Method("ToString", &C::ToString);
 }
 
@@ -154,35 +154,29 @@ void RegisterPaths(luab::Module& fw) {
         .StaticVariable("m_AssetAppPath", &P::m_AssetAppPath)
         .StaticVariable("m_EditorAssetDataPath", &P::m_EditorAssetDataPath)
         .StaticVariable("m_kivoStoragePath", &P::m_kivoStoragePath)
-        .StaticProperty("PersistentDataPath", [] { return P::PersistentDataPath(); })
-        .StaticMethod("DownLoadPath", [] { return P::DownLoadPath(); })
-        .StaticMethod("StreamingAssetBundlePath", [] { return P::StreamingAssetBundlePath(); })
-        .StaticMethod("AssetDataPath", [] { return P::AssetDataPath(); })
-        .StaticMethod("AssetFrameWorkPath", [] { return P::AssetFrameWorkPath(); })
-        .StaticMethod("AssetAppRootPath", [] { return P::AssetAppRootPath(); })
-        .StaticMethod("EditorAssetDataPath", [] { return P::EditorAssetDataPath(); })
-        .StaticMethod("KivoStaoragePath", [] { return P::KivoStaoragePath(); })
-        .StaticMethod("CombineDownLoadPath", [](const std::string& name) { return P::CombineDownLoadPath(name); })
-        .StaticMethod("CombineLocalLoadPath", [](const std::string& name) { return P::CombineLocalLoadPath(name); })
-        .StaticMethod("CombineAssetDataPath", [](const std::string& name) { return P::CombineAssetDataPath(name); })
-        .StaticMethod("CombieLocalStreamAssetPath",
-                      [](const std::string& name) { return P::CombieLocalStreamAssetPath(name); })
-        .StaticMethod("TempDownLoadPath", [] { return P::TempDownLoadPath(); })
-        .StaticMethod("TempDownLoadPath", [](const std::string& tag) { return P::TempDownLoadPath(tag); })
-        .StaticMethod("HotUpdateTempDownLoadPath", [] { return P::HotUpdateTempDownLoadPath(); })
-        .StaticMethod("DynamicLoadTempDownloadPath", [] { return P::DynamicLoadTempDownloadPath(); })
-        .StaticMethod("PackageDownloadPath", [](const std::string& tag) { return P::PackageDownloadPath(tag); })
-        .StaticMethod("DynamicDownloadPath", [](const std::string& tag) { return P::DynamicDownloadPath(tag); })
-        .StaticMethod("CombineTempDownloadPath",
-                      [](const std::string& name) { return P::CombineTempDownloadPath(name); })
-        .StaticMethod("ImageCachePath", [] { return P::ImageCachePath(); })
-        .StaticMethod("GetDownLoadAssetBundlePath",
-                      [](const std::string& url, const std::string& versionInfo, const std::string& filePath) {
-                          return P::GetDownLoadAssetBundlePath(url, versionInfo, filePath);
-                      })
-        .StaticMethod("GetCompressFilePath", [] { return P::GetCompressFilePath(); })
-        .StaticMethod("CombieCompressFilePath",
-                      [](const std::string& name) { return P::CombieCompressFilePath(name); });
+        .StaticProperty("PersistentDataPath", &P::PersistentDataPath)
+        .StaticMethod("DownLoadPath", &P::DownLoadPath)
+        .StaticMethod("StreamingAssetBundlePath", &P::StreamingAssetBundlePath)
+        .StaticMethod("AssetDataPath", &P::AssetDataPath)
+        .StaticMethod("AssetFrameWorkPath", &P::AssetFrameWorkPath)
+        .StaticMethod("AssetAppRootPath", &P::AssetAppRootPath)
+        .StaticMethod("EditorAssetDataPath", &P::EditorAssetDataPath)
+        .StaticMethod("KivoStaoragePath", &P::KivoStaoragePath)
+        .StaticMethod("CombineDownLoadPath", &P::CombineDownLoadPath)
+        .StaticMethod("CombineLocalLoadPath", &P::CombineLocalLoadPath)
+        .StaticMethod("CombineAssetDataPath", &P::CombineAssetDataPath)
+        .StaticMethod("CombieLocalStreamAssetPath", &P::CombieLocalStreamAssetPath)
+        .StaticMethod("TempDownLoadPath", luab::Overload<std::string()>(&P::TempDownLoadPath))
+        .StaticMethod("TempDownLoadPath", luab::Overload<std::string(std::string_view)>(&P::TempDownLoadPath))
+        .StaticMethod("HotUpdateTempDownLoadPath", &P::HotUpdateTempDownLoadPath)
+        .StaticMethod("DynamicLoadTempDownloadPath", &P::DynamicLoadTempDownloadPath)
+        .StaticMethod("PackageDownloadPath", &P::PackageDownloadPath)
+        .StaticMethod("DynamicDownloadPath", &P::DynamicDownloadPath)
+        .StaticMethod("CombineTempDownloadPath", &P::CombineTempDownloadPath)
+        .StaticMethod("ImageCachePath", &P::ImageCachePath)
+        .StaticMethod("GetDownLoadAssetBundlePath", &P::GetDownLoadAssetBundlePath)
+        .StaticMethod("GetCompressFilePath", &P::GetCompressFilePath)
+        .StaticMethod("CombieCompressFilePath", &P::CombieCompressFilePath);
 }
 
 void RegisterFiles(luab::Module& fw) {
@@ -202,10 +196,7 @@ void RegisterFiles(luab::Module& fw) {
         .StaticMethod("ReadStreamAssetFileString", &F::ReadStreamAssetFileString)
         .StaticMethod("ReadPersistentFileBytes", &F::ReadPersistentFileBytes)
         .StaticMethod("ReadPersistentAssetFile", &F::ReadPersistentAssetFile)
-        .StaticMethod("WritePersistentAssetFile",
-                      [](const std::string& data, const std::string& filename) {
-                          F::WritePersistentAssetFile(data, filename);
-                      })
+        .StaticMethod("WritePersistentAssetFile", &F::WritePersistentAssetFile)
         .StaticMethod("DeleteFile", &F::DeleteFile)
         .StaticMethod("DeleteDirectory", &F::DeleteDirectory)
         .StaticMethod("DeleteDir", &F::DeleteDir)
@@ -215,17 +206,19 @@ void RegisterFiles(luab::Module& fw) {
         .StaticMethod("GetFreeDiskSpace", &F::GetFreeDiskSpace)
         // The dictionaries the native forms fill arrive as a second result,
         // starting from what the script passed in.
-        .StaticMethod("GetDirAllFiles",
-                      [](const std::string& path, Dictionary outDic, const std::string& flag, bool cancelSuffix) {
-                          const bool found = F::GetDirAllFiles(path, outDic, flag, cancelSuffix);
-                          return std::make_tuple(found, outDic);
-                      },
-                      luab::WithDefaults(std::string(), false))
-        .StaticMethod("GetDeepDirAllFilesWithSuffix",
-                      [](const std::string& path, Dictionary outDic, const std::string& flag, bool cancleSuffix) {
-                          F::GetDeepDirAllFilesWithSuffix(path, outDic, flag, cancleSuffix);
-                          return outDic;
-                      })
+        .StaticMethod(
+            "GetDirAllFiles",
+            [](const std::string& path, Dictionary outDic, const std::string& flag, bool cancelSuffix) {
+                const bool found = F::GetDirAllFiles(path, outDic, flag, cancelSuffix);
+                return std::make_tuple(found, outDic);
+            },
+            luab::WithDefaults(std::string(), false))
+        .StaticMethod(
+            "GetDeepDirAllFilesWithSuffix",
+            [](const std::string& path, Dictionary outDic, const std::string& flag, bool cancleSuffix) {
+                F::GetDeepDirAllFilesWithSuffix(path, outDic, flag, cancleSuffix);
+                return outDic;
+            })
         .StaticMethod("GetDeepDirAllFilesWithOutSuffix", [](const std::string& path, Dictionary sameDic) {
             F::GetDeepDirAllFilesWithOutSuffix(path, sameDic);
             return sameDic;

@@ -29,12 +29,12 @@ void RegisterByteBuffer(luab::State& state) {
         .Method("WriteShort", [](ByteBuffer& b, int64_t v) { b.WriteShort(static_cast<uint16_t>(v)); })
         .Method("WriteInt",
                 [](ByteBuffer& b, int64_t v) { b.WriteInt(static_cast<int32_t>(static_cast<uint32_t>(v))); })
-        .Method("WriteLong", [](ByteBuffer& b, int64_t v) { b.WriteLong(v); })
+        .Method("WriteLong", &ByteBuffer::WriteLong)
         .Method("WriteFloat", [](ByteBuffer& b, double v) { b.WriteFloat(static_cast<float>(v)); })
-        .Method("WriteDouble", [](ByteBuffer& b, double v) { b.WriteDouble(v); })
-        .Method("WriteString", [](ByteBuffer& b, const std::string& v) { b.WriteString(v); })
+        .Method("WriteDouble", &ByteBuffer::WriteDouble)
+        .Method("WriteString", &ByteBuffer::WriteString)
         .Method("WriteBytes", [](ByteBuffer& b, const luab::Bytes& v) { b.WriteBytes(v); })
-        .Method("WriteBuffer", [](ByteBuffer& b, std::string_view v) { b.WriteBuffer(v); })
+        .Method("WriteBuffer", &ByteBuffer::WriteBuffer)
         .Method("ReadByte", [](ByteBuffer& b) { return static_cast<int>(b.ReadByte()); })
         .Method("ReadShort", [](ByteBuffer& b) { return static_cast<int>(b.ReadShort()); })
         .Method("ReadInt", &ByteBuffer::ReadInt)
@@ -42,10 +42,10 @@ void RegisterByteBuffer(luab::State& state) {
         .Method("ReadFloat", &ByteBuffer::ReadFloat)
         .Method("ReadDouble", &ByteBuffer::ReadDouble)
         .Method("ReadString", &ByteBuffer::ReadString)
-        .Method("ReadBytes", [](ByteBuffer& b) { return b.ReadBytes(); })
+        .Method("ReadBytes", &ByteBuffer::ReadBytes)
         .Method("ReadBuffer", &ByteBuffer::ReadBuffer)
         .Method("ReadBufferEx", &ByteBuffer::ReadBufferEx)
-        .Method("ToBytes", [](ByteBuffer& b) { return b.ToBytes(); })
+        .Method("ToBytes", &ByteBuffer::ToBytes)
         .Method("Flush", &ByteBuffer::Flush)
         .Method("length", &ByteBuffer::length)
         .Method("Close", &ByteBuffer::Close);
@@ -68,9 +68,7 @@ void RegisterSocketClient(luab::State& state) {
 void RegisterNetManager(luab::State& state) {
     luab::Module(state, "FrameWork")
         .Class<NetManager, BaseManager>("NetManager")
-        .StaticProperty(
-            "Instance", [] { return NetManager::Instance(); },
-            [](NetManager* manager) { NetManager::SetInstance(manager); })
+        .StaticProperty("Instance", &NetManager::Instance, &NetManager::SetInstance)
         .Method("GenerateNetConnecter", &NetManager::GenerateNetConnecter)
         .Method("SetCurretnConnect",
                 [](NetManager& m, std::shared_ptr<SocketClient> connecter) {

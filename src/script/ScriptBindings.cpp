@@ -23,7 +23,8 @@ namespace {
 void RegisterTweens(luab::State& state) {
     luab::Module tweens(state, "tween");
     tweens.Class<tween::Tween>("Tween")
-        .Method("Kill", [](tween::Tween& self, bool complete) { self.Kill(complete); }, luab::WithDefaults(false))
+        .Method(
+            "Kill", [](tween::Tween& self, bool complete) { self.Kill(complete); }, luab::WithDefaults(false))
         .Method("Complete", &tween::Tween::Complete)
         .Method("IsActive", &tween::Tween::IsActive)
         .Method("IsComplete", &tween::Tween::IsComplete)
@@ -52,27 +53,26 @@ void RegisterHelper(luab::State& state) {
 
 void RegisterLoaders(luab::State& state) {
     using L = ResLoader;
-    using Loader = std::shared_ptr<ResLoader>;
     luab::Module(state, "FrameWork")
         .Class<ResLoader>("ResLoader")
         .StaticProperty("UNKNOWSTR", [] { return std::string(L::UNKNOWSTR); })
-        .StaticMethod("GetResLoader", [](std::optional<std::string> name) { return L::GetResLoader(name); })
-        .StaticMethod("GetResLoaderReference", [](const std::string& name) { return L::GetResLoaderReference(name); })
-        .StaticMethod("Return", [](Loader loader) { L::Return(loader); })
+        .StaticMethod("GetResLoader", &L::GetResLoader)
+        .StaticMethod("GetResLoaderReference", &L::GetResLoaderReference)
+        .StaticMethod("Return", &L::Return)
         .Property("name", &L::name)
         .Method("ReturnPool", &L::ReturnPool)
         .Method("Clear", &L::Clear)
-        .Method("GetObject", [](const L& self, const std::string& path) { return self.GetObject(path); })
-        .Method("Push", [](L& self, const std::string& path, std::shared_ptr<host::Asset> asset) {
-            self.Push(path, std::move(asset));
-        })
-        .Method("Load", [](L& self, std::optional<std::string> path, host::AssetKind type) { return self.Load(path, type); })
+        .Method("GetObject", &L::GetObject)
+        .Method("Push", &L::Push)
+        .Method(
+            "Load",
+            luab::Overload<std::shared_ptr<host::Asset>(const std::optional<std::string>&, host::AssetKind),
+                           L>(&L::Load))
         .Method("LoadAsy",
-                [](L& self, const std::string& path, host::AssetKind type, luab::Ref fun, luab::Ref target) {
-                    self.LoadAsy(path, type, std::move(fun), std::move(target));
-                },
+                luab::Overload<void(const std::string&, host::AssetKind, luab::Ref, luab::Ref)>(&L::LoadAsy),
                 luab::WithDefaults(luab::Ref()))
-        .Method("LoadAsy", [](L& self, const std::string& path, host::AssetKind type) { return self.LoadAsy(path, type); })
+        .Method("LoadAsy", luab::Overload<std::shared_ptr<WaitForLoad>(const std::string&, host::AssetKind)>(
+                               &L::LoadAsy))
         .Method("UnLoad", &L::UnLoad)
         .Method("CheckAssetExist", &L::CheckAssetExist);
 }

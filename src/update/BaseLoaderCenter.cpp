@@ -136,7 +136,7 @@ void BaseLoaderCenter::OnLoaderProcess(int64_t delta) {
         m_downedFileByteSize = 0;
     else
         m_downedFileByteSize += static_cast<uint64_t>(delta);
-    Swallow("progress", [&] { ReportProgress(); });
+    Swallow("progress", [&] { ReportProcess(m_downedFileByteSize, "loaded total"); });
 }
 
 void BaseLoaderCenter::DisposeLoader(WebDownLoader& loader) {
@@ -147,50 +147,18 @@ void BaseLoaderCenter::DisposeLoader(WebDownLoader& loader) {
     if (it != m_loaders.end()) m_loaders.erase(it);
 }
 
-void BaseLoaderCenter::CallScript(const luab::Ref& fn, std::vector<luab::Value> args) const {
-    if (!fn.IsPresent()) return;
-    if (LuaTarget.IsPresent()) args.insert(args.begin(), luab::Value(LuaTarget));
-    fn.Call(args);
-}
-
 void BaseLoaderCenter::ReportDone() {
-    if (OnTaskDone) OnTaskDone();
-    if (OnLuaTaskDone.IsPresent())
-        CallScript(OnLuaTaskDone,
-                   {luab::Value::Object(std::static_pointer_cast<BaseLoaderCenter>(shared_from_this()))});
-}
-
-void BaseLoaderCenter::ReportStep(const DownFileInfoPtr& record) {
-    if (OnTaskStep) OnTaskStep(record);
-    CallScript(OnLuaTaskStep, {record ? luab::Value::Object(record) : luab::Value()});
-}
-
-void BaseLoaderCenter::ReportFailed(const DownFileInfoPtr& record) {
-    if (OnTaskFailed) OnTaskFailed(record);
-    CallScript(OnLuaTaskFailed, {record ? luab::Value::Object(record) : luab::Value()});
-}
-
-void BaseLoaderCenter::ReportProgress() {
-    if (OnTaskProcess) OnTaskProcess(m_downedFileByteSize);
-    if (m_downedFileByteSize > std::numeric_limits<uint32_t>::max())
-        throw std::overflow_error("loaded bytes " + std::to_string(m_downedFileByteSize) +
-                                  " do not fit 32 bits");
-    CallScript(OnLuaTaskProcess, {luab::Value(static_cast<uint32_t>(m_downedFileByteSize))});
+    TaskCallbackHolder::ReportDone([&] {
+        return std::vector<luab::Value>{
+            luab::Value::Object(std::static_pointer_cast<BaseLoaderCenter>(shared_from_this()))};
+    });
 }
 
 void BaseLoaderCenter::Clear() {
     if (m_wantDownLoads) m_wantDownLoads->clear();
     m_loadedDatas.clear();
     m_onLoadDatas.clear();
-    LuaTarget = {};
-    OnLuaTaskDone = {};
-    OnLuaTaskStep = {};
-    OnLuaTaskFailed = {};
-    OnLuaTaskProcess = {};
-    OnTaskDone = nullptr;
-    OnTaskStep = nullptr;
-    OnTaskFailed = nullptr;
-    OnTaskProcess = nullptr;
+    ClearCallbacks();
 }
 
 void BaseLoaderCenter::Dispose() {

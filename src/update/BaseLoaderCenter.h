@@ -5,19 +5,17 @@
 #include <vector>
 
 #include "platform/host/Component.h"
-#include "platform/lua/Ref.h"
 #include "update/DownFileInfo.h"
-#include "update/TaskCallBacks.h"
+#include "update/TaskCallbackHolder.h"
 #include "update/WebDownLoader.h"
 
 namespace FrameWork {
 
 // Downloads a list of records over host web requests, at most MAX_LOADSIZE
 // at a time, retrying each up to TryTime times, and reports per file, per
-// byte and once at the end: the native callback first, then the script
-// function (with LuaTarget first when present). Lives on its own "File
-// Loader" object; main thread only.
-class BaseLoaderCenter : public host::Component {
+// byte and once at the end through its TaskCallbackHolder. Lives on its own
+// "File Loader" object; main thread only.
+class BaseLoaderCenter : public host::Component, public TaskCallbackHolder {
 public:
     using RecordList = std::vector<DownFileInfoPtr>;
     using RecordListPtr = std::shared_ptr<RecordList>;
@@ -53,15 +51,10 @@ public:
     const RecordList& OnLoadDatas() const { return m_onLoadDatas; }
     const RecordList& ErrorDatas() const { return m_errorDatas; }
 
-    OnTaskDoneCallBack OnTaskDone;
-    OnTaskStepCallBack OnTaskStep;
-    OnTaskFailedCallBack OnTaskFailed;
-    OnTaskProcessCallBack OnTaskProcess;
-    luab::Ref LuaTarget;
-    luab::Ref OnLuaTaskDone;
-    luab::Ref OnLuaTaskStep;
-    luab::Ref OnLuaTaskFailed;
-    luab::Ref OnLuaTaskProcess;
+    using TaskCallbackHolder::OnTaskDone;
+    using TaskCallbackHolder::OnTaskFailed;
+    using TaskCallbackHolder::OnTaskProcess;
+    using TaskCallbackHolder::OnTaskStep;
 
     void OnDestroy() override;
 
@@ -73,11 +66,8 @@ private:
     void OnLoaderProcess(int64_t delta);
     void DisposeLoader(WebDownLoader& loader);
 
+    // The scripts' done function gets the centre.
     void ReportDone();
-    void ReportStep(const DownFileInfoPtr& record);
-    void ReportFailed(const DownFileInfoPtr& record);
-    void ReportProgress();
-    void CallScript(const luab::Ref& fn, std::vector<luab::Value> args) const;
 
     int32_t m_downLoadingFileCount = 0;
     int32_t m_fileCount = 0;

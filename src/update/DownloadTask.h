@@ -2,34 +2,25 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/lua/Ref.h"
 #include "update/DownFileInfo.h"
-#include "update/TaskCallBacks.h"
+#include "update/TaskCallbackHolder.h"
 
 namespace FrameWork {
 
 class IPathDownloadHandlerTask;
 
-// A callback holder between a downloader and the code waiting for it. Every
-// report runs the native callback first, then the script function (with
-// LuaTarget first when present). Main thread only; errors raised by a
-// callback reach the caller of the report.
-class DownloadTask : public std::enable_shared_from_this<DownloadTask> {
+// A callback holder between a downloader and the code waiting for it (see
+// TaskCallbackHolder); its native callbacks are reached through accessors.
+class DownloadTask : public TaskCallbackHolder, public std::enable_shared_from_this<DownloadTask> {
 public:
     DownloadTask() = default;
 
-    const OnTaskDoneCallBack& OnTaskDone() const { return m_onTaskDone; }
-    void SetOnTaskDone(OnTaskDoneCallBack cb) { m_onTaskDone = std::move(cb); }
-    const OnTaskStepCallBack& OnTaskStep() const { return m_onTaskStep; }
-    const OnTaskFailedCallBack& OnTaskFailed() const { return m_onTaskFailed; }
-    void SetOnTaskFailed(OnTaskFailedCallBack cb) { m_onTaskFailed = std::move(cb); }
-    const OnTaskProcessCallBack& OnTaskProcess() const { return m_onTaskProcess; }
-
-    luab::Ref LuaTarget;
-    luab::Ref OnLuaTaskDone;
-    luab::Ref OnLuaTaskStep;
-    luab::Ref OnLuaTaskFailed;
-    luab::Ref OnLuaTaskProcess;
+    const OnTaskDoneCallBack& OnTaskDone() const { return TaskCallbackHolder::OnTaskDone; }
+    void SetOnTaskDone(OnTaskDoneCallBack cb) { TaskCallbackHolder::OnTaskDone = std::move(cb); }
+    const OnTaskStepCallBack& OnTaskStep() const { return TaskCallbackHolder::OnTaskStep; }
+    const OnTaskFailedCallBack& OnTaskFailed() const { return TaskCallbackHolder::OnTaskFailed; }
+    void SetOnTaskFailed(OnTaskFailedCallBack cb) { TaskCallbackHolder::OnTaskFailed = std::move(cb); }
+    const OnTaskProcessCallBack& OnTaskProcess() const { return TaskCallbackHolder::OnTaskProcess; }
 
     // The list ended: true when every file arrived.
     void InternalOnTaskDone(bool state);
@@ -50,12 +41,6 @@ public:
     void Dispose();
 
 private:
-    void CallScript(const luab::Ref& fn, std::vector<luab::Value> args) const;
-
-    OnTaskDoneCallBack m_onTaskDone;
-    OnTaskStepCallBack m_onTaskStep;
-    OnTaskFailedCallBack m_onTaskFailed;
-    OnTaskProcessCallBack m_onTaskProcess;
     std::weak_ptr<IPathDownloadHandlerTask> m_downloadHandler;
 };
 

@@ -8,7 +8,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,7 +30,6 @@
 #include "update/DownloaderFile.h"
 #include "update/DownloaderList.h"
 #include "update/HttpFacade.h"
-#include "update/OneThreadSynchronizationContext.h"
 #include "update/VersionDiffFile.h"
 
 namespace FrameWork {
@@ -51,26 +49,6 @@ using NetworkFunc = DownloadHost::NetworkListener;
 
 constexpr const char* kModule = "FrameWork.HttpDownLoad";
 
-// A script callback holds references into its VM, which only the thread that
-// runs the VM may release. The holders these callbacks go into are shared
-// with download workers (a list's state lives until its last worker ends,
-// which may be after the list was disposed), so the last copy can go on a
-// worker: its release is then handed to the main-thread queue.
-template <class R, class... A>
-std::function<R(A...)> ReleasedOnMainThread(std::function<R(A...)> fn) {
-    if (!fn) return {};
-    using Fn = std::function<R(A...)>;
-    const std::thread::id owner = std::this_thread::get_id();
-    std::shared_ptr<Fn> held(new Fn(std::move(fn)), [owner](Fn* p) {
-        if (std::this_thread::get_id() == owner) {
-            delete p;
-            return;
-        }
-        OneThreadSynchronizationContext::Instance().Post([p] { delete p; });
-    });
-    return [held](A... args) -> R { return (*held)(std::forward<A>(args)...); };
-}
-
 // The scripts' record maps are Lua tables by entry name; nil for no index.
 std::optional<PackIndex::Map> ToScript(const std::shared_ptr<const PackIndex::Map>& index) {
     return index ? std::optional<PackIndex::Map>(*index) : std::nullopt;
@@ -83,12 +61,9 @@ void RegisterConfig(luab::State& state) {
     };
     luab::Module(state, kModule)
         .StaticClass("DownloadConfig")
-        .StaticProperty(
-            "RetryCount", [] { return C::RetryCount.load(); }, [](int32_t v) { C::RetryCount = v; })
-        .StaticProperty(
-            "BufferSize", [] { return C::BufferSize.load(); }, [](int32_t v) { C::BufferSize = v; })
-        .StaticProperty(
-            "SpeedLimit", [] { return C::SpeedLimit.load(); }, [](int32_t v) { C::SpeedLimit = v; })
+        .StaticVariable("RetryCount", &C::RetryCount)
+        .StaticVariable("BufferSize", &C::BufferSize)
+        .StaticVariable("SpeedLimit", &C::SpeedLimit)
         // The two durations in milliseconds; the downloads use TimeoutMS and
         // ReadWriteTimeoutMs.
         .StaticProperty(
@@ -97,14 +72,9 @@ void RegisterConfig(luab::State& state) {
         .StaticProperty(
             "ReadWriteTimeout", [ms] { return ms(C::ReadWriteTimeout); },
             [](int64_t v) { C::ReadWriteTimeout = std::chrono::milliseconds(v); })
-        .StaticProperty(
-            "TimeoutMS", [] { return C::TimeoutMS.load(); }, [](int32_t v) { C::TimeoutMS = v; })
-        .StaticProperty(
-            "ReadWriteTimeoutMs", [] { return C::ReadWriteTimeoutMs.load(); },
-            [](int32_t v) { C::ReadWriteTimeoutMs = v; })
-        .StaticProperty(
-            "SpeedSampleInterval", [] { return C::SpeedSampleInterval.load(); },
-            [](int32_t v) { C::SpeedSampleInterval = v; });
+        .StaticVariable("TimeoutMS", &C::TimeoutMS)
+        .StaticVariable("ReadWriteTimeoutMs", &C::ReadWriteTimeoutMs)
+        .StaticVariable("SpeedSampleInterval", &C::SpeedSampleInterval);
 }
 
 void RegisterRecords(luab::State& state) {
@@ -135,12 +105,8 @@ void RegisterRecords(luab::State& state) {
                     throw std::invalid_argument("Failed to set 'RequestRange': it takes {first, last}.");
                 r.RequestRange = DownloadInfo::Range((*range)[0], (*range)[1]);
             })
-        .Property(
-            "ContentLength", [](const DownloadInfo& r) { return r.ContentLength.load(); },
-            [](DownloadInfo& r, uint64_t v) { r.ContentLength = v; })
-        .Property(
-            "DownloadedLength", [](const DownloadInfo& r) { return r.DownloadedLength.load(); },
-            [](DownloadInfo& r, uint64_t v) { r.DownloadedLength = v; })
+        .Property("ContentLength", &DownloadInfo::ContentLength)
+        .Property("DownloadedLength", &DownloadInfo::DownloadedLength)
         .Property("Data", &DownloadInfo::Data)
         .Property("DownloadComplete", [](const DownloadInfo& r) { return r.DownloadComplete(); })
         .Method("ToString", [](const DownloadInfo& r) { return r.ToString(); });
@@ -184,27 +150,25 @@ void RegisterCallbacks(luab::State& state) {
     module.Class<DownloadCallback, IDownloadCallback>("DownloadCallback")
         .Constructor(
             [](StateFunc stateFn, BytesFunc bytesFn) {
-                return std::make_shared<DownloadCallback>(ReleasedOnMainThread(std::move(stateFn)),
-                                                          ReleasedOnMainThread(std::move(bytesFn)));
+                return std::make_shared<DownloadCallback>(std::move(stateFn), std::move(bytesFn));
             },
             luab::WithDefaults(StateFunc(), BytesFunc()))
         .Property(
             "DownloadState", [](const DownloadCallback& c) { return c.DownloadState; },
-            [](DownloadCallback& c, StateFunc fn) { c.DownloadState = ReleasedOnMainThread(std::move(fn)); })
+            [](DownloadCallback& c, StateFunc fn) { c.DownloadState = std::move(fn); })
         .Property(
             "DownloadBytes", [](const DownloadCallback& c) { return c.DownloadBytes; },
-            [](DownloadCallback& c, BytesFunc fn) { c.DownloadBytes = ReleasedOnMainThread(std::move(fn)); });
+            [](DownloadCallback& c, BytesFunc fn) { c.DownloadBytes = std::move(fn); });
     module.Class<DownloadListCallback, DownloadCallback, IDownloadCallback>("DownloadListCallback")
         .Constructor(
             [](StateFunc stateFn, BytesFunc bytesFn, TaskFunc taskFn) {
-                return std::make_shared<DownloadListCallback>(ReleasedOnMainThread(std::move(stateFn)),
-                                                              ReleasedOnMainThread(std::move(bytesFn)),
-                                                              ReleasedOnMainThread(std::move(taskFn)));
+                return std::make_shared<DownloadListCallback>(std::move(stateFn), std::move(bytesFn),
+                                                              std::move(taskFn));
             },
             luab::WithDefaults(StateFunc(), BytesFunc(), TaskFunc()))
         .Property(
             "TaskState", [](const DownloadListCallback& c) { return c.TaskState; },
-            [](DownloadListCallback& c, TaskFunc fn) { c.TaskState = ReleasedOnMainThread(std::move(fn)); })
+            [](DownloadListCallback& c, TaskFunc fn) { c.TaskState = std::move(fn); })
         .Method("TaskCallback", &DownloadListCallback::TaskCallback);
 }
 
@@ -239,88 +203,43 @@ void RegisterDownloaders(luab::State& state) {
 
 void RegisterFacade(luab::State& state) {
     using H = HttpFacade;
+    using luab::Overload;
+    using Url = const std::string&;
+    using Hd = const Handle&;
+    using Cb = const StateFunc&;
+    using Path = const Text&;
+    using Data = H::DataPtr;
+    using File = H::FilePtr;
+    using Record = const Info&;
     luab::Module(state, kModule)
         .StaticClass("HttpFacade")
         .StaticMethod("RecycleDownloader", &H::RecycleDownloader)
-        .StaticMethod(
-            "DownloadDataAsync",
-            [](const std::string& url, const Handle& handle) { return H::DownloadDataAsync(url, handle); })
+        .StaticMethod("DownloadDataAsync", Overload<Data(Url, Hd)>(&H::DownloadDataAsync))
+        .StaticMethod("DownloadDataAsync", Overload<Data(Url, int32_t, int32_t, Hd)>(&H::DownloadDataAsync))
+        .StaticMethod("DownloadDataAsync", Overload<Data(Url, Cb, Hd)>(&H::DownloadDataAsync))
         .StaticMethod("DownloadDataAsync",
-                      [](const std::string& url, int32_t start, int32_t end, const Handle& handle) {
-                          return H::DownloadDataAsync(url, start, end, handle);
-                      })
-        .StaticMethod("DownloadDataAsync",
-                      [](const std::string& url, StateFunc callback, const Handle& handle) {
-                          return H::DownloadDataAsync(url, ReleasedOnMainThread(std::move(callback)), handle);
-                      })
-        .StaticMethod(
-            "DownloadDataAsync",
-            [](const std::string& url, int32_t start, int32_t end, StateFunc callback, const Handle& handle) {
-                return H::DownloadDataAsync(url, start, end, ReleasedOnMainThread(std::move(callback)),
-                                            handle);
-            })
-        .StaticMethod(
-            "DownloadFileAsync",
-            [](const Info& record, const Handle& handle) { return H::DownloadFileAsync(record, handle); })
+                      Overload<Data(Url, int32_t, int32_t, Cb, Hd)>(&H::DownloadDataAsync))
+        .StaticMethod("DownloadFileAsync", Overload<Info(Record, Hd)>(&H::DownloadFileAsync))
+        .StaticMethod("DownloadFileAsync", Overload<File(Url, Path, Hd)>(&H::DownloadFileAsync))
         .StaticMethod("DownloadFileAsync",
-                      [](const std::string& url, Text filePath, const Handle& handle) {
-                          return H::DownloadFileAsync(url, filePath, handle);
-                      })
-        .StaticMethod(
-            "DownloadFileAsync",
-            [](const std::string& url, Text filePath, int32_t start, int32_t end, const Handle& handle) {
-                return H::DownloadFileAsync(url, filePath, start, end, handle);
-            })
+                      Overload<File(Url, Path, int32_t, int32_t, Hd)>(&H::DownloadFileAsync))
         .StaticMethod("DownloadFileAsync",
-                      [](const Info& record, std::shared_ptr<IDownloadCallback> callback,
-                         const Handle& handle, std::shared_ptr<IDownloadChecker> checker) {
-                          return H::DownloadFileAsync(record, callback, handle, checker);
-                      })
+                      Overload<Info(Record, const std::shared_ptr<IDownloadCallback>&, Hd,
+                                    const std::shared_ptr<IDownloadChecker>&)>(&H::DownloadFileAsync))
+        .StaticMethod("DownloadFileAsync", Overload<File(Url, Path, Cb, Hd)>(&H::DownloadFileAsync))
         .StaticMethod("DownloadFileAsync",
-                      [](const std::string& url, Text filePath, StateFunc callback, const Handle& handle) {
-                          return H::DownloadFileAsync(url, filePath,
-                                                      ReleasedOnMainThread(std::move(callback)), handle);
-                      })
-        .StaticMethod("DownloadFileAsync",
-                      [](const std::string& url, Text filePath, int32_t start, int32_t end,
-                         StateFunc callback, const Handle& handle) {
-                          return H::DownloadFileAsync(url, filePath, start, end,
-                                                      ReleasedOnMainThread(std::move(callback)), handle);
-                      })
+                      Overload<File(Url, Path, int32_t, int32_t, Cb, Hd)>(&H::DownloadFileAsync))
         .StaticMethod("DownloadConfig",
-                      [](const std::string& url, const Handle& handle) {
-                          return ToScript(H::DownloadConfig(url, handle));
-                      })
+                      [](Url url, Hd handle) { return ToScript(H::DownloadConfig(url, handle)); })
         .StaticMethod("DownloadConfig",
-                      [](const std::string& url, Text saveDir, const Handle& handle) {
+                      [](Url url, Text saveDir, Hd handle) {
                           return ToScript(H::DownloadConfig(url, saveDir, handle));
                       })
-        .StaticMethod(
-            "DownloadVersionData",
-            [](const std::string& url, const std::string& fileName, StateFunc callback, Handle handle) {
-                H::DownloadVersionData(url, fileName, ReleasedOnMainThread(std::move(callback)),
-                                       std::move(handle));
-            })
-        .StaticMethod(
-            "DownloadPackageConfig",
-            [](const std::string& url, const std::string& fileName, StateFunc callback, Handle handle) {
-                H::DownloadPackageConfig(url, fileName, ReleasedOnMainThread(std::move(callback)),
-                                         std::move(handle));
-            })
-        .StaticMethod("DownloadPackFileList",
-                      [](const std::string& url, Text saveDir, const Diff& diff,
-                         const ListCallback& listCallback, int32_t parallelNum) {
-                          return H::DownloadPackFileList(url, saveDir, diff, listCallback, parallelNum);
-                      })
-        .StaticMethod("DownloadPackList",
-                      [](const std::string& url, Text saveDir, const Diff& diff,
-                         const ListCallback& listCallback, const Handle& handle, int32_t parallelNum) {
-                          H::DownloadPackList(url, saveDir, diff, listCallback, handle, parallelNum);
-                      })
-        .StaticMethod(
-            "DownloadFileList",
-            [](const std::vector<Info>& records, const ListCallback& listCallback, const Handle& handle,
-               int32_t parallelNum) { H::DownloadFileList(records, listCallback, handle, parallelNum); });
+        .StaticMethod("DownloadVersionData", &H::DownloadVersionData)
+        .StaticMethod("DownloadPackageConfig", &H::DownloadPackageConfig)
+        .StaticMethod("DownloadPackFileList", &H::DownloadPackFileList)
+        .StaticMethod("DownloadPackList", &H::DownloadPackList)
+        .StaticMethod("DownloadFileList", &H::DownloadFileList);
 }
 
 // The listeners scripts put on each host's NetworkStateChangedEvent, with
@@ -355,7 +274,7 @@ private:
 void RegisterHost(luab::State& state) {
     luab::Module(state, "FrameWork")
         .Class<DownloadHost, BaseManager>("DownloadHost")
-        .StaticProperty("Instance", [] { return DownloadHost::Instance(); })
+        .StaticProperty("Instance", &DownloadHost::Instance)
         .Method("AddDownloadList",
                 [](DownloadHost& h, std::shared_ptr<DownloaderList> list) {
                     if (!list) throw std::invalid_argument("Failed to add a download list: no list given.");

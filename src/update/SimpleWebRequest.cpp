@@ -5,6 +5,7 @@
 #include "update/DownloadTask.h"
 #include "update/PathWebRequestCenter.h"
 #include "update/WebRequestDownList.h"
+#include "platform/lua/Callback.h"
 
 namespace FrameWork {
 
@@ -23,9 +24,7 @@ void SimpleWebRequest::Dispose() {
 }
 
 void SimpleWebRequest::CallScript(const luab::Ref& fn, std::vector<luab::Value> args) const {
-    if (!fn.IsPresent()) return;
-    if (LuaTarget.IsPresent()) args.insert(args.begin(), luab::Value(LuaTarget));
-    fn.Call(args);
+    luab::Callback(fn, LuaTarget).Call(std::move(args));
 }
 
 void SimpleWebRequest::RunOnLoader(const std::string& downloadUrl) {

@@ -1,23 +1,15 @@
 #include "update/ThreadHttpDownTask.h"
 
 #include <atomic>
-#include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "framework/LMDebuger.h"
 #include "platform/lua/Value.h"
 #include "update/ThreadHttpDownLoadCenter.h"
 
 namespace FrameWork::HttpDownLoad {
-
-namespace {
-
-luab::Value RecordValue(const DownFileInfoPtr& info) {
-    return info ? luab::Value::Object(info) : luab::Value();
-}
-
-}  // namespace
 
 ThreadHttpDownTask::ThreadHttpDownTask()
     : DownLoadingList(std::make_shared<RecordList>()),
@@ -61,7 +53,7 @@ void ThreadHttpDownTask::StartLoad(const RecordList& infos) {
     }
     if (CenterMissing(infos.front())) return;
     DownLoadingList->reserve(infos.size());
-    ReportProgress(0);
+    ReportProcess(0, "download progress");
     for (const auto& info : infos) {
         if (!info) continue;
         Queue(info);
@@ -77,7 +69,7 @@ void ThreadHttpDownTask::StartLoad(const DownFileInfoPtr& info) {
     }
     if (CenterMissing(info)) return;
     Queue(info);
-    ReportProgress(0);
+    ReportProcess(0, "download progress");
     ThreadHttpDownLoadCenter::Instance()->DownloadAsync(info);
 }
 
@@ -93,7 +85,7 @@ void ThreadHttpDownTask::OnCenterProcessEvent(const DownFileInfoPtr& /*info*/, u
     uint64_t sum = 0;
     // Workers still write the counts of the records in flight.
     for (const auto& record : *DownLoadingList) sum += std::atomic_ref<uint32_t>(record->byteLenth).load();
-    ReportProgress(sum);
+    ReportProcess(sum, "download progress");
 }
 
 void ThreadHttpDownTask::OnCenterCompleteEvent(const DownFileInfoPtr& info) {
@@ -114,15 +106,7 @@ void ThreadHttpDownTask::Clear() {
             LMDebuger::LogError(
                 "Failed to stop the thread HTTP downloads of a task: there is no download centre.");
     }
-    LuaTarget = {};
-    OnLuaTaskDone = {};
-    OnLuaTaskStep = {};
-    OnLuaTaskFailed = {};
-    OnLuaTaskProcess = {};
-    OnTaskDone = nullptr;
-    OnTaskStep = nullptr;
-    OnTaskFailed = nullptr;
-    OnTaskProcess = nullptr;
+    ClearCallbacks();
     if (DownLoadingList)
         for (const auto& record : *DownLoadingList) {
             record->errorFun = nullptr;
@@ -134,32 +118,9 @@ void ThreadHttpDownTask::Clear() {
     CompleteList.reset();
 }
 
-void ThreadHttpDownTask::CallScript(const luab::Ref& fn, std::vector<luab::Value> args) const {
-    if (!fn.IsPresent()) return;
-    if (LuaTarget.IsPresent()) args.insert(args.begin(), luab::Value(LuaTarget));
-    fn.Call(args);
-}
-
 void ThreadHttpDownTask::ReportDone() {
-    if (OnTaskDone) OnTaskDone();
-    if (OnLuaTaskDone.IsPresent()) CallScript(OnLuaTaskDone, {luab::Value::Object(shared_from_this())});
-}
-
-void ThreadHttpDownTask::ReportStep(const DownFileInfoPtr& info) {
-    if (OnTaskStep) OnTaskStep(info);
-    CallScript(OnLuaTaskStep, {RecordValue(info)});
-}
-
-void ThreadHttpDownTask::ReportFailed(const DownFileInfoPtr& info) {
-    if (OnTaskFailed) OnTaskFailed(info);
-    CallScript(OnLuaTaskFailed, {RecordValue(info)});
-}
-
-void ThreadHttpDownTask::ReportProgress(uint64_t total) {
-    if (OnTaskProcess) OnTaskProcess(total);
-    if (total > std::numeric_limits<uint32_t>::max())
-        throw std::overflow_error("download progress " + std::to_string(total) + " does not fit 32 bits");
-    CallScript(OnLuaTaskProcess, {luab::Value(static_cast<uint32_t>(total))});
+    TaskCallbackHolder::ReportDone(
+        [&] { return std::vector<luab::Value>{luab::Value::Object(shared_from_this())}; });
 }
 
 }  // namespace FrameWork::HttpDownLoad

@@ -3,22 +3,21 @@
 #include <memory>
 #include <vector>
 
-#include "platform/lua/Ref.h"
 #include "update/DownFileInfo.h"
-#include "update/TaskCallBacks.h"
+#include "update/TaskCallbackHolder.h"
 
 namespace FrameWork::HttpDownLoad {
 
 // The scripts' task over the thread HTTP download centre: numbers a list of
 // records, gives each the task's own per-record callbacks, queues them at
 // the centre's Instance, and reports step, progress, the first failure and
-// done, each to the native callback first and then to the script function
-// (with LuaTarget first when present). Main thread only. Make it with
+// done through its TaskCallbackHolder. Main thread only. Make it with
 // std::make_shared: the records reach it through a weak reference.
 //
 // Without a centre nothing can run: a start with records logs an error and
 // makes one failed report with the first record, and never reports done.
-class ThreadHttpDownTask : public std::enable_shared_from_this<ThreadHttpDownTask> {
+class ThreadHttpDownTask : public TaskCallbackHolder,
+                           public std::enable_shared_from_this<ThreadHttpDownTask> {
 public:
     using RecordList = std::vector<DownFileInfoPtr>;
     using ListPtr = std::shared_ptr<RecordList>;
@@ -28,16 +27,10 @@ public:
 
     ThreadHttpDownTask();
 
-    OnTaskDoneCallBack OnTaskDone;
-    OnTaskStepCallBack OnTaskStep;
-    OnTaskFailedCallBack OnTaskFailed;
-    OnTaskProcessCallBack OnTaskProcess;
-
-    luab::Ref LuaTarget;
-    luab::Ref OnLuaTaskDone;
-    luab::Ref OnLuaTaskStep;
-    luab::Ref OnLuaTaskFailed;
-    luab::Ref OnLuaTaskProcess;
+    using TaskCallbackHolder::OnTaskDone;
+    using TaskCallbackHolder::OnTaskFailed;
+    using TaskCallbackHolder::OnTaskProcess;
+    using TaskCallbackHolder::OnTaskStep;
 
     // For the scripts; nothing here reads it.
     bool _delete = false;
@@ -62,11 +55,8 @@ public:
 private:
     void Queue(const DownFileInfoPtr& info);
     bool CenterMissing(const DownFileInfoPtr& first);
+    // The scripts' done function gets the task.
     void ReportDone();
-    void ReportStep(const DownFileInfoPtr& info);
-    void ReportFailed(const DownFileInfoPtr& info);
-    void ReportProgress(uint64_t total);
-    void CallScript(const luab::Ref& fn, std::vector<luab::Value> args) const;
     void RequireLists() const;
 };
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/lua/Callback.h"
 #include "platform/lua/Ref.h"
 #include "platform/lua/Value.h"
 
@@ -44,9 +45,7 @@ protected:
 
 private:
     void CallLua(const luab::Ref& fn, std::vector<luab::Value> args) const {
-        if (!fn.IsFunction()) return;
-        if (LuaTarget.IsPresent()) args.insert(args.begin(), luab::Value(LuaTarget));
-        fn.Call(args);
+        if (fn.IsFunction()) luab::Callback(fn, LuaTarget).Call(std::move(args));
     }
 };
 

@@ -40,7 +40,7 @@ void RegisterRecords(luab::State& state) {
         .Property("Data", &DownFileInfo::Data)
         .Property("isDelete", &DownFileInfo::isDelete)
         .Property("overWriteDownLoad", &DownFileInfo::overWriteDownLoad)
-        .Method("ToString", [](const DownFileInfo& r) { return r.ToString(); });
+        .Method("ToString", &DownFileInfo::ToString);
     // Nested in the class table, as the scripts name it.
     luab::Module(state, "FrameWork.DownFileInfo")
         .Enum<DownFileInfo::DownLoadType>("DownLoadType")
@@ -75,7 +75,7 @@ void RegisterLoaderCentre(luab::State& state) {
     luab::Module(state, kModule)
         .Class<C>("BaseLoaderCenter")
         .StaticMethod("GetLoader", [] { return C::GetLoader(); })
-        .Method("StartLoad", [](C& c, const std::string& url) { return c.StartLoad(url); })
+        .Method("StartLoad", luab::Overload<DownFileInfoPtr(const std::string&)>(&C::StartLoad))
         .Method("StartLoad",
                 [](C& c, std::optional<Records> list) {
                     c.StartLoad(list ? std::make_shared<Records>(std::move(*list)) : nullptr);
@@ -105,8 +105,8 @@ void RegisterRequests(luab::State& state) {
         .Property("LuaTarget", &S::LuaTarget)
         .Property("OnLuaTaskDone", &S::OnLuaTaskDone)
         .Property("OnLuaTaskFailed", &S::OnLuaTaskFailed)
-        .Method("Run", [](S& r, const std::string& url) { r.Run(url); })
-        .Method("Run", [](S& r, const std::string& url, const std::string& name) { r.Run(url, name); })
+        .Method("Run", luab::Overload<void(const std::string&)>(&S::Run))
+        .Method("Run", luab::Overload<void(const std::string&, const std::string&)>(&S::Run))
         .Method("InternalTaskDone", &S::InternalTaskDone)
         .Method("InternalTaskFailed", &S::InternalTaskFailed)
         .Method("Dispose", &S::Dispose);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "LuaTestSupport.h"
+#include "platform/lua/Callback.h"
 
 namespace luab::test {
 namespace {
@@ -91,6 +92,47 @@ TEST_F(RefTest, ReferencesOutliveTheirStateSafely) {
     State next;
     EXPECT_NE(next.Generation(), generation);
     EXPECT_TRUE(next.Call(t).empty());  // a reference of another VM is never called
+}
+
+// The one calling rule of script callbacks: the target goes first when
+// there is one; without a function nothing runs.
+TEST_F(RefTest, ACallbackPassesItsTargetFirstOnlyWhenItHasOne) {
+    Run(R"(
+        target = {name = "t"}
+        function show(...)
+            local out = {}
+            for i = 1, select("#", ...) do
+                local v = select(i, ...)
+                out[#out + 1] = type(v) == "table" and v.name or tostring(v)
+            end
+            return table.concat(out, ",")
+        end
+        function fail() error("callback broke") end
+    )");
+    struct Case {
+        const char* function;
+        const char* target;
+        std::vector<Value> args;
+        const char* heard;  // null: no call
+    };
+    const std::vector<Case> cases = {
+        {"show", "target", {1, "a"}, "t,1,a"}, {"show", "target", {}, "t"},
+        {"show", nullptr, {1, "a"}, "1,a"},    {"show", nullptr, {}, ""},
+        {nullptr, "target", {1}, nullptr},
+    };
+    for (const Case& c : cases) {
+        Callback callback(c.function ? state->GetFunction(c.function) : Ref(),
+                          c.target ? state->GetTable(c.target) : Ref());
+        const auto results = callback.Call(c.args);
+        if (!c.heard) {
+            EXPECT_FALSE(callback.IsPresent());
+            EXPECT_TRUE(results.empty());
+            continue;
+        }
+        ASSERT_EQ(results.size(), 1u) << c.heard;
+        EXPECT_EQ(results[0].AsString(), c.heard);
+    }
+    EXPECT_THROW(Callback(state->GetFunction("fail"), state->GetTable("target")).Call(), ScriptError);
 }
 
 }  // namespace

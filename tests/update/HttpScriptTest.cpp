@@ -351,7 +351,8 @@ TEST_F(HttpScriptTest, NetworkListenersFromTheScriptsHearEachChangeOnceUntilTake
 
 // A list's state is shared with its workers, which may end after the list
 // is gone; the script functions in its callback must still be released on
-// the main thread, and released for good.
+// the main thread (the state queues a release from a worker until the main
+// thread drains it, as the looper does each frame), and released for good.
 TEST_F(HttpScriptTest, ScriptCallbacksOfAListTornDownMidwayAreReleasedAfterTheWorkersEnd) {
     const int baseline = lua->LiveRefCount();
     for (int i = 0; i < 3; ++i) {
@@ -381,6 +382,7 @@ TEST_F(HttpScriptTest, ScriptCallbacksOfAListTornDownMidwayAreReleasedAfterTheWo
     driver.Host().DestroyImmediate(host->Object());
     FrameWork::HttpDownLoad::DownloadWorker::JoinRetired();
     Drain();
+    lua->DrainReleases();
     EXPECT_EQ(lua->LiveRefCount(), baseline);
     EXPECT_FALSE(HasEvent("task true"));
 }

@@ -4,6 +4,8 @@
 // trailing default arguments (Defaults).
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -32,6 +34,24 @@ struct Param {
     static int Match(lua_State* L, int index) { return Stack<D>::Match(L, index); }
     static Storage Get(lua_State* L, int index, bool) { return Stack<D>::Check(L, index); }
     static Storage&& Pass(Storage& s) { return std::move(s); }
+};
+
+// A text parameter taken as a view reads what a std::string parameter reads
+// (a number as its text too), so a native signature can keep its view.
+template <class P>
+struct Param<P, std::enable_if_t<std::is_same_v<std::decay_t<P>, std::string_view>>> {
+    struct Storage {
+        std::string_view view;
+        std::string number;
+        bool isNumber = false;
+    };
+    static constexpr bool kNullable = false;
+    static int Match(lua_State* L, int index) { return Stack<std::string>::Match(L, index); }
+    static Storage Get(lua_State* L, int index, bool) {
+        if (lua_type(L, index) == LUA_TNUMBER) return {{}, Stack<std::string>::Check(L, index), true};
+        return {Stack<std::string_view>::Check(L, index), {}, false};
+    }
+    static std::string_view Pass(Storage& s) { return s.isNumber ? std::string_view(s.number) : s.view; }
 };
 
 template <class P>

@@ -24,12 +24,14 @@ void Looper::Bind(State& state) {
     m_update = field("update");
     m_lateUpdate = field("late_update");
     m_fixedUpdate = field("fixed_update");
+    m_link = state.Link();
 }
 
 void Looper::ReleaseRefs() {
     m_update.Release();
     m_lateUpdate.Release();
     m_fixedUpdate.Release();
+    m_link.reset();
 }
 
 void Looper::Raise(const Ref& function, double a, double b) {
@@ -42,6 +44,7 @@ void Looper::Raise(const Ref& function, double a, double b) {
 }
 
 void Looper::OnUpdate() {
+    if (m_link) m_link->DrainReleases();
     const auto& time = host::Host::Current().Time();
     Raise(m_update, time.deltaTime, time.unscaledDeltaTime);
 }

@@ -1,6 +1,9 @@
 #pragma once
+#include <memory>
+
 #include "platform/host/Component.h"
 #include "platform/lua/Ref.h"
+#include "platform/lua/StateLink.h"
 
 namespace luab {
 
@@ -8,7 +11,8 @@ class State;
 
 // The per-frame script looper: a host component that raises the base
 // script's frame events (UpdateEvent, LateUpdateEvent, FixedUpdateEvent) from
-// its own per-frame, after-frame and fixed-step notices. Its script
+// its own per-frame, after-frame and fixed-step notices, after carrying out
+// the reference releases other threads queued on the state. Its script
 // references can be released before the component goes.
 class Looper : public host::Component {
 public:
@@ -28,6 +32,7 @@ private:
     Ref m_update;
     Ref m_lateUpdate;
     Ref m_fixedUpdate;
+    std::shared_ptr<StateLink> m_link;
 };
 
 }  // namespace luab

@@ -30,6 +30,12 @@ public:
 
     // A class with static members only.
     StaticClassBinder StaticClass(const std::string& name);
+    // A class whose members forward to its one instance.
+    template <class T>
+    SingletonBinder<T> Singleton(const std::string& name) {
+        StaticClassBinder binder = StaticClass(name);
+        return SingletonBinder<T>(m_state, binder.Record());
+    }
 
     template <class E>
     EnumBinder<E> Enum(const std::string& name) {

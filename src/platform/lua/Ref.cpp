@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include <utility>
+
 #include "platform/lua/Log.h"
 #include "platform/lua/State.h"
 #include "platform/lua/Value.h"
@@ -15,12 +17,10 @@ struct Ref::Slot {
     const void* pointer = nullptr;
 
     bool Held() const { return ref != LUA_NOREF && link && link->Alive(); }
+    // Safe on any thread: the link queues a release made off the VM's thread.
     void Release() {
-        if (Held()) {
-            luaL_unref(link->L, LUA_REGISTRYINDEX, ref);
-            --link->liveRefs;
-        }
-        ref = LUA_NOREF;
+        const int held = std::exchange(ref, LUA_NOREF);
+        if (link) link->ReleaseSlot(held);
     }
     ~Slot() { Release(); }
 };
@@ -76,6 +76,14 @@ bool Ref::Push(lua_State* L) const {
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_slot->ref);
     return true;
+}
+
+std::vector<Value> Ref::Call() const {
+    return Call(std::vector<Value>());
+}
+
+std::optional<std::vector<Value>> Ref::CallMethod(const std::string& name) const {
+    return CallMethod(name, std::vector<Value>());
 }
 
 std::vector<Value> Ref::Call(const std::vector<Value>& args) const {

@@ -70,11 +70,10 @@ State::~State() {
 void State::Dispose() {
     if (!IsOpen()) return;
     lua_State* L = m_link->L;
+    m_link->DrainReleases();
     // References see a closed VM from here on, also those released by the
-    // finalizers lua_close runs.
-    m_link->L = nullptr;
-    m_link->owner = nullptr;
-    m_link->liveRefs = 0;
+    // finalizers lua_close runs or by other threads.
+    m_link->Close();
     lua_close(L);
     m_classes.reset();
     m_started = false;

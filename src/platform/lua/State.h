@@ -21,7 +21,8 @@ class ClassRegistry;
 
 // One LuaJIT VM with the standard libraries, the bridge's class registry and
 // its module searcher (sources come only from the installed SourceLoader).
-// Main thread only.
+// Main thread only (the thread that created it); only the references taken
+// from it may be dropped elsewhere.
 class State {
 public:
     using ErrorHook = std::function<void(const ScriptError&)>;
@@ -85,8 +86,12 @@ public:
     void GCStep(int size = 0);
     int MemoryKB() const;
 
-    // References taken and not yet released.
-    int LiveRefCount() const { return m_link ? m_link->liveRefs : 0; }
+    // References taken and not yet released (a release queued from another
+    // thread counts until it is drained).
+    int LiveRefCount() const { return m_link ? m_link->liveRefs.load() : 0; }
+    // Main thread: carries out the releases other threads queued (the looper
+    // does this every frame, Dispose once more); answers how many.
+    int DrainReleases() { return m_link ? m_link->DrainReleases() : 0; }
 
     ClassRegistry& Classes() { return *m_classes; }
     // Every script-visible name registered through the binder.
