@@ -47,12 +47,16 @@ public:
 
     // Calls the function with converted arguments and answers all results.
     // A call through a reference of a closed VM is skipped and logged.
-    std::vector<Value> Call(const std::vector<Value>& args = {}) const;
+    std::vector<Value> Call(const std::vector<Value>& args) const;
+    // Separate overloads rather than `= {}` defaults: clang refuses a default
+    // argument of a type that is still incomplete here.
+    std::vector<Value> Call() const;
     // Looks `name` up on this instance with ordinary indexing (metatables
     // honoured) and calls it with the instance first. Answers nothing, without
     // a report, when the name does not resolve to a function.
     std::optional<std::vector<Value>> CallMethod(const std::string& name,
-                                                 const std::vector<Value>& args = {}) const;
+                                                 const std::vector<Value>& args) const;
+    std::optional<std::vector<Value>> CallMethod(const std::string& name) const;
 
     bool operator==(const Ref& other) const;
     bool operator!=(const Ref& other) const { return !(*this == other); }
