@@ -259,9 +259,11 @@ TEST_F(RunnerTest, TheSampleUpdatesFromAContentServerAndRunsTheNewCodeAfterTheSo
 
     std::string log;
     EXPECT_EQ(RunSample({"--content-server", server.Url("/cdn")}, log), 0) << log;
-    const std::vector<std::string> order{"LoginSence.Init nil", "hot update: content 2, 1 bundles to fetch",
+    const std::vector<std::string> order{"LoginSence.Init nil",
+                                         "hot update: content 2, 1 bundles to fetch",
                                          "hot update: content 2 installed, restarting",
-                                         "content 2: the updated login module runs", "LoginSence.Init 200",
+                                         "content 2: the updated login module runs",
+                                         "LoginSence.Init 200",
                                          "the sample game is running"};
     size_t at = 0;
     for (const auto& line : order) {
@@ -285,6 +287,43 @@ TEST_F(RunnerTest, AContentServerThatIsNoURLIsRefusedBeforeAnythingStarts) {
     std::string log;
     EXPECT_EQ(RunSample({"--content-server", "ftp://example/"}, log), 2);
     EXPECT_NE(log.find("--content-server wants an http:// or https:// URL"), std::string::npos) << log;
+}
+
+// A preference file the store cannot read is set aside and the game starts
+// with empty preferences; an entry of an unexpected shape is skipped; a good
+// file is read and kept.
+TEST_F(RunnerTest, AnUnreadablePreferenceFileIsSetAsideAndTheRunStillStarts) {
+    namespace fs = std::filesystem;
+    const std::string prefs = dir + "/device/persistent/prefs.json";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool setAside;
+    } cases[] = {
+        {"malformed", "{\"GameAPPKey\": {\"t\": \"s\", broken", true},
+        {"not an object", "[1, 2, 3]", true},
+        {"an entry of unexpected shape", R"({"k":{"t":5,"v":1},"Kept":{"t":"s","v":"yes"}})", false},
+        {"good", R"({"Kept":{"t":"s","v":"yes"}})", false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir + "/device");
+        fs::create_directories(dir + "/device/persistent");
+        {
+            std::ofstream out(prefs, std::ios::binary);
+            out << c.bytes;
+        }
+        std::string log;
+        EXPECT_EQ(RunSample({}, log), 0) << c.name << "\n" << log;
+        EXPECT_NE(log.find("the sample game is running"), std::string::npos) << c.name << "\n" << log;
+        EXPECT_EQ(fs::exists(prefs + ".corrupt"), c.setAside) << c.name;
+        if (c.setAside) {
+            EXPECT_EQ(ReadFile(prefs + ".corrupt"), c.bytes) << c.name;
+            EXPECT_NE(log.find("moved to '" + prefs + ".corrupt'"), std::string::npos) << c.name << "\n"
+                                                                                       << log;
+        } else {
+            EXPECT_NE(ReadFile(prefs).find(R"("Kept":{"t":"s","v":"yes"})"), std::string::npos) << c.name;
+        }
+    }
 }
 
 }  // namespace
