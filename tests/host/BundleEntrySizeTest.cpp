@@ -47,8 +47,9 @@ TEST(BundleEntrySizeTest, DeclaredSizesThatCannotBeTrueFailTheLoadWithoutReservi
         const char* logged;
     } cases[] = {
         // 587 MB claimed, 4.19 GB compressed in an archive of a few hundred bytes.
-        {"far more compressed bytes than the archive has", 4190000000u, 587000000u, false,
-         "compressed bytes"},
+        {"587 MB, past the entry limit", 4190000000u, 587000000u, false, "more than the limit"},
+        {"far more compressed bytes than the archive has", 4190000000u, 100000u, false,
+         "compressed bytes in an archive of"},
         {"more than the entry limit", compressedNow, 300u << 20, true, "more than the limit"},
         // libzip may notice these itself (a checksum or length error); either
         // way the load fails rather than handing out a wrong-sized asset.
