@@ -1,6 +1,7 @@
-// pb.decode on arbitrary bytes: the first byte picks one of the test message
-// types, the rest is decoded. Any outcome but a Lua error or a table is a
-// failure, and so is a crash or a sanitizer report.
+// pb.decode on arbitrary bytes: after a first byte (which once chose the
+// type, and still does in the seed files) the rest is decoded as each of the
+// test message types. Any outcome but a Lua error or a table is a failure,
+// and so is a crash or a sanitizer report.
 #include <lua.hpp>
 
 #include <cstdint>
@@ -39,13 +40,14 @@ lua_State* MakeState() {
         "assert(pb.load(...))\n"
         "local types = { 'lumara.pbtest.Everything', 'lumara.pbtest2.Settings', 'lumara.pbtest.Point' }\n"
         "return function(bytes)\n"
-        "  local name = types[bytes:byte(1) % #types + 1]\n"
-        "  local ok, result = pcall(pb.decode, name, bytes:sub(2))\n"
-        "  if ok then\n"
-        "    assert(type(result) == 'table')\n"
-        "    pb.encode(name, result)\n"  // what decoding made must encode again
-        "  else\n"
-        "    assert(type(result) == 'string' and result:find('Failed to decode', 1, true), result)\n"
+        "  for _, name in ipairs(types) do\n"
+        "    local ok, result = pcall(pb.decode, name, bytes:sub(2))\n"
+        "    if ok then\n"
+        "      assert(type(result) == 'table')\n"
+        "      pb.encode(name, result)\n"  // what decoding made must encode again
+        "    else\n"
+        "      assert(type(result) == 'string' and result:find('Failed to decode', 1, true), result)\n"
+        "    end\n"
         "  end\n"
         "end\n";
     if (luaL_loadstring(L, script) != 0) std::abort();

@@ -4,14 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/host/JsonFields.h"
+
 namespace Lumara {
 
 std::shared_ptr<BuildLanagueConfig> BuildLanagueConfig::FromJson(const nlohmann::json& data) {
     if (!data.is_object())
         throw std::invalid_argument("Failed to read a language text set: it is not an object.");
     auto config = std::make_shared<BuildLanagueConfig>();
-    if (data.contains("language"))
-        config->language = static_cast<SystemLanguage>(data.at("language").get<int32_t>());
+    config->language = host::IntegerField(data, "language", config->language);
     if (data.contains("languageItems")) {
         const auto& items = data.at("languageItems");
         if (!items.is_array())

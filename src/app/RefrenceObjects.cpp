@@ -5,6 +5,7 @@
 #include "platform/host/Asset.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
+#include "platform/host/JsonFields.h"
 #include "platform/host/Resources.h"
 #include "ui/UIPanelBase.h"
 
@@ -30,7 +31,9 @@ void RefrenceObjects::ReadFields(const nlohmann::json& fields, host::FieldContex
     if (!list.is_array()) throw std::invalid_argument("Failed to read 'lanagues': it must be an array.");
     for (const auto& entry : list) {
         LanagueItem item;
-        item.language = static_cast<SystemLanguage>(entry.value("language", 10));
+        if (!entry.is_object())
+            throw std::invalid_argument("Failed to read 'lanagues': every entry must be an object.");
+        item.language = host::IntegerField(entry, "language", SystemLanguage::English);
         if (entry.contains("config")) {
             const auto& config = entry["config"];
             if (config.is_string()) {

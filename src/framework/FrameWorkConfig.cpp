@@ -8,6 +8,7 @@
 
 #include "platform/host/Asset.h"
 #include "platform/host/Host.h"
+#include "platform/host/JsonFields.h"
 
 namespace FrameWork {
 
@@ -28,11 +29,7 @@ constexpr std::array<const char*, 6> kBuildTypeNames = {"Normal",     "Mini",   
 
 template <size_t N>
 int32_t EnumFromJson(const nlohmann::json& value, const char* key, const std::array<const char*, N>& names) {
-    if (value.is_number_integer()) {
-        auto n = value.get<int64_t>();
-        if (n < INT32_MIN || n > INT32_MAX) WrongType(key, "a 32-bit number");
-        return static_cast<int32_t>(n);
-    }
+    if (value.is_number()) return host::IntegerField<int32_t>(value, key);
     if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
         for (size_t i = 0; i < N; ++i)
@@ -50,13 +47,9 @@ void Read(const nlohmann::json& data, const char* key, T& field) {
         if (!value.is_boolean()) WrongType(key, "a boolean");
         field = value.get<bool>();
     } else if constexpr (std::is_same_v<T, int32_t>) {
-        if (!value.is_number_integer()) WrongType(key, "an integer");
-        auto n = value.get<int64_t>();
-        if (n < INT32_MIN || n > INT32_MAX) WrongType(key, "a 32-bit integer");
-        field = static_cast<int32_t>(n);
+        field = host::IntegerField<int32_t>(value, key);
     } else if constexpr (std::is_same_v<T, float>) {
-        if (!value.is_number()) WrongType(key, "a number");
-        field = value.get<float>();
+        field = host::FloatField(value, key);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!value.is_string()) WrongType(key, "a text");
         field = value.get<std::string>();

@@ -37,18 +37,11 @@ private:
     int m_id = 0;
 };
 
-// "bytes first-last/total" naming exactly the asked range.
-bool ContentRangeMatches(const std::optional<std::string>& header, const DownloadInfo::Range& range) {
-    if (!header) return false;
-    const std::string expected =
-        "bytes " + std::to_string(range.first) + "-" + std::to_string(range.second) + "/";
-    return header->rfind(expected, 0) == 0 && header->size() > expected.size();
-}
-
 // A ranged request wants exactly its bytes: 206 with the matching
 // Content-Range, or 200 only when the range is the whole resource.
 bool RangedAnswerUsable(const HttpPullClient& client, const DownloadInfo::Range& range) {
-    if (client.Status() == 206) return ContentRangeMatches(client.Header("content-range"), range);
+    if (client.Status() == 206)
+        return ContentRangeMatches(client.Header("content-range"), range.first, range.second);
     if (client.Status() == 200)
         return range.first == 0 && client.DeclaredLength() == int64_t{range.second} + 1;
     return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/Util.h"
+#include "update/HttpResponseHead.h"
 #include "update/HttpServerConnections.h"
 #include "update/HttpTransferError.h"
 
@@ -86,8 +87,7 @@ void FileHttpDown::Release(HttpPullClient& client) {
 }
 
 bool FileHttpDown::RangeStartsAt(const HttpPullClient& client, int64_t offset) {
-    const auto range = client.Header("content-range");
-    return range && range->rfind("bytes " + std::to_string(offset) + "-", 0) == 0;
+    return ContentRangeStartsAt(client.Header("content-range"), offset);
 }
 
 int32_t FileHttpDown::GetWebFileSize(const std::string& url) {

@@ -39,15 +39,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-std::string Trim(std::string_view text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
-    while (end > begin &&
-           (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r' || text[end - 1] == '\n'))
-        --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 template <class T>
 void SetOpt(CURL* easy, CURLoption option, T value) {
     CURLcode code = curl_easy_setopt(easy, option, value);
@@ -139,27 +130,18 @@ void HttpPullClient::Open(const Request& request) {
     if (added != CURLM_OK) throw HttpTransferError(curl_multi_strerror(added));
     m_opened = true;
 
-    if (!Pump([this] { return m_headersFinal; }, request.responseTimeoutMs))
+    if (!Pump([this] { return m_head.Final(); }, request.responseTimeoutMs))
         throw HttpTransferError("no response within " + std::to_string(request.responseTimeoutMs) + " ms");
-    if (!m_headersFinal) ThrowIfFailed();
-    if (!m_headersFinal) throw HttpTransferError("the transfer ended without a response");
+    if (!m_head.Final()) ThrowIfFailed();
+    if (!m_head.Final()) throw HttpTransferError("the transfer ended without a response");
 }
 
 std::optional<std::string> HttpPullClient::Header(const std::string& name) const {
-    auto it = m_headers.find(Lower(name));
-    if (it == m_headers.end()) return std::nullopt;
-    return it->second;
+    return m_head.Header(name);
 }
 
 int64_t HttpPullClient::DeclaredLength() const {
-    auto value = Header("content-length");
-    if (!value || value->empty() || value->size() > 18) return -1;
-    int64_t length = 0;
-    for (char c : *value) {
-        if (c < '0' || c > '9') return -1;
-        length = length * 10 + (c - '0');
-    }
-    return length;
+    return m_head.DeclaredLength();
 }
 
 size_t HttpPullClient::Read(char* buffer, size_t size) {
@@ -227,37 +209,14 @@ void HttpPullClient::ThrowIfFailed() const {
 size_t HttpPullClient::OnHeader(char* data, size_t size, size_t count, void* self) {
     auto* client = static_cast<HttpPullClient*>(self);
     const size_t n = size * count;
-    std::string_view line(data, n);
-    if (line.rfind("HTTP/", 0) == 0) {
-        client->m_headers.clear();
-        client->m_status = 0;
-        size_t space = line.find(' ');
-        if (space != std::string_view::npos) {
-            long code = 0;
-            for (size_t i = space + 1; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
-                code = code * 10 + (line[i] - '0');
-            client->m_status = code;
-        }
-        return n;
-    }
-    if (Trim(line).empty()) {
-        const long status = client->m_status;
-        const bool interim = status >= 100 && status < 200;
-        // A redirect with a target is followed; the final response comes next.
-        const bool followed = status >= 300 && status < 400 && client->m_headers.count("location") != 0;
-        if (!interim && !followed) client->m_headersFinal = true;
-        return n;
-    }
-    size_t colon = line.find(':');
-    if (colon != std::string_view::npos)
-        client->m_headers[Lower(std::string(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+    client->m_head.Feed(std::string_view(data, n));
     return n;
 }
 
 size_t HttpPullClient::OnBody(char* data, size_t size, size_t count, void* self) {
     auto* client = static_cast<HttpPullClient*>(self);
     const size_t n = size * count;
-    client->m_headersFinal = true;
+    client->m_head.SetFinal();
     if (client->Buffered() >= kHighWater) {
         client->m_paused = true;
         return CURL_WRITEFUNC_PAUSE;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "update/HttpResponseHead.h"
+
 namespace FrameWork::HttpDownLoad {
 
 // One HTTP(S) GET over libcurl that the caller pulls: Open waits for the
@@ -41,7 +43,7 @@ public:
 
     // Raises std::invalid_argument for a URL that cannot be parsed.
     void Open(const Request& request);
-    long Status() const { return m_status; }
+    long Status() const { return m_head.Status(); }
     // A header of the final response by its name (any case); none when absent.
     std::optional<std::string> Header(const std::string& name) const;
     // The declared Content-Length, or -1 when there is none.
@@ -74,9 +76,7 @@ private:
     bool m_done = false;
     int m_result = 0;
     std::string m_error;
-    long m_status = 0;
-    bool m_headersFinal = false;
-    std::map<std::string, std::string> m_headers;
+    HttpResponseHead m_head;
     std::vector<char> m_buffer;
     size_t m_readPos = 0;
     bool m_paused = false;

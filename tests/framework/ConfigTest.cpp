@@ -87,6 +87,31 @@ TEST(ConfigRecord, WrongFieldTypesRaiseNamingTheField) {
     EXPECT_THROW(FrameWorkConfig::FromJson(nlohmann::json::array()), std::invalid_argument);
 }
 
+TEST(ConfigRecord, NumbersOutsideTheirFieldRaiseNamingTheField) {
+    struct Case {
+        const char* json;
+        const char* field;
+    } cases[] = {
+        {R"({"DesignResolutionWidth":1.11e95})", "DesignResolutionWidth"},
+        {R"({"BundleVersionCode":2.5})", "BundleVersionCode"},
+        {R"({"DesignScreenAspect":1e300})", "DesignScreenAspect"},
+        {R"({"buildtype":1e20})", "buildtype"},
+        {R"({"PlatformChannelValue":-2147483649})", "PlatformChannelValue"},
+    };
+    for (const auto& c : cases) {
+        try {
+            FrameWorkConfig::FromJson(nlohmann::json::parse(c.json));
+            ADD_FAILURE() << "accepted " << c.json;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+        }
+    }
+    auto whole = FrameWorkConfig::FromJson(
+        nlohmann::json::parse(R"({"DesignResolutionWidth":1080.0,"buildtype":3.0})"));
+    EXPECT_EQ(whole.DesignResolutionWidth, 1080);
+    EXPECT_EQ(whole.buildtype, FrameWork::ApkBuildType::GoolgePlay);
+}
+
 TEST(ConfigRecord, BranchAndTableFolderByChannel) {
     struct Case {
         int channel;

@@ -24,6 +24,15 @@ TEST(Logger, SettingsDefaultToAllTagsAndFull) {
     EXPECT_EQ(read.tag, -1);
     EXPECT_EQ(read.level, LoggerLevel::Warnning);
     EXPECT_THROW(FrameWork::LogerConfig::FromJson(nlohmann::json{{"tag", "NET"}}), std::invalid_argument);
+    for (const char* bad : {R"({"tag":1.11e95})", R"({"level":4294967296})", R"({"level":0.5})"}) {
+        try {
+            FrameWork::LogerConfig::FromJson(nlohmann::json::parse(bad));
+            ADD_FAILURE() << "accepted " << bad;
+        } catch (const std::invalid_argument& e) {
+            const std::string field = std::string(bad).substr(2, std::string(bad).find('"', 2) - 2);
+            EXPECT_NE(std::string(e.what()).find("'" + field + "'"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(Logger, TagMaskAndLevelSelectLines) {

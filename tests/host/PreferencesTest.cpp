@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "platform/host/Host.h"
 #include "platform/host/Preferences.h"
 #include "platform/host/Recorder.h"
 #include "support/BundleBuilder.h"
@@ -46,11 +49,62 @@ TEST(PreferencesTest, CrashBetweenWriteAndRenameKeepsTheOldFileWhole) {
     EXPECT_EQ(reopened.GetString("k"), "old");
 }
 
-TEST(PreferencesTest, CorruptFileStartsEmptyWithoutCrashing) {
-    std::string dir = testsupport::MakeTempDir("prefs-corrupt");
-    testsupport::WriteFile(dir + "/prefs.json", "{\"k\": {\"t\": \"s\", \"v\": 12}, broken");
-    host::Preferences prefs(dir + "/prefs.json", nullptr);
-    EXPECT_FALSE(prefs.HasKey("k"));
+TEST(PreferencesTest, AnUnreadableFileIsSetAsideWithOneWarningAndTheStoreStartsEmpty) {
+    for (std::string bytes : {std::string("{\"k\": {\"t\": \"s\", \"v\": 12}, broken"), std::string("[1,2]"),
+                              std::string("\"text\""), std::string("\xff\xfe\x00", 3)}) {
+        SCOPED_TRACE(bytes);
+        std::string dir = testsupport::MakeTempDir("prefs-corrupt");
+        const std::string file = dir + "/prefs.json";
+        testsupport::WriteFile(file, bytes);
+        std::vector<std::string> warnings;
+        host::Recorder rec;
+        host::Preferences prefs(file, &rec, [&](const std::string& text) { warnings.push_back(text); });
+        EXPECT_FALSE(prefs.HasKey("k"));
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(file + ".corrupt"), std::string::npos) << warnings[0];
+        EXPECT_EQ(testsupport::ReadFile(file + ".corrupt"), bytes) << "kept for inspection";
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_EQ(rec.Count("pref.corrupt"), 1u);
+
+        prefs.SetString("k", "fresh");
+        ASSERT_TRUE(prefs.Save());
+        host::Preferences again(file, nullptr, [&](const std::string& text) { warnings.push_back(text); });
+        EXPECT_EQ(again.GetString("k"), "fresh");
+        EXPECT_EQ(warnings.size(), 1u) << "a good file is read without a warning";
+        EXPECT_EQ(testsupport::ReadFile(file + ".corrupt"), bytes);
+    }
+}
+
+TEST(PreferencesTest, EntriesOfAnUnknownShapeAreSkippedOneByOne) {
+    std::string dir = testsupport::MakeTempDir("prefs-entries");
+    const std::string file = dir + "/prefs.json";
+    testsupport::WriteFile(file, R"({"k":{"t":5,"v":1},"n":7,"big":{"t":"i","v":99999999999},
+        "huge":{"t":"f","v":1e300},"wrong":{"t":"i","v":"7"},"odd":{"t":"x","v":1},"nov":{"t":"s"},
+        "s":{"t":"s","v":"ok"},"i":{"t":"i","v":-3},"f":{"t":"f","v":2}})");
+    int warnings = 0;
+    host::Preferences prefs(file, nullptr, [&](const std::string&) { ++warnings; });
+    for (const char* skipped : {"k", "n", "big", "huge", "wrong", "odd", "nov"})
+        EXPECT_FALSE(prefs.HasKey(skipped)) << skipped;
+    EXPECT_EQ(prefs.GetString("s"), "ok");
+    EXPECT_EQ(prefs.GetInt("i"), -3);
+    EXPECT_FLOAT_EQ(prefs.GetFloat("f"), 2.0f);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_FALSE(std::filesystem::exists(file + ".corrupt"));
+}
+
+TEST(PreferencesTest, TheHostStartsOnAnUnreadableFileAndLogsOneWarning) {
+    std::string dir = testsupport::MakeTempDir("prefs-host");
+    auto settings = testsupport::HostDriver::DefaultSettings(dir);
+    std::filesystem::create_directories(settings.device.persistentDataPath);
+    const std::string file = settings.device.persistentDataPath + "/prefs.json";
+    testsupport::WriteFile(file, "not json");
+    host::Host h(settings);
+    EXPECT_FALSE(h.Prefs().HasKey("anything"));
+    size_t warnings = 0;
+    for (const auto& line : h.LogLines())
+        if (line.find("[Warning]") == 0 && line.find("prefs.json.corrupt") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1u);
+    EXPECT_EQ(testsupport::ReadFile(file + ".corrupt"), "not json");
 }
 
 }  // namespace

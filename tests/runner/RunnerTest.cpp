@@ -636,6 +636,41 @@ TEST_F(RunnerTest, ARunThatEndsBeforeTheLoginSceneExitsWithThree) {
         EXPECT_NE(log.find(" frames", at + said.size()), std::string::npos) << log;
         EXPECT_EQ(log.find("LoginSence.Init"), std::string::npos) << log;
         EXPECT_EQ(log.find("lumara: ran "), std::string::npos) << log;
+
+// A preference file the store cannot read is set aside and the game starts
+// with empty preferences; an entry of an unexpected shape is skipped; a good
+// file is read and kept.
+TEST_F(RunnerTest, AnUnreadablePreferenceFileIsSetAsideAndTheRunStillStarts) {
+    namespace fs = std::filesystem;
+    const std::string prefs = dir + "/device/persistent/prefs.json";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool setAside;
+    } cases[] = {
+        {"malformed", "{\"GameAPPKey\": {\"t\": \"s\", broken", true},
+        {"not an object", "[1, 2, 3]", true},
+        {"an entry of unexpected shape", R"({"k":{"t":5,"v":1},"Kept":{"t":"s","v":"yes"}})", false},
+        {"good", R"({"Kept":{"t":"s","v":"yes"}})", false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir + "/device");
+        fs::create_directories(dir + "/device/persistent");
+        {
+            std::ofstream out(prefs, std::ios::binary);
+            out << c.bytes;
+        }
+        std::string log;
+        EXPECT_EQ(RunSample({}, log), 0) << c.name << "\n" << log;
+        EXPECT_NE(log.find("the sample game is running"), std::string::npos) << c.name << "\n" << log;
+        EXPECT_EQ(fs::exists(prefs + ".corrupt"), c.setAside) << c.name;
+        if (c.setAside) {
+            EXPECT_EQ(ReadFile(prefs + ".corrupt"), c.bytes) << c.name;
+            EXPECT_NE(log.find("moved to '" + prefs + ".corrupt'"), std::string::npos) << c.name << "\n"
+                                                                                       << log;
+        } else {
+            EXPECT_NE(ReadFile(prefs).find(R"("Kept":{"t":"s","v":"yes"})"), std::string::npos) << c.name;
+        }
     }
 }
 

@@ -13,7 +13,8 @@ namespace host {
 namespace {
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -30,9 +31,14 @@ void RecordCall(const std::string& kind, const std::string& what, const std::str
     if (auto* h = Host::CurrentOrNull()) h->Records().Add(kind, what, detail);
 }
 
-// Largest entry we inflate: deflate cannot expand beyond ~1032:1, so a claim
-// far above that is a damaged or hostile archive, not an asset.
-constexpr zip_uint64_t kMaxEntryBytes = 1ull << 30;
+uint64_t MaxEntryBytes() {
+    auto* h = Host::CurrentOrNull();
+    return h ? h->Settings().maxBundleEntryBytes : HostSettings{}.maxBundleEntryBytes;
+}
+
+// Inflated bytes arrive in pieces of this size; the buffer grows with what
+// actually arrives, never with what the directory claims.
+constexpr size_t kReadChunk = 64 * 1024;
 
 }  // namespace
 
@@ -60,7 +66,8 @@ bool AssetBundle::Index() {
         m_lookup.emplace(file, entry);
         m_lookup.emplace(stem, entry);
         size_t dot = full.find_last_of('.');
-        if (dot != std::string::npos && dot > full.find_last_of('/') + 1) m_lookup.emplace(full.substr(0, dot), entry);
+        if (dot != std::string::npos && dot > full.find_last_of('/') + 1)
+            m_lookup.emplace(full.substr(0, dot), entry);
     }
     return true;
 }
@@ -81,6 +88,8 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(const std::string& path) {
         return nullptr;
     }
     std::shared_ptr<AssetBundle> bundle(new AssetBundle(path, archive, {}));
+    bundle->m_archiveBytes = std::filesystem::file_size(path, ec);
+    if (ec) bundle->m_archiveBytes = 0;
     if (!bundle->Index()) {
         LogError("Failed to load bundle '" + path + "': the archive directory is unreadable.");
         return nullptr;
@@ -114,6 +123,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, cons
     }
     zip_error_fini(&ze);
     bundle->m_archive = archive;
+    bundle->m_archiveBytes = bundle->m_memory.size();
     if (!bundle->Index()) {
         LogError("Failed to load bundle '" + name + "': the archive directory is unreadable.");
         return nullptr;
@@ -139,7 +149,9 @@ const std::string* AssetBundle::Resolve(const std::string& name) const {
     return it == m_lookup.end() ? nullptr : &it->second;
 }
 
-bool AssetBundle::Contains(const std::string& name) const { return !m_unloaded && Resolve(name) != nullptr; }
+bool AssetBundle::Contains(const std::string& name) const {
+    return !m_unloaded && Resolve(name) != nullptr;
+}
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
     std::vector<std::string> out;
@@ -148,28 +160,76 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
 }
 
 bool AssetBundle::ReadEntry(const std::string& name, std::string& out) {
-    if (m_unloaded || !m_archive) return false;
+    std::string why;
+    return ReadEntry(name, out, why);
+}
+
+// The archive directory is outside input: its sizes are claims, checked
+// before anything is reserved and again against what inflates.
+bool AssetBundle::ReadEntry(const std::string& name, std::string& out, std::string& why) {
+    if (m_unloaded || !m_archive) {
+        why = "the bundle is unloaded";
+        return false;
+    }
     const std::string* entry = Resolve(name);
-    if (!entry) return false;
+    if (!entry) {
+        why = "there is no such entry";
+        return false;
+    }
     zip_uint64_t index = static_cast<zip_uint64_t>(m_entries.at(*entry));
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(m_archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
-    if (st.size > kMaxEntryBytes) return false;
-    if ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > 0 && st.size / 1100 > st.comp_size + 1024) return false;
+    if (zip_stat_index(m_archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        why = "the entry is unreadable";
+        return false;
+    }
+    const uint64_t cap = MaxEntryBytes();
+    if (st.size > cap) {
+        why = "the entry declares " + std::to_string(st.size) + " bytes, more than the limit of " +
+              std::to_string(cap);
+        return false;
+    }
+    if ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > m_archiveBytes) {
+        why = "the entry declares " + std::to_string(st.comp_size) + " compressed bytes in an archive of " +
+              std::to_string(m_archiveBytes);
+        return false;
+    }
+    if ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > 0 && st.size / 1100 > st.comp_size + 1024) {
+        why = "the entry declares an impossible compression ratio";
+        return false;
+    }
     zip_file_t* file = zip_fopen_index(m_archive, index, 0);
-    if (!file) return false;
+    if (!file) {
+        why = std::string("the entry cannot be opened: ") + zip_strerror(m_archive);
+        return false;
+    }
     std::string bytes;
-    bytes.resize(static_cast<size_t>(st.size));
-    zip_int64_t total = 0;
-    while (static_cast<zip_uint64_t>(total) < st.size) {
-        zip_int64_t n = zip_fread(file, bytes.data() + total, st.size - static_cast<zip_uint64_t>(total));
-        if (n <= 0) break;
-        total += n;
+    std::string chunk(kReadChunk, '\0');
+    bool failed = false;
+    bool longer = false;
+    for (;;) {
+        zip_int64_t n = zip_fread(file, chunk.data(), chunk.size());
+        if (n < 0) {
+            failed = true;
+            break;
+        }
+        if (n == 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > st.size) {
+            longer = true;  // stop before the excess is kept
+            break;
+        }
+        bytes.append(chunk.data(), static_cast<size_t>(n));
     }
     bool closed = zip_fclose(file) == 0;
-    bool ok = static_cast<zip_uint64_t>(total) == st.size && closed;
-    if (!ok) return false;
+    if (failed || (!closed && !longer)) {
+        why = "the entry does not inflate";
+        return false;
+    }
+    if (longer || bytes.size() != st.size) {
+        why = "the entry inflates to " + (longer ? std::string("more than") : std::to_string(bytes.size())) +
+              " bytes where its directory declares " + std::to_string(st.size);
+        return false;
+    }
     out = std::move(bytes);
     return true;
 }
@@ -199,8 +259,9 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(const std::string& name, AssetKind
     auto cached = m_loaded.find(*entry);
     if (cached != m_loaded.end() && !cached->second->IsDestroyed()) return cached->second;
     std::string bytes;
-    if (!ReadEntry(*entry, bytes)) {
-        LogError("Failed to load asset '" + name + "' from '" + m_path + "': the entry is unreadable.");
+    std::string why;
+    if (!ReadEntry(*entry, bytes, why)) {
+        LogError("Failed to load asset '" + name + "' from '" + m_path + "': " + why + ".");
         return nullptr;
     }
     try {

@@ -42,7 +42,8 @@ public:
     std::shared_ptr<Asset> LoadAsset(const std::string& name, AssetKind kind = AssetKind::Any);
     template <class T>
     std::shared_ptr<T> LoadAsset(const std::string& name);
-    std::shared_ptr<AssetBundleRequest> LoadAssetAsync(const std::string& name, AssetKind kind = AssetKind::Any);
+    std::shared_ptr<AssetBundleRequest> LoadAssetAsync(const std::string& name,
+                                                       AssetKind kind = AssetKind::Any);
     std::vector<std::shared_ptr<Asset>> LoadAllAssets(AssetKind kind = AssetKind::Any);
     void Unload(bool unloadAllLoadedObjects);
 
@@ -55,14 +56,16 @@ private:
     static std::shared_ptr<AssetBundle> Open(const std::string& path);
     bool Index();
     const std::string* Resolve(const std::string& name) const;
+    bool ReadEntry(const std::string& name, std::string& out, std::string& why);
 
     std::string m_path;
     std::string m_name;
     zip_t* m_archive = nullptr;
-    std::string m_memory;  // backing bytes when loaded from memory
+    std::string m_memory;         // backing bytes when loaded from memory
+    uint64_t m_archiveBytes = 0;  // size of the archive itself
     bool m_unloaded = false;
-    std::map<std::string, long long> m_entries;          // entry path -> index
-    std::map<std::string, std::string> m_lookup;         // lower-case key -> entry path
+    std::map<std::string, long long> m_entries;              // entry path -> index
+    std::map<std::string, std::string> m_lookup;             // lower-case key -> entry path
     std::map<std::string, std::shared_ptr<Asset>> m_loaded;  // entry path -> asset
 };
 

@@ -2,12 +2,15 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/host/JsonFields.h"
+
 namespace host {
 
 namespace {
-glm::vec4 ReadVec4(const nlohmann::json& v, glm::vec4 fallback) {
+glm::vec4 ReadVec4(const nlohmann::json& v, glm::vec4 fallback, std::string_view field) {
     if (!v.is_array() || v.size() < 4) return fallback;
-    return glm::vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>());
+    return glm::vec4(FloatField(v[0], field), FloatField(v[1], field), FloatField(v[2], field),
+                     FloatField(v[3], field));
 }
 }  // namespace
 
@@ -36,15 +39,16 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
 }
 
 void Camera::ReadFields(const nlohmann::json& f, FieldContext&) {
-    if (f.contains("clearFlags")) clearFlags = static_cast<CameraClearFlags>(f["clearFlags"].get<int>());
-    if (f.contains("backgroundColor")) backgroundColor = ReadVec4(f["backgroundColor"], backgroundColor);
-    depth = f.value("depth", depth);
+    clearFlags = IntegerField(f, "clearFlags", clearFlags);
+    if (f.contains("backgroundColor"))
+        backgroundColor = ReadVec4(f["backgroundColor"], backgroundColor, "backgroundColor");
+    depth = FloatField(f, "depth", depth);
     orthographic = f.value("orthographic", orthographic);
-    orthographicSize = f.value("orthographicSize", orthographicSize);
-    fieldOfView = f.value("fieldOfView", fieldOfView);
-    nearClipPlane = f.value("nearClipPlane", nearClipPlane);
-    farClipPlane = f.value("farClipPlane", farClipPlane);
-    cullingMask = f.value("cullingMask", cullingMask);
+    orthographicSize = FloatField(f, "orthographicSize", orthographicSize);
+    fieldOfView = FloatField(f, "fieldOfView", fieldOfView);
+    nearClipPlane = FloatField(f, "nearClipPlane", nearClipPlane);
+    farClipPlane = FloatField(f, "farClipPlane", farClipPlane);
+    cullingMask = IntegerField(f, "cullingMask", cullingMask);
     allowHDR = f.value("allowHDR", allowHDR);
     allowMSAA = f.value("allowMSAA", allowMSAA);
     useOcclusionCulling = f.value("useOcclusionCulling", useOcclusionCulling);

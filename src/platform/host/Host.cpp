@@ -12,6 +12,7 @@
 #include "platform/host/AssetBundle.h"
 #include "platform/host/Camera.h"
 #include "platform/host/ComponentRegistry.h"
+#include "platform/host/JsonFields.h"
 #include "platform/host/Preferences.h"
 #include "platform/host/Resources.h"
 #include "platform/host/SceneLoadOperation.h"
@@ -21,7 +22,7 @@ namespace host {
 namespace {
 // Atomic because worker threads ask whether they are on the main thread.
 std::atomic<Host*> g_current{nullptr};
-}
+}  // namespace
 
 Host::Host(HostSettings settings) : m_settings(std::move(settings)) {
     m_previous = g_current.load();
@@ -30,7 +31,8 @@ Host::Host(HostSettings settings) : m_settings(std::move(settings)) {
     std::string prefsFile = m_settings.preferencesFile;
     if (prefsFile.empty() && !m_settings.device.persistentDataPath.empty())
         prefsFile = m_settings.device.persistentDataPath + "/prefs.json";
-    m_prefs = std::make_unique<Preferences>(prefsFile, &m_recorder);
+    m_prefs = std::make_unique<Preferences>(prefsFile, &m_recorder,
+                                            [this](const std::string& text) { Log(LogType::Warning, text); });
     m_builtin = std::make_unique<Resources>(m_settings.builtinFolder, &m_recorder);
     m_registry = std::make_unique<ComponentRegistry>();
     m_registry->Register<Camera>("Camera");
@@ -60,16 +62,24 @@ Host& Host::Current() {
     return *current;
 }
 
-Host* Host::CurrentOrNull() { return g_current.load(); }
+Host* Host::CurrentOrNull() {
+    return g_current.load();
+}
 
 bool Host::OnMainThread() {
     Host* current = g_current.load();
     return current && std::this_thread::get_id() == current->m_mainThread;
 }
 
-Preferences& Host::Prefs() { return *m_prefs; }
-Resources& Host::BuiltIn() { return *m_builtin; }
-ComponentRegistry& Host::Registry() { return *m_registry; }
+Preferences& Host::Prefs() {
+    return *m_prefs;
+}
+Resources& Host::BuiltIn() {
+    return *m_builtin;
+}
+ComponentRegistry& Host::Registry() {
+    return *m_registry;
+}
 
 // ---------------------------------------------------------------- frame
 
@@ -228,7 +238,9 @@ void Host::ReportNoticeException(Component* component, const std::string& what) 
 
 // ---------------------------------------------------------------- components
 
-void Host::Register(Component* component) { m_live.push_back(component); }
+void Host::Register(Component* component) {
+    m_live.push_back(component);
+}
 
 void Host::Unregister(Component* component) {
     auto it = std::find(m_live.begin(), m_live.end(), component);
@@ -375,8 +387,9 @@ void Host::RemoveRoot(SceneObject* object) {
     Scene* scene = object->m_scene;
     if (!scene) return;
     auto& roots = scene->m_roots;
-    roots.erase(std::remove_if(roots.begin(), roots.end(), [&](const ObjectPtr& r) { return r.get() == object; }),
-                roots.end());
+    roots.erase(
+        std::remove_if(roots.begin(), roots.end(), [&](const ObjectPtr& r) { return r.get() == object; }),
+        roots.end());
     object->m_scene = nullptr;
 }
 
@@ -466,10 +479,14 @@ void Host::DontDestroyOnLoad(SceneObject* object) {
 
 namespace {
 
-glm::vec3 ReadVec3(const nlohmann::json& v, glm::vec3 fallback) {
+glm::vec3 ReadVec3(const nlohmann::json& v, glm::vec3 fallback, std::string_view field) {
     if (!v.is_array() || v.size() < 3) return fallback;
-    return glm::vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    return glm::vec3(FloatField(v[0], field), FloatField(v[1], field), FloatField(v[2], field));
 }
+
+// The build recurses once per level; deeper trees are refused before they can
+// exhaust the stack.
+constexpr int kMaxNesting = 1000;
 
 struct PendingComponent {
     SceneObject* object;
@@ -481,21 +498,32 @@ struct PendingComponent {
 ObjectPtr Host::Build(const nlohmann::json& description, SceneObject* parent, Scene* scene) {
     if (!description.is_object()) throw std::runtime_error("an object description must be a JSON object");
     ++m_buildDepth;
+    // Set as soon as the top object exists, so a failure further down the
+    // tree takes it (and everything built under it) out of the scene again.
     ObjectPtr root;
     try {
         std::vector<PendingComponent> pending;
-        std::function<ObjectPtr(const nlohmann::json&, SceneObject*)> node = [&](const nlohmann::json& d,
-                                                                                 SceneObject* under) {
+        std::function<ObjectPtr(const nlohmann::json&, SceneObject*, int)> node = [&](const nlohmann::json& d,
+                                                                                      SceneObject* under,
+                                                                                      int level) {
             if (!d.is_object()) throw std::runtime_error("an object description must be a JSON object");
+            if (level > kMaxNesting) {
+                std::string name = description.value("name", std::string("GameObject"));
+                throw std::runtime_error("Failed to build '" + name + "': the template nests deeper than " +
+                                         std::to_string(kMaxNesting) + " levels.");
+            }
             auto object = std::make_shared<SceneObject>(d.value("name", std::string("GameObject")));
+            if (!root) root = object;
             m_recorder.Add("object.create", object->m_name);
             object->m_activeSelf = d.value("active", true);
-            object->m_layer = d.value("layer", 0);
+            object->m_layer = IntegerField(d, "layer", 0);
             object->m_tag = d.value("tag", std::string("Untagged"));
             auto& t = object->m_transform;
-            if (d.contains("position")) t.localPosition = ReadVec3(d["position"], t.localPosition);
-            if (d.contains("rotation")) t.SetLocalEulerAngles(ReadVec3(d["rotation"], glm::vec3(0)));
-            if (d.contains("scale")) t.localScale = ReadVec3(d["scale"], t.localScale);
+            if (d.contains("position"))
+                t.localPosition = ReadVec3(d["position"], t.localPosition, "position");
+            if (d.contains("rotation"))
+                t.SetLocalEulerAngles(ReadVec3(d["rotation"], glm::vec3(0), "rotation"));
+            if (d.contains("scale")) t.localScale = ReadVec3(d["scale"], t.localScale, "scale");
             if (under) {
                 t.m_parent = under;
                 under->m_transform.m_children.push_back(object);
@@ -511,11 +539,11 @@ ObjectPtr Host::Build(const nlohmann::json& description, SceneObject* parent, Sc
             }
             if (d.contains("children")) {
                 if (!d["children"].is_array()) throw std::runtime_error("'children' must be an array");
-                for (const auto& child : d["children"]) node(child, object.get());
+                for (const auto& child : d["children"]) node(child, object.get(), level + 1);
             }
             return object;
         };
-        root = node(description, nullptr);
+        node(description, nullptr, 1);
         root->m_source = description;
         FieldContext context(root.get());
         for (const auto& p : pending) {
@@ -527,7 +555,8 @@ ObjectPtr Host::Build(const nlohmann::json& description, SceneObject* parent, Sc
             std::string type = c["type"].get<std::string>();
             auto component = m_registry->Create(type);
             if (!component) {
-                Log(LogType::Error, "Failed to build '" + p.object->m_name + "': unknown component type '" + type + "'.");
+                Log(LogType::Error,
+                    "Failed to build '" + p.object->m_name + "': unknown component type '" + type + "'.");
                 continue;
             }
             component->m_enabled = c.value("enabled", true);
@@ -553,12 +582,14 @@ void Host::FlushBuildNotices() {
 }
 
 ObjectPtr Host::InstantiateTree(const nlohmann::json& description, SceneObject* parent) {
-    m_recorder.Add("object.instantiate", description.is_object() ? description.value("name", std::string()) : "");
+    m_recorder.Add("object.instantiate",
+                   description.is_object() ? description.value("name", std::string()) : "");
     return Build(description, parent, m_activeScene);
 }
 
 ObjectPtr Host::Instantiate(const TemplateAsset& tmpl, SceneObject* parent) {
-    if (tmpl.IsDestroyed()) throw std::runtime_error("Failed to instantiate '" + tmpl.Name() + "': the template is destroyed.");
+    if (tmpl.IsDestroyed())
+        throw std::runtime_error("Failed to instantiate '" + tmpl.Name() + "': the template is destroyed.");
     auto object = InstantiateTree(tmpl.Tree(), parent);
     object->SetName(object->Name() + "(Clone)");
     return object;
@@ -623,7 +654,8 @@ void Host::DoLoadScene(const std::string& name, LoadSceneMode mode, bool raise) 
         if (!in) throw std::runtime_error("Failed to load scene '" + name + "': it is not known.");
         description = nlohmann::json::parse(in, nullptr, false);
         if (description.is_discarded())
-            throw std::runtime_error("Failed to load scene '" + name + "': the description is not valid JSON.");
+            throw std::runtime_error("Failed to load scene '" + name +
+                                     "': the description is not valid JSON.");
     }
     if (mode == LoadSceneMode::Single) {
         auto scenes = std::move(m_scenes);
@@ -637,23 +669,48 @@ void Host::DoLoadScene(const std::string& name, LoadSceneMode mode, bool raise) 
     }
     m_scenes.push_back(std::make_unique<Scene>(name, m_nextSceneHandle++));
     Scene* scene = m_scenes.back().get();
+    Scene* previousActive = m_activeScene;
     if (mode == LoadSceneMode::Single || !m_activeScene) m_activeScene = scene;
     m_recorder.Add("scene.load", name, mode == LoadSceneMode::Single ? "single" : "additive");
     if (description.contains("objects")) {
-        if (!description["objects"].is_array())
-            throw std::runtime_error("Failed to load scene '" + name + "': 'objects' must be an array.");
         // Every object of the scene exists before the first creation notice runs.
         ++m_buildDepth;
         try {
+            if (!description["objects"].is_array())
+                throw std::runtime_error("Failed to load scene '" + name + "': 'objects' must be an array.");
             for (const auto& object : description["objects"]) Build(object, nullptr, scene);
         } catch (...) {
             --m_buildDepth;
             m_buildCreated.clear();
+            DiscardFailedScene(scene, previousActive);
             throw;
         }
         FlushBuildNotices();
     }
     if (raise) RaiseSceneLoaded(*scene, mode);
+}
+
+// A scene whose load failed part-way: what was built goes (no creation notice
+// ran for it) and the scene is no longer loaded. A single load has already
+// unloaded the other scenes, so the host falls back to an empty scene as at
+// start.
+void Host::DiscardFailedScene(Scene* scene, Scene* previousActive) {
+    auto roots = scene->m_roots;
+    for (auto& r : roots) DestroyObjectNow(r.get(), true);
+    scene->m_loaded = false;
+    auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s.get() == scene; });
+    if (it != m_scenes.end()) m_scenes.erase(it);
+    if (m_activeScene == scene) {
+        bool previousLoaded = std::any_of(m_scenes.begin(), m_scenes.end(),
+                                          [&](const auto& s) { return s.get() == previousActive; });
+        m_activeScene = previousLoaded ? previousActive : nullptr;
+    }
+    if (m_scenes.empty()) {
+        m_scenes.push_back(std::make_unique<Scene>("Untitled", m_nextSceneHandle++));
+        m_activeScene = m_scenes.back().get();
+    } else if (!m_activeScene) {
+        m_activeScene = m_scenes.front().get();
+    }
 }
 
 void Host::RaiseSceneLoaded(Scene& scene, LoadSceneMode mode) {
@@ -714,7 +771,8 @@ std::shared_ptr<AsyncOperation> Host::UnloadSceneAsync(const std::string& name) 
     m_recorder.Add("scene.unload", name);
     int handle = scene->Handle();
     auto op = std::make_shared<DeferredOperation>([this, handle] {
-        auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s->Handle() == handle; });
+        auto it = std::find_if(m_scenes.begin(), m_scenes.end(),
+                               [&](const auto& s) { return s->Handle() == handle; });
         if (it == m_scenes.end()) return;
         auto roots = (*it)->m_roots;
         for (auto& r : roots) DestroyObjectNow(r.get(), true);
@@ -757,7 +815,9 @@ int Host::AddSceneLoadedHandler(SceneLoadedHandler handler) {
     return id;
 }
 
-void Host::RemoveSceneLoadedHandler(int id) { m_sceneLoadedHandlers.erase(id); }
+void Host::RemoveSceneLoadedHandler(int id) {
+    m_sceneLoadedHandlers.erase(id);
+}
 
 std::vector<std::shared_ptr<AssetBundle>> Host::LoadedBundles() const {
     std::vector<std::shared_ptr<AssetBundle>> out;
@@ -808,14 +868,17 @@ int Host::AddLowMemoryHandler(std::function<void()> handler) {
     return id;
 }
 
-void Host::RemoveLowMemoryHandler(int id) { m_lowMemoryHandlers.erase(id); }
+void Host::RemoveLowMemoryHandler(int id) {
+    m_lowMemoryHandlers.erase(id);
+}
 
 // ---------------------------------------------------------------- log
 
 void Host::Log(LogType type, const std::string& text, const std::string& stack) {
     m_recorder.Add("log", LogTypeName(type), text);
     m_logLines.push_back(std::string("[") + LogTypeName(type) + "] " + text);
-    if (m_settings.echoLog && type != LogType::Log) std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), text.c_str());
+    if (m_settings.echoLog && type != LogType::Log)
+        std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), text.c_str());
     if (m_inLogHandler) return;  // a handler that logs does not re-enter the hooks
     m_inLogHandler = true;
     auto handlers = m_logHandlers;
@@ -835,9 +898,13 @@ int Host::AddLogHandler(LogHandler handler) {
     return id;
 }
 
-void Host::RemoveLogHandler(int id) { m_logHandlers.erase(id); }
+void Host::RemoveLogHandler(int id) {
+    m_logHandlers.erase(id);
+}
 
-std::vector<std::string> Host::LogLines() const { return m_logLines; }
+std::vector<std::string> Host::LogLines() const {
+    return m_logLines;
+}
 
 void Host::AddPending(const std::shared_ptr<AsyncOperation>& op) {
     if (op) m_pending.push_back(op);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +36,9 @@ struct HostSettings {
     // Where the preference store keeps its file; defaults to persistentDataPath.
     std::string preferencesFile;
     double fixedDeltaTime = 0.02;
+    // Largest declared size of a bundle entry that is read; a larger claim
+    // fails the asset load instead of reserving that much memory.
+    uint64_t maxBundleEntryBytes = 256ull << 20;
     // Echo host log lines to stderr (warnings and worse).
     bool echoLog = false;
 };
@@ -193,6 +197,7 @@ private:
     void RemoveRoot(SceneObject* object);
     void DoLoadScene(const std::string& name, LoadSceneMode mode, bool raise);
     void RaiseSceneLoaded(Scene& scene, LoadSceneMode mode);
+    void DiscardFailedScene(Scene* scene, Scene* previousActive);
     ObjectPtr Build(const nlohmann::json& description, SceneObject* parent, Scene* scene);
     void FlushBuildNotices();
     void StopRoutinesOf(SceneObject* object);

@@ -4,37 +4,71 @@
 #include <filesystem>
 #include <fstream>
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
+#include "platform/host/JsonFields.h"
 #include "platform/host/Recorder.h"
 
 namespace host {
 
-Preferences::Preferences(std::string file, Recorder* recorder) : m_file(std::move(file)), m_recorder(recorder) {
+Preferences::Preferences(std::string file, Recorder* recorder, WarningHandler warn)
+    : m_file(std::move(file)), m_recorder(recorder), m_warn(std::move(warn)) {
     Reload();
 }
+
+namespace {
+
+// One stored entry, or nothing when its shape is not one this store writes.
+std::optional<std::variant<std::string, int, float>> ReadEntry(const nlohmann::json& entry) {
+    if (!entry.is_object()) return std::nullopt;
+    auto t = entry.find("t");
+    auto v = entry.find("v");
+    if (t == entry.end() || v == entry.end() || !t->is_string()) return std::nullopt;
+    const auto& type = t->get_ref<const std::string&>();
+    try {
+        if (type == "s" && v->is_string()) return v->get<std::string>();
+        if (type == "i" && v->is_number_integer()) return IntegerField<int>(*v, "v");
+        if (type == "f" && v->is_number()) return FloatField(*v, "v");
+    } catch (const std::invalid_argument&) {
+        // out of the range of the value's type
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 void Preferences::Reload() {
     m_values.clear();
     if (m_file.empty()) return;
-    std::ifstream in(m_file, std::ios::binary);
-    if (!in) return;
-    auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (!doc.is_object()) return;  // unreadable store: start empty, keep the file for inspection
-    for (auto& [key, entry] : doc.items()) {
-        if (!entry.is_object() || !entry.contains("t") || !entry.contains("v")) continue;
-        std::string t = entry["t"].get<std::string>();
-        const auto& v = entry["v"];
-        if (t == "s" && v.is_string())
-            m_values[key] = v.get<std::string>();
-        else if (t == "i" && v.is_number_integer())
-            m_values[key] = v.get<int>();
-        else if (t == "f" && v.is_number())
-            m_values[key] = v.get<float>();
+    std::error_code ec;
+    if (!std::filesystem::exists(m_file, ec)) return;
+    nlohmann::json doc;
+    {
+        std::ifstream in(m_file, std::ios::binary);
+        if (in) doc = nlohmann::json::parse(in, nullptr, false);
     }
+    if (!doc.is_object()) {
+        // Kept for inspection rather than overwritten by the next save; start-up
+        // goes on with an empty store.
+        std::string aside = m_file + ".corrupt";
+        std::filesystem::rename(m_file, aside, ec);
+        if (m_recorder) m_recorder->Add("pref.corrupt", m_file);
+        if (m_warn)
+            m_warn(ec ? "The preference file '" + m_file + "' is unreadable and could not be moved aside (" +
+                            ec.message() + "); the preferences start empty."
+                      : "The preference file '" + m_file + "' is unreadable; it was moved to '" + aside +
+                            "' and the preferences start empty.");
+        return;
+    }
+    for (auto& [key, entry] : doc.items())
+        if (auto value = ReadEntry(entry)) m_values[key] = std::move(*value);
 }
 
-bool Preferences::HasKey(const std::string& key) const { return m_values.count(key) > 0; }
+bool Preferences::HasKey(const std::string& key) const {
+    return m_values.count(key) > 0;
+}
 
 void Preferences::DeleteKey(const std::string& key) {
     m_values.erase(key);

@@ -11,9 +11,13 @@ class Recorder;
 // Key-value preference store of strings, ints and floats. Values change in
 // memory; Save() writes them to the store's file atomically (temporary file,
 // flush, rename), so a crash mid-save leaves the previous file whole.
+// A file that cannot be read as a store is moved aside (same name plus
+// ".corrupt") and the store starts empty, reported once through `warn`;
+// single entries of an unknown shape are skipped.
 class Preferences {
 public:
-    Preferences(std::string file, Recorder* recorder);
+    using WarningHandler = std::function<void(const std::string& text)>;
+    Preferences(std::string file, Recorder* recorder, WarningHandler warn = {});
 
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
@@ -38,6 +42,7 @@ private:
     using Value = std::variant<std::string, int, float>;
     std::string m_file;
     Recorder* m_recorder;
+    WarningHandler m_warn;
     std::map<std::string, Value> m_values;
 };
 

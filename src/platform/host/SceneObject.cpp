@@ -41,11 +41,13 @@ bool SceneObject::IsPersistent() const {
 
 std::string SceneObject::Path() const {
     std::string path = m_name;
-    for (const SceneObject* p = m_transform.m_parent; p; p = p->m_transform.m_parent) path = p->m_name + "/" + path;
+    for (const SceneObject* p = m_transform.m_parent; p; p = p->m_transform.m_parent)
+        path = p->m_name + "/" + path;
     return path;
 }
 
-std::shared_ptr<Component> SceneObject::AddComponent(const std::string& typeName, const nlohmann::json& fields) {
+std::shared_ptr<Component> SceneObject::AddComponent(const std::string& typeName,
+                                                     const nlohmann::json& fields) {
     auto& host = Host::Current();
     auto component = host.Registry().Create(typeName);
     if (!component) {
@@ -72,7 +74,8 @@ void SceneObject::Attach(const std::shared_ptr<Component>& component, const std:
     }
     component->m_object = shared_from_this();
     if (component->m_typeName.empty()) {
-        std::string registered = host.Registry().NameOf(typeid(*component));
+        const Component& attached = *component;
+        std::string registered = host.Registry().NameOf(typeid(attached));
         component->m_typeName = registered.empty() ? typeName : registered;
     }
     m_components.push_back(component);
