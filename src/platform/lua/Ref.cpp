@@ -107,14 +107,6 @@ std::optional<std::vector<Value>> Ref::CallMethod(const std::string& name,
     return state->CallMethod(*this, name, args);
 }
 
-std::vector<Value> Ref::Call() const {
-    return Call(std::vector<Value>{});
-}
-
-std::optional<std::vector<Value>> Ref::CallMethod(const std::string& name) const {
-    return CallMethod(name, std::vector<Value>{});
-}
-
 bool Ref::operator==(const Ref& other) const {
     const bool mine = IsPresent();
     const bool theirs = other.IsPresent();
