@@ -1,33 +1,33 @@
 #include "app/LevelScene.h"
 
-#include "framework/Util.h"
+#include "app/UtilApp.h"
 #include "render/AmbientLight.h"
 
 namespace Lumara {
 
-using FrameWork::Util;
+using FrameWork::UtilApp;
 
 LevelScene::LevelScene() : BaseScene("Level", "Model", "scene/level/levelroot.prefab") {
     m_StartEnvLightIntensity = FrameWork::AmbientLight::Intensity();
-    Util::ClearMemory();
+    UtilApp::ClearMemory();
 }
 
 host::Routine LevelScene::InitSceneAsy() {
     Require("Game/LevelScene");
-    Util::CallMethod("LevelScene", "Init", {args});
+    UtilApp::CallMethod("LevelScene", "Init", {args});
     co_await WaitOneFrame();
 }
 
 host::Routine LevelScene::CompleteAsy() {
-    Util::CallMethod("LevelScene", "Complete", {args});
+    UtilApp::CallMethod("LevelScene", "Complete", {args});
     co_await WaitOneFrame();
 }
 
 void LevelScene::UnLoad() {
     BaseScene::UnLoad();
-    Util::CallMethod("LevelScene", "UnLoad", {luab::Value(SceneName())});
+    UtilApp::CallMethod("LevelScene", "UnLoad", {luab::Value(SceneName())});
     FrameWork::AmbientLight::SetIntensity(m_StartEnvLightIntensity);
-    Util::ClearMemory();
+    UtilApp::ClearMemory();
 }
 
 }  // namespace Lumara

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/UtilApp.h"
 #include "app/WaitForFrameCount.h"
 #include "framework/CommonCShaperCallFun.h"
 #include "framework/LMDebuger.h"
@@ -377,7 +378,7 @@ host::Routine SceneManager::UnLoadSceneCor(std::shared_ptr<BaseScene> scene) {
     if (auto* lua = LuaManager::Instance()) lua->OnSceneUnLoad(scene->SceneName());
     std::erase(_CurScene, scene);
     if (auto operation = host::Host::Current().UnloadSceneAsync(scene->ResScene())) co_await operation;
-    Util::ClearMemory();
+    UtilApp::ClearMemory();
     co_await WaitForFrameCount::Frames(1);
 }
 

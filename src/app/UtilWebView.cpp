@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "app/UtilApp.h"
 #include "framework/LMDebuger.h"
-#include "framework/Util.h"
 #include "platform/host/Host.h"
 #include "platform/lua/Value.h"
 #include "ui/UIHelper.h"
@@ -24,8 +24,8 @@ void Circle(bool show) {
 }
 
 void CloseUrlWindow() {
-    Util::CallLuaMethod("uiManager", "CloseWndByName",
-                        {luab::Value(), luab::Value(UtilWebView::UrlViewWindow)});
+    UtilApp::CallLuaMethod("uiManager", "CloseWndByName",
+                           {luab::Value(), luab::Value(UtilWebView::UrlViewWindow)});
 }
 
 // f(target, args...) when the target is given, else f(args...); the result

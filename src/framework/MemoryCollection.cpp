@@ -21,11 +21,10 @@ host::Routine MemoryCollection::Init() {
 
 void MemoryCollection::MemoryWarning() {
     host::Host::Current().App().masterTextureLimit = 1;
-    ClearMemoryUntilUtilHasIt();
-}
-
-void MemoryCollection::ClearMemoryUntilUtilHasIt() {
-    host::Host::Current().UnloadUnusedAssets();
+    if (m_clearMemory)
+        m_clearMemory();
+    else
+        host::Host::Current().UnloadUnusedAssets();
 }
 
 void MemoryCollection::OnDestroy() {

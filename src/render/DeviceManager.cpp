@@ -8,6 +8,19 @@
 
 namespace FrameWork {
 
+DeviceManager::DeviceManager() : StandInManager("DeviceManager") {
+    ApplicationQualitySource::Register(this, [this] { return Qulity(); });
+}
+
+DeviceManager::~DeviceManager() {
+    ApplicationQualitySource::Unregister(this);
+}
+
+void DeviceManager::OnDestroy() {
+    ApplicationQualitySource::Unregister(this);
+    StandInManager::OnDestroy();
+}
+
 ApplicationQuality DeviceManager::Qulity() {
     if (m_quality != ApplicationQuality::UnKnow) return m_quality;
     try {

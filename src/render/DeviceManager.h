@@ -1,7 +1,7 @@
 #pragma once
 #include "framework/ManagerInstance.h"
 #include "framework/StandInManager.h"
-#include "render/ApplicationQuality.h"
+#include "framework/ApplicationQuality.h"
 
 namespace FrameWork {
 
@@ -14,7 +14,10 @@ class DeviceManager : public StandInManager, public ManagerInstance<DeviceManage
 public:
     static constexpr const char* QulityKey = "QulityKey";
 
-    DeviceManager() : StandInManager("DeviceManager") {}
+    // The manager is the quality level's source from its creation on.
+    DeviceManager();
+    ~DeviceManager() override;
+    void OnDestroy() override;
 
     // The cached level; else the preference "QulityKey" when not 0; else the
     // default level Medium. Whatever is found is cached. Never raises.

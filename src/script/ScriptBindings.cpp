@@ -11,10 +11,8 @@
 #include "platform/lua/Stack.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
-#include "render/DeviceManager.h"
 #include "script/LuaManagerHelper.h"
 #include "script/ResLoader.h"
-#include "sound/SoundManager.h"
 
 namespace FrameWork {
 
@@ -23,7 +21,8 @@ namespace {
 void RegisterTweens(luab::State& state) {
     luab::Module tweens(state, "tween");
     tweens.Class<tween::Tween>("Tween")
-        .Method("Kill", [](tween::Tween& self, bool complete) { self.Kill(complete); }, luab::WithDefaults(false))
+        .Method(
+            "Kill", [](tween::Tween& self, bool complete) { self.Kill(complete); }, luab::WithDefaults(false))
         .Method("Complete", &tween::Tween::Complete)
         .Method("IsActive", &tween::Tween::IsActive)
         .Method("IsComplete", &tween::Tween::IsComplete)
@@ -39,9 +38,7 @@ void RegisterHelper(luab::State& state) {
         .StaticMethod("GetType", &H::GetType)
         .StaticMethod("Action", &H::Action)
         .StaticMethod("GetResManager", &H::GetResManager)
-        .StaticMethod("GetSoundManager", &H::GetSoundManager)
         .StaticMethod("GetLocalDataManager", &H::GetLocalDataManager)
-        .StaticMethod("GetDeviceManager", &H::GetDeviceManager)
         .StaticMethod("AddTimer", &H::AddTimer)
         .StaticMethod("KillTween", &H::KillTween)
         .StaticMethod("MatDoColor", &H::MatDoColor)
@@ -57,22 +54,25 @@ void RegisterLoaders(luab::State& state) {
         .Class<ResLoader>("ResLoader")
         .StaticProperty("UNKNOWSTR", [] { return std::string(L::UNKNOWSTR); })
         .StaticMethod("GetResLoader", [](std::optional<std::string> name) { return L::GetResLoader(name); })
-        .StaticMethod("GetResLoaderReference", [](const std::string& name) { return L::GetResLoaderReference(name); })
+        .StaticMethod("GetResLoaderReference",
+                      [](const std::string& name) { return L::GetResLoaderReference(name); })
         .StaticMethod("Return", [](Loader loader) { L::Return(loader); })
         .Property("name", &L::name)
         .Method("ReturnPool", &L::ReturnPool)
         .Method("Clear", &L::Clear)
         .Method("GetObject", [](const L& self, const std::string& path) { return self.GetObject(path); })
-        .Method("Push", [](L& self, const std::string& path, std::shared_ptr<host::Asset> asset) {
-            self.Push(path, std::move(asset));
-        })
-        .Method("Load", [](L& self, std::optional<std::string> path, host::AssetKind type) { return self.Load(path, type); })
-        .Method("LoadAsy",
-                [](L& self, const std::string& path, host::AssetKind type, luab::Ref fun, luab::Ref target) {
-                    self.LoadAsy(path, type, std::move(fun), std::move(target));
-                },
-                luab::WithDefaults(luab::Ref()))
-        .Method("LoadAsy", [](L& self, const std::string& path, host::AssetKind type) { return self.LoadAsy(path, type); })
+        .Method("Push", [](L& self, const std::string& path,
+                           std::shared_ptr<host::Asset> asset) { self.Push(path, std::move(asset)); })
+        .Method("Load", [](L& self, std::optional<std::string> path,
+                           host::AssetKind type) { return self.Load(path, type); })
+        .Method(
+            "LoadAsy",
+            [](L& self, const std::string& path, host::AssetKind type, luab::Ref fun, luab::Ref target) {
+                self.LoadAsy(path, type, std::move(fun), std::move(target));
+            },
+            luab::WithDefaults(luab::Ref()))
+        .Method("LoadAsy", [](L& self, const std::string& path,
+                              host::AssetKind type) { return self.LoadAsy(path, type); })
         .Method("UnLoad", &L::UnLoad)
         .Method("CheckAssetExist", &L::CheckAssetExist);
 }

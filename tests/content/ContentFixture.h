@@ -20,7 +20,7 @@
 #include "platform/android/JavaBridge.h"
 #include "platform/host/Component.h"
 #include "platform/host/Host.h"
-#include "publisher/KivoAdvertisementSDK.h"
+#include "framework/CrashReporter.h"
 #include "support/BundleBuilder.h"
 #include "support/HostDriver.h"
 
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 // A device with its own folders, the packaged folder served by a fake
 // activity, a configuration whose version data is named, routing on, and
-// the non-fatal reports recorded (the analytics kit counts as up).
+// the non-fatal reports recorded (the crash reporter counts as ready).
 class ContentFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,13 +45,14 @@ protected:
         fs::create_directories(PackagedRoot());
         fs::create_directories(DownloadRoot());
         android::FakeActivity::Install(Device().streamingAssetsPath, "");
-        KivoAdvertisementSDK::shareInstance()->fireBaseInitOk = true;
+        FrameWork::CrashReporter::SetReady(true);
         auto& routing = FrameWork::AssetBundleRouting::Instance();
         routing.OverrideInstall = false;
         routing.FirstInstall = false;
         FrameWork::ContentFile::BeforeRename = nullptr;
     }
     void TearDown() override {
+        FrameWork::CrashReporter::SetReady(false);
         FrameWork::ContentFile::BeforeRename = nullptr;
         android::JavaBridge::Clear();
         driver.reset();
@@ -80,19 +81,23 @@ protected:
     }
     size_t ReportCount() { return Host().Records().Count("crashreporter", "LogException"); }
 
-    static void Write(const std::string& path, const std::string& bytes) { testsupport::WriteFile(path, bytes); }
+    static void Write(const std::string& path, const std::string& bytes) {
+        testsupport::WriteFile(path, bytes);
+    }
     static std::string Read(const std::string& path) { return testsupport::ReadFile(path); }
 
     // A content folder with `files` (relative path -> bytes) and a manifest.
-    std::string MakeSource(const std::string& tag, const std::vector<std::pair<std::string, std::string>>& files) {
+    std::string MakeSource(const std::string& tag,
+                           const std::vector<std::pair<std::string, std::string>>& files) {
         std::string source = Folder() + "/source-" + tag;
         for (const auto& [path, bytes] : files) Write(source + "/" + path, bytes);
         fs::create_directories(source);
         return source;
     }
-    FrameWork::Tools::PackResult Pack(const std::string& source, const std::string& out, const nlohmann::json& manifest) {
-        return FrameWork::Tools::ContentPacker::Pack(source, out, FrameWork::Tools::PackManifest::FromJson(manifest),
-                                                     *config);
+    FrameWork::Tools::PackResult Pack(const std::string& source, const std::string& out,
+                                      const nlohmann::json& manifest) {
+        return FrameWork::Tools::ContentPacker::Pack(
+            source, out, FrameWork::Tools::PackManifest::FromJson(manifest), *config);
     }
 
     // Runs a routine on a component until it ends (or `maxFrames` ran);
