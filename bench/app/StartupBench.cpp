@@ -28,6 +28,7 @@
 #include "platform/host/Host.h"
 #include "platform/lua/State.h"
 #include "services/SDKManager.h"
+#include "support/FrameworkFixture.h"
 #include "ui/UIHelper.h"
 
 namespace {
@@ -44,7 +45,7 @@ void NewProcess() {
     FrameWork::GameConfig::_Config.reset();
     FrameWork::UIHelper::GlobalUIGo.reset();
     FrameWork::UIHelper::ResetCircleView();
-    FrameWork::PathTool::_persistentDataPath.clear();
+    testsupport::ResetPaths();
     auto& routing = FrameWork::AssetBundleRouting::Instance();
     routing.FirstInstall = false;
     routing.OverrideInstall = false;

@@ -8,6 +8,7 @@
 #include "content/ContentNames.h"
 #include "content/ReaderSeek.h"
 #include "framework/BinaryReader.h"
+#include "framework/ExceptionText.h"
 #include "framework/FileHelper.h"
 #include "framework/GameConfig.h"
 #include "framework/PathTool.h"
@@ -22,10 +23,14 @@ constexpr const char* kReaderNil = "AssetBundle Info Unserialize BinaryReader ni
 
 int GroupShift(ApplicationQuality quality) {
     switch (quality) {
-        case ApplicationQuality::Low: return 0;
-        case ApplicationQuality::Medium: return 4;
-        case ApplicationQuality::High: return 8;
-        default: return -1;
+        case ApplicationQuality::Low:
+            return 0;
+        case ApplicationQuality::Medium:
+            return 4;
+        case ApplicationQuality::High:
+            return 8;
+        default:
+            return -1;
     }
 }
 
@@ -49,19 +54,29 @@ uint32_t AssetBundleInfo::SetCacheType(ApplicationQuality quality, AssetBundleCa
 
 uint32_t AssetBundleInfo::SetCacheType(ApplicationQuality quality, uint32_t type) {
     switch (quality) {
-        case ApplicationQuality::Low: acheTypeValue = type | (acheTypeValue & 0xFFF0u); break;
-        case ApplicationQuality::Medium: acheTypeValue = (acheTypeValue & 0xFF0Fu) | (type << 4); break;
-        case ApplicationQuality::High: acheTypeValue = (acheTypeValue & 0xF0FFu) | (type << 8); break;
-        default: break;
+        case ApplicationQuality::Low:
+            acheTypeValue = type | (acheTypeValue & 0xFFF0u);
+            break;
+        case ApplicationQuality::Medium:
+            acheTypeValue = (acheTypeValue & 0xFF0Fu) | (type << 4);
+            break;
+        case ApplicationQuality::High:
+            acheTypeValue = (acheTypeValue & 0xF0FFu) | (type << 8);
+            break;
+        default:
+            break;
     }
     return acheTypeValue;
 }
 
 std::string AssetBundleInfo::AssetBundlePath() const {
     switch (Rounting) {
-        case RountingType::Web: return {};
-        case RountingType::Update: return PathTool::CombineChecked(PathTool::DownLoadPath(), assetBundleName);
-        default: return PathTool::CombineChecked(PathTool::AssetBundleBuildPath, assetBundleName);
+        case RountingType::Web:
+            return {};
+        case RountingType::Update:
+            return PathTool::CombineChecked(PathTool::DownLoadPath(), assetBundleName);
+        default:
+            return PathTool::CombineChecked(PathTool::AssetBundleBuildPath, assetBundleName);
     }
 }
 
@@ -86,8 +101,8 @@ bool AssetBundleInfo::IsExist() const {
     } catch (...) {
         auto error = std::current_exception();
         Util::LogFirebaseException(fmt::format("check file exist failed: {0} - {1} - {2}",
-                                               ContentNames::CurrentExceptionText(),
-                                               ContentNames::ExceptionMessage(error), assetBundleName));
+                                               CurrentExceptionTypeAndText(), ExceptionText(error),
+                                               assetBundleName));
         return false;
     }
 }
@@ -172,8 +187,8 @@ void AssetBundleInfo::Deserialize_V3(BinaryReader& reader) {
     DependsAssetBundles.clear();
     int32_t count = reader.ReadInt32();
     if (count < 0)
-        throw std::out_of_range(fmt::format("Failed to read the dependencies of '{}': the count {} is negative.",
-                                            assetBundleName, count));
+        throw std::out_of_range(fmt::format(
+            "Failed to read the dependencies of '{}': the count {} is negative.", assetBundleName, count));
     // Every name takes at least its length byte, so what remains bounds the
     // room to reserve.
     DependsAssetBundles.reserve(std::min(static_cast<size_t>(count), reader.Remaining()));
@@ -185,9 +200,10 @@ void AssetBundleInfo::Deserialize_V3(BinaryReader& reader) {
 }
 
 std::string AssetBundleInfo::ToString() const {
-    return fmt::format("name:{0},Size:{1} Kb,Md5:{2},Routing:{3},compressionType:{4},PackageVersion:{5},PackageID:{6}\n",
-                       assetBundleName, size, md5key, RountingTypeName(Rounting), CompressionTypeName(compressionType),
-                       PackageVersion, PackageId);
+    return fmt::format(
+        "name:{0},Size:{1} Kb,Md5:{2},Routing:{3},compressionType:{4},PackageVersion:{5},PackageID:{6}\n",
+        assetBundleName, size, md5key, RountingTypeName(Rounting), CompressionTypeName(compressionType),
+        PackageVersion, PackageId);
 }
 
 }  // namespace FrameWork

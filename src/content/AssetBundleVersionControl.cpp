@@ -10,6 +10,7 @@
 #include "content/CatalogueLock.h"
 #include "content/ContentNames.h"
 #include "content/ResManager.h"
+#include "framework/ExceptionText.h"
 #include "framework/FileHelper.h"
 #include "framework/GameConfig.h"
 #include "framework/PathTool.h"
@@ -54,7 +55,7 @@ bool LoadNonEmptyBytes(std::optional<std::string>& buffer, const Read& read) {
     try {
         buffer = read();
     } catch (...) {
-        Util::LogFirebaseException(ContentNames::CurrentExceptionText());
+        Util::LogFirebaseException(CurrentExceptionTypeAndText());
         buffer.reset();
         return false;
     }
@@ -69,7 +70,9 @@ std::string AssetBundleVersionControl::DownLoadPathOf(const std::string& relativ
     return PathTool::CombineChecked(PathTool::DownLoadPath(), relativePath);
 }
 
-::FrameWork::FrameWorkConfig* AssetBundleVersionControl::FrameWorkConfig() { return GameConfig::Config(); }
+::FrameWork::FrameWorkConfig* AssetBundleVersionControl::FrameWorkConfig() {
+    return GameConfig::Config();
+}
 
 void AssetBundleVersionControl::ClearTables() {
     auto guard = CatalogueLock::Write();
@@ -122,7 +125,7 @@ void AssetBundleVersionControl::LoadSplitConfig() {
             packaged->Serialize();
         } catch (...) {
             Util::LogFirebaseException("Failed to copy the split-package configuration: " +
-                                       ContentNames::CurrentExceptionText());
+                                       CurrentExceptionTypeAndText());
         }
         return;
     }
@@ -160,9 +163,8 @@ host::Routine AssetBundleVersionControl::AsyLoadAssetBundleInfo(ProcessFunc OnPr
     co_await host::WaitNextFrame{};
 }
 
-std::shared_ptr<AssetBundleVersionInfo> AssetBundleVersionControl::LoadBundleInfoConfig(const std::string& packagePath,
-                                                                                         const std::string& versionPath,
-                                                                                         bool /*builtin*/) {
+std::shared_ptr<AssetBundleVersionInfo> AssetBundleVersionControl::LoadBundleInfoConfig(
+    const std::string& packagePath, const std::string& versionPath, bool /*builtin*/) {
     auto info = std::make_shared<AssetBundleVersionInfo>(packagePath);
     info->VersionFileRelativePath(versionPath);
     std::string newName;
@@ -170,7 +172,7 @@ std::shared_ptr<AssetBundleVersionInfo> AssetBundleVersionControl::LoadBundleInf
         newName = info->NewVersionFileRelativePath();
     } catch (...) {
         Util::LogFirebaseException(fmt::format("Failed to name the version data of '{}': {}", packagePath,
-                                               ContentNames::CurrentExceptionText()));
+                                               CurrentExceptionTypeAndText()));
         return nullptr;
     }
     std::optional<std::string> buffer;
@@ -179,12 +181,13 @@ std::shared_ptr<AssetBundleVersionInfo> AssetBundleVersionControl::LoadBundleInf
         if (LoadFileBytesFromPersistent(newName, buffer) && info->DeserializeNew(*buffer)) return info;
     }
     // A failed read above keeps the name this object had before it.
-    if (LoadFileBytesFromDocument(info->NewVersionFileRelativePath(), buffer) && info->DeserializeNew(*buffer)) {
+    if (LoadFileBytesFromDocument(info->NewVersionFileRelativePath(), buffer) &&
+        info->DeserializeNew(*buffer)) {
         try {
             info->SerializeNew(&AssetBundleVersionControl::DownLoadPathOf);
         } catch (...) {
             Util::LogFirebaseException(fmt::format("Failed to copy the version data of '{}': {}", packagePath,
-                                                   ContentNames::CurrentExceptionText()));
+                                                   CurrentExceptionTypeAndText()));
         }
         return info;
     }
@@ -193,7 +196,8 @@ std::shared_ptr<AssetBundleVersionInfo> AssetBundleVersionControl::LoadBundleInf
 
 bool AssetBundleVersionControl::LoadFileBytesFromPersistent(const std::string& relativePath,
                                                             std::optional<std::string>& buffer) {
-    return LoadNonEmptyBytes(buffer, [&] { return FileHelper::ReadPersistentFileBytes(DownLoadPathOf(relativePath)); });
+    return LoadNonEmptyBytes(
+        buffer, [&] { return FileHelper::ReadPersistentFileBytes(DownLoadPathOf(relativePath)); });
 }
 
 bool AssetBundleVersionControl::LoadFileBytesFromDocument(const std::string& relativePath,
@@ -204,7 +208,8 @@ bool AssetBundleVersionControl::LoadFileBytesFromDocument(const std::string& rel
     });
 }
 
-std::shared_ptr<AssetBundleInfo> AssetBundleVersionControl::GetAssetBundleInfo(std::string_view bundleName) const {
+std::shared_ptr<AssetBundleInfo> AssetBundleVersionControl::GetAssetBundleInfo(
+    std::string_view bundleName) const {
     auto guard = CatalogueLock::Read();
     if (!_assetBundleInfo) return nullptr;
     for (const auto& slot : *_assetBundleInfo) {
@@ -228,8 +233,8 @@ bool AssetBundleVersionControl::ContainAssetBundleVersionInfo(std::string_view p
     return _packageVersionInfo && _packageVersionInfo->Contains(packPath);
 }
 
-void AssetBundleVersionControl::LoadAssetBundlerVersionInfo(const std::string& packagePath,
-                                                            const std::shared_ptr<AssetBundleVersionInfo>& versionInfo) {
+void AssetBundleVersionControl::LoadAssetBundlerVersionInfo(
+    const std::string& packagePath, const std::shared_ptr<AssetBundleVersionInfo>& versionInfo) {
     if (!versionInfo || packagePath.empty()) return;
     auto guard = CatalogueLock::Write();
     if (!_packageVersionInfo) _packageVersionInfo.emplace();
@@ -239,24 +244,28 @@ void AssetBundleVersionControl::LoadAssetBundlerVersionInfo(const std::string& p
 }
 
 void AssetBundleVersionControl::IndexAssetBundleInfoData(
-    const std::string& packagePath, const std::shared_ptr<AssetBundleVersionInfo::RecordDictionary>& bundleInfo) {
+    const std::string& packagePath,
+    const std::shared_ptr<AssetBundleVersionInfo::RecordDictionary>& bundleInfo) {
     auto guard = CatalogueLock::Write();
     if (!_assetBundleInfo) _assetBundleInfo.emplace();
     _assetBundleInfo->Set(packagePath, bundleInfo);
 }
 
-void AssetBundleVersionControl::AddAssetBundleVersionInfo(const std::shared_ptr<AssetBundleVersionInfo>& versionInfo) {
+void AssetBundleVersionControl::AddAssetBundleVersionInfo(
+    const std::shared_ptr<AssetBundleVersionInfo>& versionInfo) {
     if (!versionInfo) return;
     auto guard = CatalogueLock::Write();
     if (!_packageVersionInfo) _packageVersionInfo.emplace();
     _packageVersionInfo->Add(versionInfo->PackagePathName, versionInfo);
 }
 
-void AssetBundleVersionControl::OverrideVersionConfig(const std::shared_ptr<AssetBundleVersionInfo>& versionInfo) {
+void AssetBundleVersionControl::OverrideVersionConfig(
+    const std::shared_ptr<AssetBundleVersionInfo>& versionInfo) {
     if (!versionInfo) return;
     if (versionInfo->LastReadFailed()) {
-        Util::LogFirebaseException(fmt::format(
-            "Failed to override the version data of '{}': its last read failed.", versionInfo->PackagePathName));
+        Util::LogFirebaseException(
+            fmt::format("Failed to override the version data of '{}': its last read failed.",
+                        versionInfo->PackagePathName));
         return;
     }
     {
@@ -275,13 +284,14 @@ bool AssetBundleVersionControl::RemoveAssetBunldeVersionInfo(std::string_view pa
     return true;
 }
 
-void AssetBundleVersionControl::OverridePackageConfig(const std::shared_ptr<AssetPackageConfig>& packageConfig) {
+void AssetBundleVersionControl::OverridePackageConfig(
+    const std::shared_ptr<AssetPackageConfig>& packageConfig) {
     if (!packageConfig) return;
     if (!packageConfig->IsUsable()) {
-        Util::LogFirebaseException(fmt::format("Failed to override the split-package configuration: {}.",
-                                               packageConfig->LastDeserializeResult() == std::optional<bool>(false)
-                                                   ? "its last read failed"
-                                                   : "a table is absent"));
+        Util::LogFirebaseException(fmt::format(
+            "Failed to override the split-package configuration: {}.",
+            packageConfig->LastDeserializeResult() == std::optional<bool>(false) ? "its last read failed"
+                                                                                 : "a table is absent"));
         return;
     }
     std::vector<std::string> added;

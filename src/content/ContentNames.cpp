@@ -1,11 +1,6 @@
 #include "content/ContentNames.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <stdexcept>
-#include <typeinfo>
 
 #include <fmt/format.h>
 
@@ -13,19 +8,10 @@
 
 namespace FrameWork {
 
-namespace {
-
-std::string Demangle(const char* name) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-    return status == 0 && out ? std::string(out.get()) : std::string(name);
-}
-
-}  // namespace
-
 std::string ContentNames::ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
     if (from.empty())
-        throw std::invalid_argument(fmt::format("Failed to derive a name from '{}': the text to replace is empty.", text));
+        throw std::invalid_argument(
+            fmt::format("Failed to derive a name from '{}': the text to replace is empty.", text));
     std::string out;
     out.reserve(text.size());
     size_t start = 0;
@@ -73,32 +59,13 @@ bool ContentNames::IsSafePackagePath(std::string_view path) {
 
 void ContentNames::CheckRelativeName(std::string_view name, std::string_view what) {
     if (!IsSafeRelativeName(name))
-        throw UnsafePathError(fmt::format("Failed to accept {} '{}': it is not a plain relative name.", what, name));
+        throw UnsafePathError(
+            fmt::format("Failed to accept {} '{}': it is not a plain relative name.", what, name));
 }
 
 void ContentNames::CheckPackagePath(std::string_view path, std::string_view what) {
     if (!IsSafePackagePath(path))
         throw UnsafePathError(fmt::format("Failed to accept {} '{}': it is not a package path.", what, path));
-}
-
-std::string ContentNames::CurrentExceptionText() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return Demangle(typeid(e).name()) + ": " + e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
-
-std::string ContentNames::ExceptionMessage(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
 }
 
 }  // namespace FrameWork

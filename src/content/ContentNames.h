@@ -1,5 +1,4 @@
 #pragma once
-#include <exception>
 #include <string>
 #include <string_view>
 
@@ -28,10 +27,6 @@ public:
     // Raise UnsafePathError naming `what` when the check fails.
     static void CheckRelativeName(std::string_view name, std::string_view what);
     static void CheckPackagePath(std::string_view path, std::string_view what);
-
-    // The text of the exception in flight (type and message) for reports.
-    static std::string CurrentExceptionText();
-    static std::string ExceptionMessage(const std::exception_ptr& error);
 };
 
 }  // namespace FrameWork

@@ -16,7 +16,7 @@ host::Routine MemoryCollection::Init() {
             if (alive && !alive->IsDestroyed()) alive->MemoryWarning();
         });
     }
-    co_await StandInManager::Init();
+    co_await JournaledManager::Init();
 }
 
 void MemoryCollection::MemoryWarning() {

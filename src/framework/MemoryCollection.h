@@ -2,15 +2,15 @@
 #include <functional>
 
 #include "framework/ManagerInstance.h"
-#include "framework/StandInManager.h"
+#include "framework/JournaledManager.h"
 
 namespace FrameWork {
 
 // Answers the host's low-memory notice: textures drop to half resolution for
 // the rest of the process and memory is cleared. Main thread.
-class MemoryCollection : public StandInManager, public ManagerInstance<MemoryCollection> {
+class MemoryCollection : public JournaledManager, public ManagerInstance<MemoryCollection> {
 public:
-    MemoryCollection() : StandInManager("MemoryCollection") {}
+    MemoryCollection() : JournaledManager("MemoryCollection") {}
 
     // Subscribes MemoryWarning to the low-memory notice (once, however often
     // it runs), waits one frame and ends.

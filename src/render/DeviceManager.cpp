@@ -8,7 +8,7 @@
 
 namespace FrameWork {
 
-DeviceManager::DeviceManager() : StandInManager("DeviceManager") {
+DeviceManager::DeviceManager() : JournaledManager("DeviceManager") {
     ApplicationQualitySource::Register(this, [this] { return Qulity(); });
 }
 
@@ -18,7 +18,7 @@ DeviceManager::~DeviceManager() {
 
 void DeviceManager::OnDestroy() {
     ApplicationQualitySource::Unregister(this);
-    StandInManager::OnDestroy();
+    JournaledManager::OnDestroy();
 }
 
 ApplicationQuality DeviceManager::Qulity() {

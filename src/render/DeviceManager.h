@@ -1,6 +1,6 @@
 #pragma once
 #include "framework/ManagerInstance.h"
-#include "framework/StandInManager.h"
+#include "framework/JournaledManager.h"
 #include "framework/ApplicationQuality.h"
 
 namespace FrameWork {
@@ -10,7 +10,7 @@ namespace FrameWork {
 // none of the manager calls; its set-up comes from InitDevice. Device
 // profiles (per-model quality and resolution policy) are not built yet, so
 // every device takes the defaults.
-class DeviceManager : public StandInManager, public ManagerInstance<DeviceManager> {
+class DeviceManager : public JournaledManager, public ManagerInstance<DeviceManager> {
 public:
     static constexpr const char* QulityKey = "QulityKey";
 

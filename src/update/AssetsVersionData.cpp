@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "content/AssetBundleVersionControl.h"
-#include "content/ContentNames.h"
 #include "content/ResManager.h"
+#include "framework/ExceptionText.h"
 #include "framework/FileHelper.h"
 #include "framework/LMDebuger.h"
 #include "framework/PathTool.h"
@@ -25,7 +25,7 @@ namespace {
 using Helper = AssetBundleVersionControlHelper;
 
 std::string CurrentMessage() {
-    return ContentNames::ExceptionMessage(std::current_exception());
+    return ExceptionText(std::current_exception());
 }
 
 }  // namespace

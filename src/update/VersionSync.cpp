@@ -6,6 +6,7 @@
 #include "content/CatalogueLock.h"
 #include "content/ContentNames.h"
 #include "content/ResManager.h"
+#include "framework/ExceptionText.h"
 #include "framework/FileHelper.h"
 #include "framework/LMDebuger.h"
 #include "framework/PathTool.h"
@@ -42,8 +43,7 @@ bool SaveInDownloadFolder(AssetBundleVersionInfo& versionInfo) {
         return versionInfo.SerializeNew(&AssetBundleVersionControl::DownLoadPathOf);
     } catch (...) {
         Util::LogFirebaseException(fmt::format("Failed to save the version data of '{}': {}",
-                                               versionInfo.PackagePathName,
-                                               ContentNames::CurrentExceptionText()));
+                                               versionInfo.PackagePathName, CurrentExceptionTypeAndText()));
         return false;
     }
 }

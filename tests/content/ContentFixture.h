@@ -22,6 +22,7 @@
 #include "platform/host/Host.h"
 #include "framework/CrashReporter.h"
 #include "support/BundleBuilder.h"
+#include "support/FrameworkFixture.h"
 #include "support/HostDriver.h"
 
 namespace contenttest {
@@ -31,17 +32,16 @@ namespace fs = std::filesystem;
 // A device with its own folders, the packaged folder served by a fake
 // activity, a configuration whose version data is named, routing on, and
 // the non-fatal reports recorded (the crash reporter counts as ready).
-class ContentFixture : public ::testing::Test {
+class ContentFixture : public testsupport::FrameworkFixture {
 protected:
+    ContentFixture() : FrameworkFixture("content") {}
+    void Configure(FrameWork::FrameWorkConfig& c) override {
+        c.VersionDataFileName = "assetconfig/versiondata.bytes";
+        c.DebugMode = false;
+        c.HotUpdate = true;
+    }
     void SetUp() override {
-        ResetPaths();
-        driver = std::make_unique<testsupport::HostDriver>("content");
-        config = std::make_shared<FrameWork::FrameWorkConfig>();
-        config->VersionDataFileName = "assetconfig/versiondata.bytes";
-        config->DebugMode = false;
-        config->HotUpdate = true;
-        FrameWork::GameConfig::InitGameConfig(config);
-        FrameWork::PathTool::InitPathTool(*config);
+        FrameworkFixture::SetUp();
         fs::create_directories(PackagedRoot());
         fs::create_directories(DownloadRoot());
         android::FakeActivity::Install(Device().streamingAssetsPath, "");
@@ -54,21 +54,9 @@ protected:
     void TearDown() override {
         FrameWork::CrashReporter::SetReady(false);
         FrameWork::ContentFile::BeforeRename = nullptr;
-        android::JavaBridge::Clear();
-        driver.reset();
-        FrameWork::GameConfig::InitGameConfig(nullptr);
-        ResetPaths();
-    }
-    static void ResetPaths() {
-        using P = FrameWork::PathTool;
-        for (auto* s : {&P::StreamAssetBuildPath, &P::AssetBundleBuildPath, &P::PlatformDownLoadPath,
-                        &P::m_AssetDataPath, &P::m_AssetFrameWorkPath, &P::m_AssetAppPath,
-                        &P::m_EditorAssetDataPath, &P::m_kivoStoragePath, &P::_persistentDataPath})
-            s->clear();
+        FrameworkFixture::TearDown();
     }
 
-    host::Host& Host() { return driver->Host(); }
-    const host::DeviceInfo& Device() { return Host().Settings().device; }
     std::string PackagedRoot() const { return FrameWork::PathTool::AssetBundleBuildPath; }
     std::string DownloadRoot() const { return FrameWork::PathTool::DownLoadPath(); }
     std::string Folder() const { return driver->DeviceFolder(); }
@@ -114,9 +102,6 @@ protected:
         driver->PumpUntil([&] { return run->done; }, maxFrames);
         return *run;
     }
-
-    std::unique_ptr<testsupport::HostDriver> driver;
-    std::shared_ptr<FrameWork::FrameWorkConfig> config;
 
 private:
     static host::Routine Wrap(std::function<host::Routine()> make, std::shared_ptr<RoutineRun> run) {
