@@ -2,8 +2,10 @@
 // indicator, called from real Lua in the logged-in system.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "GameFixture.h"
 #include "app/UtilApp.h"
@@ -140,7 +142,12 @@ TEST_F(ScriptToolboxTest, DownloadTextureReportsTheSavePathWhateverHappens) {
     Run("FrameWork.Util.DownloadTexture('" + server.Url("/pics/missing.png") + "', '" + folder +
         "/b.png', onSaved, { tag = 'second' })");
     EXPECT_EQ(Eval("#saved").AsInteger(), 0);  // the request runs over frames
-    ASSERT_TRUE(Pump([this] { return Eval("#saved").AsInteger() == 2; }, 300));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Eval("#saved").AsInteger() < 2 && std::chrono::steady_clock::now() < deadline) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(Eval("#saved").AsInteger(), 2);
     const std::string first = Eval("saved[1]").AsString(), second = Eval("saved[2]").AsString();
     EXPECT_TRUE(first == "first " + folder + "/a.png" || second == "first " + folder + "/a.png");
     EXPECT_TRUE(first == "second " + folder + "/b.png" || second == "second " + folder + "/b.png");

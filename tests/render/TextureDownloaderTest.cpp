@@ -1,9 +1,11 @@
 // Picture downloads over the host's web request against a loopback server.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "framework/LogCapture.h"
 #include "platform/host/Component.h"
@@ -31,8 +33,8 @@ protected:
         fs::create_directories(folder);
     }
 
-    // Starts a download of `path` on the server into `save` and pumps until
-    // its callback came (or 300 frames ran).
+    // Starts a download of `url` into `save` and pumps frames until its
+    // callback came (the transfer runs in real time: at most 20 seconds).
     std::shared_ptr<TextureDownloader> Download(const std::string& url, const std::string& save,
                                                 const std::string& tag = {}) {
         luab::Ref target;
@@ -44,7 +46,12 @@ protected:
         const int64_t before = Saved();
         runner->StartRoutine(job->DownloadAndSaveToLocal(), "DownloadAndSaveToLocal");
         EXPECT_EQ(Saved(), before) << "the callback came inside the call";
-        EXPECT_TRUE(driver.PumpUntil([&] { return Saved() > before; }, 300));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Saved() == before && std::chrono::steady_clock::now() < deadline) {
+            driver.PumpFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_GT(Saved(), before) << "no callback";
         return job;
     }
     int64_t Saved() { return lua.DoString("return #saved")[0].AsInteger(); }

@@ -66,7 +66,7 @@ TEST_F(UIBaseTest, AReferenceOfAnotherKindIsAnInvalidCast) {
 TEST_F(UIBaseTest, AReferenceToADestroyedObjectIsNull) {
     auto panel = Panel();
     auto area = panel->GetRefObject<host::SceneObject>("Area");
-    driver.Host().DestroyImmediate(area);
+    driver.Host().DestroyImmediate(area.get());
     EXPECT_EQ(panel->GetRefObject<host::SceneObject>("Area"), nullptr);
 }
 
@@ -87,7 +87,7 @@ TEST(UIHelperTest, TheGlobalRootCountsAsUnsetOnceDestroyed) {
     auto root = driver.Host().CreateObject("UI Root");
     FrameWork::UIHelper::GlobalUIGo = root;
     EXPECT_TRUE(FrameWork::UIHelper::HasGlobalUIGo());
-    driver.Host().DestroyImmediate(root);
+    driver.Host().DestroyImmediate(root.get());
     EXPECT_FALSE(FrameWork::UIHelper::HasGlobalUIGo());
     FrameWork::UIHelper::GlobalUIGo.reset();
 }
