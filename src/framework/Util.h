@@ -1,17 +1,10 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/lua/Ref.h"
 #include "platform/lua/Value.h"
-
-namespace host {
-class Component;
-}
 
 namespace FrameWork {
 
@@ -38,8 +31,8 @@ public:
     static void UnloadUnusedAssets();
 
     // ---- reports and logging
-    // The non-fatal error report: sent to the crash reporter once the
-    // analytics kit has come up, dropped before that.
+    // The non-fatal error report: sent to the crash reporter once it is
+    // ready (the analytics kit's start-up says so), dropped before that.
     static void LogFirebaseException(const std::string& text);
     static void ReportBug(const std::string& msg) { LogFirebaseException(msg); }
     // Receives every host error and exception (text, "\n", stack) from the

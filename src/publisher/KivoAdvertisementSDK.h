@@ -5,7 +5,7 @@
 
 // The attribution and analytics component, on the object "Advertisement"
 // below the kit bridge object. So far it carries only the analytics kit's
-// start-up result, which the error reports read.
+// start-up result.
 class KivoAdvertisementSDK : public host::Component {
 public:
     // The instance, made on first use. A destroyed instance counts as none.
