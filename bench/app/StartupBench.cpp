@@ -107,7 +107,10 @@ void BM_BareVMRunsTheStartupSources(benchmark::State& state) {
     const std::string prelude =
         "FrameWork = { Util = { Log = function() end }, SceneManager = {} }\n"
         "package.preload['Game/UIManager'] = function() " +
-        ReadStaged("game/uimanager.lua.bytes") + " end\n";
+        ReadStaged("game/uimanager.lua.bytes") + " end\n" +
+        "package.preload['Game/GameServer'] = function() " + ReadStaged("game/gameserver.lua.bytes") +
+        " end\n" + "package.preload['Game/HotUpdate'] = function() " +
+        ReadStaged("game/hotupdate.lua.bytes") + " end\n";
     const std::string sources[] = {ReadStaged("main.lua.bytes"), ReadStaged("game/gameapp.lua.bytes"),
                                    ReadStaged("game/ui/login/loginview.lua.bytes"),
                                    ReadStaged("game/loginsence.lua.bytes")};
