@@ -24,7 +24,7 @@ function(lumara_test folder)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   string(REPLACE "/" "_" _name "test_${folder}")
   if(NOT _srcs AND NOT ARG_SOURCES)
-    return()  # a folder whose suites are still being written
+    message(FATAL_ERROR "tests/${folder} declares a suite but has no test sources")
   endif()
   add_executable(${_name} ${_srcs} ${ARG_SOURCES})
   target_compile_options(${_name} PRIVATE ${LUMARA_WARNINGS})

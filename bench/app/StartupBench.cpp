@@ -28,6 +28,7 @@
 #include "platform/host/Host.h"
 #include "platform/lua/State.h"
 #include "services/SDKManager.h"
+#include "support/FrameworkFixture.h"
 #include "ui/UIHelper.h"
 
 namespace {
@@ -44,7 +45,7 @@ void NewProcess() {
     FrameWork::GameConfig::_Config.reset();
     FrameWork::UIHelper::GlobalUIGo.reset();
     FrameWork::UIHelper::ResetCircleView();
-    FrameWork::PathTool::_persistentDataPath.clear();
+    testsupport::ResetPaths();
     auto& routing = FrameWork::AssetBundleRouting::Instance();
     routing.FirstInstall = false;
     routing.OverrideInstall = false;
@@ -106,7 +107,10 @@ void BM_BareVMRunsTheStartupSources(benchmark::State& state) {
     const std::string prelude =
         "FrameWork = { Util = { Log = function() end }, SceneManager = {} }\n"
         "package.preload['Game/UIManager'] = function() " +
-        ReadStaged("game/uimanager.lua.bytes") + " end\n";
+        ReadStaged("game/uimanager.lua.bytes") + " end\n" +
+        "package.preload['Game/GameServer'] = function() " + ReadStaged("game/gameserver.lua.bytes") +
+        " end\n" + "package.preload['Game/HotUpdate'] = function() " +
+        ReadStaged("game/hotupdate.lua.bytes") + " end\n";
     const std::string sources[] = {ReadStaged("main.lua.bytes"), ReadStaged("game/gameapp.lua.bytes"),
                                    ReadStaged("game/ui/login/loginview.lua.bytes"),
                                    ReadStaged("game/loginsence.lua.bytes")};

@@ -28,6 +28,7 @@
 #include "platform/lua/State.h"
 #include "script/LuaManager.h"
 #include "support/BundleBuilder.h"
+#include "support/FrameworkFixture.h"
 #include "support/HostDriver.h"
 
 namespace {
@@ -62,7 +63,7 @@ public:
         config = std::make_shared<FrameWork::FrameWorkConfig>();
         config->DebugLua = false;
         FrameWork::GameConfig::InitGameConfig(config);
-        FrameWork::PathTool::_persistentDataPath.clear();
+        testsupport::ResetPaths();
         FrameWork::PathTool::InitPathTool(*config);
         WriteBundles();
         app = driver.Host().CreateObject("App");
@@ -103,7 +104,8 @@ private:
             Write(bundle, modules);
         }
         testsupport::BundleBuilder main;
-        main.Add("Assets/Lumara/Data/lua/lua64/luaassetrouteinfo.asset", nlohmann::json{{"dirBundleInfo", routes}}.dump());
+        main.Add("Assets/Lumara/Data/lua/lua64/luaassetrouteinfo.asset",
+                 nlohmann::json{{"dirBundleInfo", routes}}.dump());
         main.Add(std::string(kCode) + "luab_base.lua.bytes", luab::BaseScriptText());
         main.Add(std::string(kCode) + "main.lua.bytes",
                  "frames = 0\nuiManager = {}\nfunction uiManager.Update() frames = frames + 1 end\n");
@@ -200,7 +202,8 @@ void BM_LoadBufferOfTheSameBytes(benchmark::State& bench) {
         lua_State* L = luaL_newstate();
         luaL_openlibs(L);
         for (const auto& [name, bytes] : chunks) {
-            if (luaL_loadbuffer(L, bytes.data(), bytes.size(), name.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+            if (luaL_loadbuffer(L, bytes.data(), bytes.size(), name.c_str()) != 0 ||
+                lua_pcall(L, 0, 1, 0) != 0) {
                 bench.SkipWithError(lua_tostring(L, -1));
                 break;
             }
@@ -233,18 +236,23 @@ int main(int argc, char** argv) {
     std::map<std::string, double> t;
     for (const auto& [name, time] : reporter.times) {
         const std::string suffix = "_median";
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             t[name.substr(0, name.size() - suffix.size())] = time;
     }
     if (t["BM_UiManagerUpdateRawPcall"] > 0)
         std::printf("ratio: uiManager.Update through LuaManager.InUpdate / raw lua_pcall = %.2f\n",
                     t["BM_UiManagerUpdateThroughTheHost"] / t["BM_UiManagerUpdateRawPcall"]);
     if (t["BM_UiManagerUpdateRawPcallWithHandler"] > 0)
-        std::printf("ratio: uiManager.Update through LuaManager.InUpdate / raw lua_pcall with a traceback handler = %.2f\n",
-                    t["BM_UiManagerUpdateThroughTheHost"] / t["BM_UiManagerUpdateRawPcallWithHandler"]);
+        std::printf(
+            "ratio: uiManager.Update through LuaManager.InUpdate / raw lua_pcall with a traceback handler = "
+            "%.2f\n",
+            t["BM_UiManagerUpdateThroughTheHost"] / t["BM_UiManagerUpdateRawPcallWithHandler"]);
     if (t["BM_LoadBufferOfTheSameBytes"] > 0)
-        std::printf("ratio: VM start requiring 1000 modules from bundles / luaL_loadbuffer of the same bytes = %.2f\n",
-                    t["BM_StartRequiringAThousandModulesFromBundles"] / t["BM_LoadBufferOfTheSameBytes"]);
+        std::printf(
+            "ratio: VM start requiring 1000 modules from bundles / luaL_loadbuffer of the same bytes = "
+            "%.2f\n",
+            t["BM_StartRequiringAThousandModulesFromBundles"] / t["BM_LoadBufferOfTheSameBytes"]);
     benchmark::Shutdown();
     return 0;
 }

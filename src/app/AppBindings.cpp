@@ -7,6 +7,7 @@
 #include "app/LuaScene.h"
 #include "app/SceneManager.h"
 #include "app/ToolboxBindings.h"
+#include "app/UtilApp.h"
 #include "app/WaitForCompleta.h"
 #include "framework/CommonLuaCallFun.h"
 #include "framework/FrameWorkConfig.h"
@@ -165,12 +166,12 @@ std::vector<Value> ArgumentList(std::initializer_list<Value> given) {
 std::optional<std::vector<Value>> CallMethodFromScript(const std::string& module, const std::string& func,
                                                        Value a1, Value a2, Value a3, Value a4, Value a5,
                                                        Value a6) {
-    return Util::CallMethod(module, func, ArgumentList({a1, a2, a3, a4, a5, a6}));
+    return UtilApp::CallMethod(module, func, ArgumentList({a1, a2, a3, a4, a5, a6}));
 }
 
 Value CallLuaMethodFromScript(const std::string& module, const std::string& func, Value a1, Value a2,
                               Value a3, Value a4, Value a5, Value a6) {
-    return Util::CallLuaMethod(module, func, ArgumentList({a1, a2, a3, a4, a5, a6}));
+    return UtilApp::CallLuaMethod(module, func, ArgumentList({a1, a2, a3, a4, a5, a6}));
 }
 
 void RegisterUtil(luab::State& state) {
@@ -179,12 +180,12 @@ void RegisterUtil(luab::State& state) {
         .StaticProperty("DataPath", [] { return Util::DataPath(); })
         .StaticMethod("CallMethod", &CallMethodFromScript, kNoArgs)
         .StaticMethod("CallLuaMethod", &CallLuaMethodFromScript, kNoArgs)
-        .StaticMethod("GetUiRoot", &Util::GetUiRoot)
-        .StaticMethod("ClearMemory", &Util::ClearMemory)
+        .StaticMethod("GetUiRoot", &UtilApp::GetUiRoot)
+        .StaticMethod("ClearMemory", &UtilApp::ClearMemory)
         .StaticMethod("UnloadUnusedAssets", &Util::UnloadUnusedAssets)
-        .StaticMethod("UnloadResFileHandles", &Util::UnloadResFileHandles)
-        .StaticMethod("LoadResFileHandles", &Util::LoadResFileHandles)
-        .StaticMethod("ResetGame", &Util::ResetGame)
+        .StaticMethod("UnloadResFileHandles", &UtilApp::UnloadResFileHandles)
+        .StaticMethod("LoadResFileHandles", &UtilApp::LoadResFileHandles)
+        .StaticMethod("ResetGame", &UtilApp::ResetGame)
         .StaticMethod("LogFirebaseException", &Util::LogFirebaseException)
         .StaticMethod("ReportBug", &Util::ReportBug)
         .StaticMethod("ReportUMengError", &Util::ReportUMengError)
@@ -209,7 +210,7 @@ void RegisterUtil(luab::State& state) {
         .StaticMethod(
             "DownloadTexture",
             [](const std::string& url, const std::string& savePath, Ref func, Ref target) {
-                return Util::DownloadTexture(url, savePath, std::move(func), std::move(target));
+                return UtilApp::DownloadTexture(url, savePath, std::move(func), std::move(target));
             },
             WithDefaults(Ref()))
         .StaticMethod("GetTime", &Util::GetTime)

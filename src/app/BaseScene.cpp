@@ -1,10 +1,10 @@
 #include "app/BaseScene.h"
 
+#include "app/UtilApp.h"
 #include "app/WaitForCompleta.h"
 #include "app/WaitForFrameCount.h"
 #include "content/ResManager.h"
 #include "framework/LMDebuger.h"
-#include "framework/Util.h"
 #include "platform/host/Asset.h"
 #include "platform/host/Host.h"
 #include "platform/lua/State.h"
@@ -49,7 +49,7 @@ host::Routine BaseScene::LoadOverAsy(InitOverCallback InitOver) {
     co_await WaitForFrameCount::Frames(1);
     if (InitOver) InitOver();
     co_await CompleteAsy();
-    Util::ClearMemory();
+    UtilApp::ClearMemory();
 }
 
 void BaseScene::LoadOver(InitOverCallback InitOver) {
@@ -67,7 +67,7 @@ void BaseScene::LoadOver(InitOverCallback InitOver) {
     InitScene();
     if (InitOver) InitOver();
     Complete();
-    Util::ClearMemory();
+    UtilApp::ClearMemory();
 }
 
 host::Routine BaseScene::InitSceneAsy() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/SceneManager.h"
+#include "app/UtilApp.h"
 #include "content/AssetBundleRouting.h"
 #include "content/LocalDataManager.h"
 #include "content/ResManager.h"
@@ -124,7 +125,9 @@ host::Routine GameApp::AsyInitGameFrameWork(std::shared_ptr<LuaApp> luaApp) {
     // Named before the co_await: g++ 12 destroys a closure built inside a
     // co_await operand once too often (harmless with `this` alone, but kept
     // out of the pattern so a later capture cannot turn into a double release).
-    std::function<void(float)> onCatalogueProgress = [this](float delta) { OnProcessFrameWorkInternal(delta); };
+    std::function<void(float)> onCatalogueProgress = [this](float delta) {
+        OnProcessFrameWorkInternal(delta);
+    };
     co_await AsyInitCatalogue(std::move(onCatalogueProgress));
     if (firstInstall) {
         prefs.SetString(GameAppKey, packVersion);
@@ -163,6 +166,7 @@ host::Routine GameApp::AsyInitModule() {
     auto timer = CreateManager<TimerManager>(object);
     auto uiCamera = CreateManager<UICameraManager>(object);
     auto memory = CreateManager<MemoryCollection>(object);
+    memory->SetClearMemory(&UtilApp::ClearMemory);
     auto download = CreateManager<DownloadHost>(object);
     auto webRequest = CreateManager<PathWebRequestCenter>(object);
 

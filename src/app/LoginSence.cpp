@@ -9,6 +9,7 @@
 #include "app/ObbHelper.h"
 #include "app/RefrenceObjects.h"
 #include "app/SceneManager.h"
+#include "app/UtilApp.h"
 #include "app/WaitForFrameCount.h"
 #include "framework/FrameWorkConfig.h"
 #include "framework/GameConfig.h"
@@ -19,7 +20,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/Preferences.h"
 #include "script/LuaManager.h"
-#include "services/ActivityBridge.h"
+#include "framework/ActivityBridge.h"
 #include "services/Permission.h"
 #include "services/SDKManager.h"
 #include "sound/SoundManager.h"
@@ -35,6 +36,7 @@ namespace Lumara {
 using FrameWork::GameApp;
 using FrameWork::LuaManager;
 using FrameWork::Util;
+using FrameWork::UtilApp;
 
 namespace {
 
@@ -71,7 +73,7 @@ void CallLoginInit(const luab::Value& info) {
 // way out: what it raises is reported and goes no further.
 void CloseAllWindowsBeforeRestart() {
     try {
-        Util::CallMethod("uiManager", "CloseAll");
+        UtilApp::CallMethod("uiManager", "CloseAll");
     } catch (const std::exception& e) {
         const std::string text =
             std::string("Failed to close the windows before the VM restart: ") + e.what();
@@ -161,7 +163,7 @@ void LoginSence::AfterCheckObb() {
     auto& app = App();
     if (app.GameAppInit()) {
         OpenLuaVM(args);
-        if (!args.IsNil()) Util::CallMethod("uiManager", "CloseAll");
+        if (!args.IsNil()) UtilApp::CallMethod("uiManager", "CloseAll");
         return;
     }
     app.AppDelegate = Self();
@@ -371,10 +373,10 @@ void LoginSence::OpenLuaVM(const luab::Value& info) {
 host::Routine LoginSence::InitSceneAsy() {
     FindUIRoot();
     InitUI();
-    Util::CallMethod("uiManager", "CloseAll");
+    UtilApp::CallMethod("uiManager", "CloseAll");
     host::Host::Current().Log(host::LogType::Log, "初始化登陆场景  异步");
     co_await host::WaitNextFrame{};
-    if (!args.IsNil()) Util::CallMethod("uiManager", "CloseAll");
+    if (!args.IsNil()) UtilApp::CallMethod("uiManager", "CloseAll");
     OpenLuaVM(args);
 }
 
@@ -389,7 +391,7 @@ void LoginSence::UnLoad() {
     ConfirmGo.reset();
     CancelGO.reset();
     defaultTipsLan.reset();
-    Util::CallMethod("LoginSence", "UnLoad", {luab::Value(SceneName())});
+    UtilApp::CallMethod("LoginSence", "UnLoad", {luab::Value(SceneName())});
 }
 
 // ---------------------------------------------------------------- soft restart
@@ -404,7 +406,7 @@ host::Routine LoginSence::Resetyile() {
     co_await FrameWork::WaitForFrameCount::Frames(3);
     Lua().Reset();
     App().Reset();
-    Util::ClearMemory();
+    UtilApp::ClearMemory();
     co_await FrameWork::WaitForFrameCount::Frames(1);
     // The old VM has no source loader any more: a module it has yet to load
     // raises here. The restart must go on regardless, or no VM would be left.

@@ -8,7 +8,9 @@
 #include "net/NetManager.h"
 #include "platform/lua/Module.h"
 #include "platform/lua/Stack.h"
+#include "render/DeviceManager.h"
 #include "script/ScriptBindings.h"
+#include "sound/SoundManager.h"
 #include "ui/UICameraManager.h"
 #include "update/HttpBindings.h"
 #include "update/UpdateBindings.h"
@@ -23,12 +25,14 @@ void LuaGameAppBinder::Bind(luab::State& state) {
     FrameWork::RegisterNetBindings(state);
     FrameWork::RegisterUpdateBindings(state);
     FrameWork::RegisterAppBindings(state);
-    // The helper's getters of the managers that live above the script folder.
+    // The helper's getters of the managers the script folder does not depend on.
     luab::Module(state, "FrameWork")
         .StaticClass("LuaManagerHelper")
         .StaticMethod("GetNetManage", [] { return FrameWork::NetManager::Instance(); })
         .StaticMethod("GetSceneManager", [] { return FrameWork::SceneManager::Instance(); })
-        .StaticMethod("GetUICameraManager", [] { return FrameWork::UICameraManager::Instance(); });
+        .StaticMethod("GetUICameraManager", [] { return FrameWork::UICameraManager::Instance(); })
+        .StaticMethod("GetSoundManager", [] { return FrameWork::SoundManager::Instance(); })
+        .StaticMethod("GetDeviceManager", [] { return FrameWork::DeviceManager::Instance(); });
 }
 
 luab::DelegateFactory LuaGameAppBinder::MakeDelegateFactory() {

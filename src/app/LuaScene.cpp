@@ -2,13 +2,13 @@
 
 #include <lua.hpp>
 
+#include "app/UtilApp.h"
 #include "app/WaitForCompleta.h"
-#include "framework/Util.h"
 #include "script/LuaManager.h"
 
 namespace Lumara {
 
-using FrameWork::Util;
+using FrameWork::UtilApp;
 
 namespace {
 
@@ -44,7 +44,7 @@ std::shared_ptr<LuaScene> LuaScene::CreateInstance(std::string name, std::string
 host::Routine LuaScene::CallAndWait(const char* function) {
     auto waiter = std::make_shared<FrameWork::WaitForCompleta>();
     // Without the function nothing would ever complete the waiter.
-    if (Util::CallMethod(m_LuaModuleName, function, {args, luab::Value::Object(waiter)}))
+    if (UtilApp::CallMethod(m_LuaModuleName, function, {args, luab::Value::Object(waiter)}))
         co_await WaitForScript(waiter);
 }
 
@@ -55,7 +55,7 @@ host::Routine LuaScene::InitSceneAsy() {
 
 void LuaScene::InitScene() {
     Require(m_luaPath);
-    Util::CallMethod(m_LuaModuleName, "Init", {args});
+    UtilApp::CallMethod(m_LuaModuleName, "Init", {args});
 }
 
 host::Routine LuaScene::CompleteAsy() {
@@ -63,12 +63,12 @@ host::Routine LuaScene::CompleteAsy() {
 }
 
 void LuaScene::Complete() {
-    Util::CallMethod(m_LuaModuleName, "Complete", {args});
+    UtilApp::CallMethod(m_LuaModuleName, "Complete", {args});
 }
 
 void LuaScene::UnLoad() {
     BaseScene::UnLoad();
-    Util::CallMethod(m_LuaModuleName, "UnLoad", {luab::Value(SceneName())});
+    UtilApp::CallMethod(m_LuaModuleName, "UnLoad", {luab::Value(SceneName())});
     ClearPackageEntry("package.preload", m_luaPath);
     ClearPackageEntry("package.loaded", m_luaPath);
 }

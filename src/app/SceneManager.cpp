@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/UtilApp.h"
 #include "app/WaitForFrameCount.h"
 #include "framework/CommonCShaperCallFun.h"
 #include "framework/LMDebuger.h"
@@ -43,7 +44,7 @@ void RemoveLast(std::vector<F>& list, const F& callback) {
 
 }  // namespace
 
-SceneManager::SceneManager() : StandInManager("SceneManager") {}
+SceneManager::SceneManager() : JournaledManager("SceneManager") {}
 
 host::Routine SceneManager::Init() {
     if (auto* lua = LuaManager::Instance(); lua && !m_onLuaDispose) {
@@ -56,7 +57,7 @@ host::Routine SceneManager::Init() {
         });
         lua->RegisterMsg(LuaManager::MSG_LuaDispos, m_onLuaDispose);
     }
-    co_await StandInManager::Init();
+    co_await JournaledManager::Init();
 }
 
 void SceneManager::OnDestroy() {
@@ -114,7 +115,7 @@ void SceneManager::BroadcastBegin() {
 }
 
 void SceneManager::InUpdate(float time) {
-    StandInManager::InUpdate(time);
+    JournaledManager::InUpdate(time);
     if (!async) return;
     const float progress = async->Progress();
     if (progress <= 1.0f && std::fabs(progress - mSceneProgress) > sceneProgressEps) {
@@ -377,7 +378,7 @@ host::Routine SceneManager::UnLoadSceneCor(std::shared_ptr<BaseScene> scene) {
     if (auto* lua = LuaManager::Instance()) lua->OnSceneUnLoad(scene->SceneName());
     std::erase(_CurScene, scene);
     if (auto operation = host::Host::Current().UnloadSceneAsync(scene->ResScene())) co_await operation;
-    Util::ClearMemory();
+    UtilApp::ClearMemory();
     co_await WaitForFrameCount::Frames(1);
 }
 

@@ -8,7 +8,7 @@
 #include "app/BaseScene.h"
 #include "app/LoadMode.h"
 #include "framework/ManagerInstance.h"
-#include "framework/StandInManager.h"
+#include "framework/JournaledManager.h"
 #include "platform/host/AsyncOperation.h"
 #include "platform/host/Camera.h"
 #include "platform/host/Scene.h"
@@ -27,7 +27,7 @@ using LoadSceneComplete = std::function<void()>;
 // replaces and runs the new one's set-up chain. One switch at a time: a
 // request while one runs is dropped (asynchronous) or refused
 // (synchronous). Main thread only.
-class SceneManager : public StandInManager, public ManagerInstance<SceneManager> {
+class SceneManager : public JournaledManager, public ManagerInstance<SceneManager> {
 public:
     static constexpr const char* MSG_SCENEONLOAD = "MSG_SCENEONLOAD";
     static constexpr float sceneProgressWeight = 0.6f;

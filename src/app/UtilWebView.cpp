@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "app/UtilApp.h"
 #include "framework/LMDebuger.h"
-#include "framework/Util.h"
 #include "platform/host/Host.h"
 #include "platform/lua/Callback.h"
 #include "platform/lua/Value.h"
@@ -25,8 +25,8 @@ void Circle(bool show) {
 }
 
 void CloseUrlWindow() {
-    Util::CallLuaMethod("uiManager", "CloseWndByName",
-                        {luab::Value(), luab::Value(UtilWebView::UrlViewWindow)});
+    UtilApp::CallLuaMethod("uiManager", "CloseWndByName",
+                           {luab::Value(), luab::Value(UtilWebView::UrlViewWindow)});
 }
 
 // f(target, args...) when the target is given, else f(args...); the result

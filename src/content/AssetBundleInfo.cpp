@@ -8,6 +8,7 @@
 #include "content/ContentNames.h"
 #include "content/ReaderSeek.h"
 #include "framework/BinaryReader.h"
+#include "framework/ExceptionText.h"
 #include "framework/FileHelper.h"
 #include "framework/GameConfig.h"
 #include "framework/PathTool.h"
@@ -101,8 +102,8 @@ bool AssetBundleInfo::IsExist() const {
     } catch (...) {
         auto error = std::current_exception();
         Util::LogFirebaseException(fmt::format("check file exist failed: {0} - {1} - {2}",
-                                               ContentNames::CurrentExceptionText(),
-                                               ContentNames::ExceptionMessage(error), assetBundleName));
+                                               CurrentExceptionTypeAndText(), ExceptionText(error),
+                                               assetBundleName));
         return false;
     }
 }

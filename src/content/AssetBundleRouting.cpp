@@ -10,7 +10,7 @@
 #include "content/AssetBundleVersionControl.h"
 #include "content/AssetBundleVersionInfo.h"
 #include "content/CatalogueLock.h"
-#include "content/ContentNames.h"
+#include "framework/ExceptionText.h"
 #include "framework/FileHelper.h"
 #include "framework/GameConfig.h"
 #include "framework/GameConfigFacade.h"
@@ -46,7 +46,8 @@ std::optional<std::array<int64_t, 4>> ParseDottedVersion(std::string_view text) 
     size_t start = 0;
     for (;;) {
         size_t end = text.find('.', start);
-        std::string_view part = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view part =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (count == 4 || part.empty()) return std::nullopt;
         int32_t value = 0;
         auto [stop, error] = std::from_chars(part.data(), part.data() + part.size(), value);
@@ -59,15 +60,23 @@ std::optional<std::array<int64_t, 4>> ParseDottedVersion(std::string_view text) 
     return parts;
 }
 
-host::Preferences& Prefs() { return host::Host::Current().Prefs(); }
+host::Preferences& Prefs() {
+    return host::Host::Current().Prefs();
+}
 
-std::string MovedFlagKey(int tag) { return AssetBundleRouting::HOTLOCALMOVEKEY + std::to_string(tag); }
+std::string MovedFlagKey(int tag) {
+    return AssetBundleRouting::HOTLOCALMOVEKEY + std::to_string(tag);
+}
 
 }  // namespace
 
-bool AssetBundleRouting::RoutingOn() { return GameConfig::Config() && GameConfigFacade::CheckUseAssetRouting(); }
+bool AssetBundleRouting::RoutingOn() {
+    return GameConfig::Config() && GameConfigFacade::CheckUseAssetRouting();
+}
 
-::FrameWork::FrameWorkConfig* AssetBundleRouting::FrameWorkConfig() { return GameConfig::Config(); }
+::FrameWork::FrameWorkConfig* AssetBundleRouting::FrameWorkConfig() {
+    return GameConfig::Config();
+}
 
 std::optional<int> AssetBundleRouting::CompareVersions(std::string_view left, std::string_view right) {
     auto a = ParseDottedVersion(left);
@@ -102,7 +111,7 @@ void AssetBundleRouting::OnRealInit() {
         CompareMainVersion();
         AssetBundleVersionControl::Instance().Reset();
     } catch (...) {
-        Util::LogFirebaseException(ContentNames::ExceptionMessage(std::current_exception()));
+        Util::LogFirebaseException(ExceptionText(std::current_exception()));
     }
 }
 
@@ -115,26 +124,30 @@ void AssetBundleRouting::Reset() {
 void AssetBundleRouting::CompareMainVersion() {
     if (FirstInstall) return;
     const auto* config = GameConfig::Config();
-    if (!config) throw std::logic_error("Failed to compare the main versions: no configuration is installed.");
+    if (!config)
+        throw std::logic_error("Failed to compare the main versions: no configuration is installed.");
     const std::string name = AssetBundleVersionInfo::ConvertPath(config->VersionDataFileName);
 
     AssetBundleVersionInfo packaged("/");
     AssetBundleVersionInfo downloaded("/");
     std::optional<std::string> buffer;
     if (AssetBundleVersionControl::LoadFileBytesFromDocument(name, buffer)) packaged.DeserializeNew(*buffer);
-    if (!AssetBundleVersionControl::LoadFileBytesFromPersistent(name, buffer) || !downloaded.DeserializeNew(*buffer))
+    if (!AssetBundleVersionControl::LoadFileBytesFromPersistent(name, buffer) ||
+        !downloaded.DeserializeNew(*buffer))
         return;
 
-    bool newer = ParseResourceVersion(packaged.m_PathVersion) > ParseResourceVersion(downloaded.m_PathVersion);
+    bool newer =
+        ParseResourceVersion(packaged.m_PathVersion) > ParseResourceVersion(downloaded.m_PathVersion);
     if (!newer) {
-        auto order = CompareVersions(packaged.m_PackVersion.value_or(""), downloaded.m_PackVersion.value_or(""));
+        auto order =
+            CompareVersions(packaged.m_PackVersion.value_or(""), downloaded.m_PackVersion.value_or(""));
         if (order)
             newer = *order > 0;
         else
-            LMDebuger::LogWarning(fmt::format("Failed to compare the core versions '{}' and '{}': not dotted versions.",
-                                              packaged.m_PackVersion.value_or(""),
-                                              downloaded.m_PackVersion.value_or("")),
-                                  LoggeTag::FRAMEWORK);
+            LMDebuger::LogWarning(
+                fmt::format("Failed to compare the core versions '{}' and '{}': not dotted versions.",
+                            packaged.m_PackVersion.value_or(""), downloaded.m_PackVersion.value_or("")),
+                LoggeTag::FRAMEWORK);
     }
     if (!newer) {
         MoveTempHotFile();
@@ -148,7 +161,7 @@ void AssetBundleRouting::CompareMainVersion() {
         DeleteTempPath();
     } catch (...) {
         Util::LogFirebaseException("Failed to delete the temporary download folders: " +
-                                   ContentNames::CurrentExceptionText());
+                                   CurrentExceptionTypeAndText());
     }
     DeleteAnyAudioFiles();
     DeleteTempBgABFiles();
@@ -194,7 +207,8 @@ void AssetBundleRouting::MoveTempHotFile() {
     auto& prefs = Prefs();
     int tag = prefs.GetInt(HOTLOCALSAVEKEY, 0);
     if (tag <= 0 || prefs.GetInt(MovedFlagKey(tag), 0) <= 0) return;
-    if (!FileHelper::MoveFolderFiles(PathTool::TempDownLoadPath(std::to_string(tag)), PathTool::DownLoadPath(), true))
+    if (!FileHelper::MoveFolderFiles(PathTool::TempDownLoadPath(std::to_string(tag)),
+                                     PathTool::DownLoadPath(), true))
         return;  // tried again at the next start
     prefs.SetInt(HOTLOCALSAVEKEY, 0);
     prefs.SetInt(MovedFlagKey(tag), 0);

@@ -11,6 +11,7 @@
 #include "content/ContentNames.h"
 #include "content/PendingVersionData.h"
 #include "content/ResManager.h"
+#include "framework/ExceptionText.h"
 #include "framework/FileHelper.h"
 #include "framework/GameConfig.h"
 #include "framework/PathTool.h"
@@ -55,7 +56,7 @@ bool LoadNonEmptyBytes(std::optional<std::string>& buffer, const Read& read) {
     try {
         buffer = read();
     } catch (...) {
-        Util::LogFirebaseException(ContentNames::CurrentExceptionText());
+        Util::LogFirebaseException(CurrentExceptionTypeAndText());
         buffer.reset();
         return false;
     }
@@ -158,7 +159,7 @@ bool AssetBundleVersionControl::SaveVersionData(AssetBundleVersionInfo& versionI
     } catch (...) {
         Util::LogFirebaseException(fmt::format("Failed to save the version data of '{}': {}",
                                                versionInfo.PackagePathName,
-                                               ContentNames::CurrentExceptionText()));
+                                               CurrentExceptionTypeAndText()));
         return false;
     }
 }
@@ -190,7 +191,7 @@ void AssetBundleVersionControl::CheckDownloadedRecords(AssetBundleVersionInfo& i
             else if (FileHelper::fileSize(file) != static_cast<int64_t>(record->size))
                 why = fmt::format("the file has {} bytes, not {}", FileHelper::fileSize(file), record->size);
         } catch (...) {
-            why = ContentNames::CurrentExceptionText();
+            why = CurrentExceptionTypeAndText();
         }
         if (why.empty()) return;
         if (!packagedRead) {
@@ -256,7 +257,7 @@ void AssetBundleVersionControl::LoadSplitConfig() {
             packaged->Serialize();
         } catch (...) {
             Util::LogFirebaseException("Failed to copy the split-package configuration: " +
-                                       ContentNames::CurrentExceptionText());
+                                       CurrentExceptionTypeAndText());
         }
         return;
     }
@@ -305,7 +306,7 @@ std::shared_ptr<AssetBundleVersionInfo> AssetBundleVersionControl::LoadBundleInf
         newName = info->NewVersionFileRelativePath();
     } catch (...) {
         Util::LogFirebaseException(fmt::format("Failed to name the version data of '{}': {}", packagePath,
-                                               ContentNames::CurrentExceptionText()));
+                                               CurrentExceptionTypeAndText()));
         return nullptr;
     }
     std::optional<std::string> buffer;
@@ -326,7 +327,7 @@ std::shared_ptr<AssetBundleVersionInfo> AssetBundleVersionControl::LoadBundleInf
             info->SerializeNew(&AssetBundleVersionControl::DownLoadPathOf);
         } catch (...) {
             Util::LogFirebaseException(fmt::format("Failed to copy the version data of '{}': {}", packagePath,
-                                                   ContentNames::CurrentExceptionText()));
+                                                   CurrentExceptionTypeAndText()));
         }
         return info;
     }

@@ -11,6 +11,7 @@
 #include "content/ContentNames.h"
 #include "content/ReaderSeek.h"
 #include "framework/BinaryReader.h"
+#include "framework/ExceptionText.h"
 #include "framework/FileHelper.h"
 #include "framework/GameConfig.h"
 #include "framework/Util.h"
@@ -55,11 +56,13 @@ struct AssetBundleVersionInfo::Parsed {
         // The name lives in the record, which the dictionary keeps alive.
         const std::string& name = record->assetBundleName;
         if (!records.Add(name, record))
-            throw std::invalid_argument(fmt::format("Failed to read the version data: '{}' is listed twice.", name));
+            throw std::invalid_argument(
+                fmt::format("Failed to read the version data: '{}' is listed twice.", name));
     }
 
     void Reserve(const BinaryReader& reader, size_t minRecordBytes) {
-        if (count > 0) records.Reserve(std::min(static_cast<size_t>(count), reader.Remaining() / minRecordBytes));
+        if (count > 0)
+            records.Reserve(std::min(static_cast<size_t>(count), reader.Remaining() / minRecordBytes));
     }
 };
 
@@ -131,9 +134,13 @@ void AssetBundleVersionInfo::DeserializeFailed() {
     m_lastReadFailed = true;
 }
 
-bool AssetBundleVersionInfo::DeserializeNew(std::string_view buffer) { return ReadLayout(buffer, true); }
+bool AssetBundleVersionInfo::DeserializeNew(std::string_view buffer) {
+    return ReadLayout(buffer, true);
+}
 
-bool AssetBundleVersionInfo::Deserialize(std::string_view buffer) { return ReadLayout(buffer, false); }
+bool AssetBundleVersionInfo::Deserialize(std::string_view buffer) {
+    return ReadLayout(buffer, false);
+}
 
 bool AssetBundleVersionInfo::ReadLayout(std::string_view buffer, bool newLayout) {
     if (buffer.empty()) return false;
@@ -200,8 +207,8 @@ bool AssetBundleVersionInfo::SerializeVersionNew(const std::string& path) {
         ContentFile::WriteAtomic(path, writer.Data());
         return true;
     } catch (...) {
-        Util::LogFirebaseException(fmt::format("Failed to write the version data '{}': {}", path,
-                                               ContentNames::CurrentExceptionText()));
+        Util::LogFirebaseException(
+            fmt::format("Failed to write the version data '{}': {}", path, CurrentExceptionTypeAndText()));
         return false;
     }
 }
@@ -218,8 +225,8 @@ bool AssetBundleVersionInfo::SerializeNew(const PathFunc& pathFunc) {
         if (!pathFunc) throw std::invalid_argument("no path function was given");
         path = pathFunc(NewVersionFileRelativePath());
     } catch (...) {
-        Util::LogFirebaseException(fmt::format("Failed to write the version data of '{}': {}", PackagePathName,
-                                               ContentNames::CurrentExceptionText()));
+        Util::LogFirebaseException(fmt::format("Failed to write the version data of '{}': {}",
+                                               PackagePathName, CurrentExceptionTypeAndText()));
         return false;
     }
     return SerializeNew(std::move(path), false);
@@ -233,9 +240,12 @@ std::vector<std::shared_ptr<AssetBundleInfo>> AssetBundleVersionInfo::InfoList()
     return out;
 }
 
-std::shared_ptr<AssetBundleInfo> AssetBundleVersionInfo::GetABInfoWithIndex(int /*index*/) const { return nullptr; }
+std::shared_ptr<AssetBundleInfo> AssetBundleVersionInfo::GetABInfoWithIndex(int /*index*/) const {
+    return nullptr;
+}
 
-std::shared_ptr<AssetBundleInfo> AssetBundleVersionInfo::GetAssetInfo(std::string_view assetBundleName) const {
+std::shared_ptr<AssetBundleInfo> AssetBundleVersionInfo::GetAssetInfo(
+    std::string_view assetBundleName) const {
     auto guard = CatalogueLock::Read();
     const auto* found = m_AssetBundleInfos->Find(assetBundleName);
     return found ? *found : nullptr;
@@ -272,12 +282,12 @@ void AssetBundleVersionInfo::RemoveAllAssetInfo() {
 
 void AssetBundleVersionInfo::SetAssetBundleInfoRouting(RountingType type) {
     auto guard = CatalogueLock::Write();
-    m_AssetBundleInfos->ForEach([type](const std::string&, std::shared_ptr<AssetBundleInfo>& record) {
-        record->Rounting = type;
-    });
+    m_AssetBundleInfos->ForEach(
+        [type](const std::string&, std::shared_ptr<AssetBundleInfo>& record) { record->Rounting = type; });
 }
 
-bool AssetBundleVersionInfo::ChcekAssetInfo(std::string_view name, std::string_view md5, uint32_t size) const {
+bool AssetBundleVersionInfo::ChcekAssetInfo(std::string_view name, std::string_view md5,
+                                            uint32_t size) const {
     auto guard = CatalogueLock::Read();
     const auto* found = m_AssetBundleInfos->Find(name);
     if (!found) return false;
@@ -327,8 +337,9 @@ std::optional<std::string> AssetBundleVersionInfo::GetDeserializeProtoName() con
 }
 
 std::string AssetBundleVersionInfo::ToString() const {
-    std::string out = fmt::format("内核版本version:{0},资源版本PathVersion:{1},分包ID,PackageVersion:{2},AssetBundle Size:{3}\n",
-                                  m_PackVersion.value_or(""), m_PathVersion.value_or(""), PackageVersion, filecount);
+    std::string out = fmt::format(
+        "内核版本version:{0},资源版本PathVersion:{1},分包ID,PackageVersion:{2},AssetBundle Size:{3}\n",
+        m_PackVersion.value_or(""), m_PathVersion.value_or(""), PackageVersion, filecount);
     auto guard = CatalogueLock::Read();
     for (const auto& slot : *m_AssetBundleInfos) out += slot.value->ToString();
     return out;

@@ -30,7 +30,7 @@
 #include "platform/lua/Callback.h"
 #include "platform/lua/Module.h"
 #include "platform/lua/Stack.h"
-#include "render/ApplicationQuality.h"
+#include "framework/ApplicationQuality.h"
 
 namespace FrameWork {
 

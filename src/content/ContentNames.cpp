@@ -1,13 +1,8 @@
 #include "content/ContentNames.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <typeinfo>
 
 #include <fmt/format.h>
 
@@ -17,13 +12,6 @@
 namespace FrameWork {
 
 namespace {
-
-std::string Demangle(const char* name) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                               std::free);
-    return status == 0 && out ? std::string(out.get()) : std::string(name);
-}
 
 // The names set by the registry; workers read version data too, hence the
 // lock of its own (the catalogue lock may be held by the reader's caller).
@@ -140,26 +128,6 @@ void ContentNames::SetVersionDataNames(std::vector<std::string> names) {
 void ContentNames::CheckPackagePath(std::string_view path, std::string_view what) {
     if (!IsSafePackagePath(path))
         throw UnsafePathError(fmt::format("Failed to accept {} '{}': it is not a package path.", what, path));
-}
-
-std::string ContentNames::CurrentExceptionText() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return Demangle(typeid(e).name()) + ": " + e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
-
-std::string ContentNames::ExceptionMessage(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
 }
 
 }  // namespace FrameWork

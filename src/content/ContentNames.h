@@ -1,5 +1,4 @@
 #pragma once
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,10 +42,6 @@ public:
     // The version-data names of the split-package configuration in use; the
     // registry sets them whenever its configuration changes.
     static void SetVersionDataNames(std::vector<std::string> names);
-
-    // The text of the exception in flight (type and message) for reports.
-    static std::string CurrentExceptionText();
-    static std::string ExceptionMessage(const std::exception_ptr& error);
 };
 
 }  // namespace FrameWork

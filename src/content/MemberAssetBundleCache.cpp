@@ -2,7 +2,7 @@
 
 #include "content/CatalogueLock.h"
 #include "content/ResManager.h"
-#include "render/DeviceManager.h"
+#include "framework/ApplicationQuality.h"
 
 namespace FrameWork {
 
@@ -20,7 +20,7 @@ BaseAssetBundleCache::Bundle MemberAssetBundleCache::GetAssetBundleWithReference
 }
 
 void MemberAssetBundleCache::Config(const std::shared_ptr<BundleInfoTable>& assetBundleInfos) {
-    if (auto* device = DeviceManager::Instance()) m_ApplicationQulity = device->Qulity();
+    m_ApplicationQulity = ApplicationQualitySource::Current();
     m_DefaultAssetBundleList.clear();
     m_members.clear();
     std::vector<std::string> flagged;

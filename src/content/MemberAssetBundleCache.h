@@ -6,7 +6,7 @@
 
 #include "content/AssetBundleCacheType.h"
 #include "content/BaseAssetBundleCache.h"
-#include "render/ApplicationQuality.h"
+#include "framework/ApplicationQuality.h"
 
 namespace FrameWork {
 

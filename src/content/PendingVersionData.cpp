@@ -12,6 +12,7 @@
 #include "content/ByteWriter.h"
 #include "content/ContentFile.h"
 #include "content/ContentNames.h"
+#include "framework/ExceptionText.h"
 #include "framework/BinaryReader.h"
 #include "framework/FileHelper.h"
 #include "framework/PathTool.h"
@@ -170,7 +171,7 @@ void PendingVersionData::Recover(std::string_view installedName, bool discard) {
             journal = ReadJournal(installedName);
         } catch (...) {
             Util::LogFirebaseException(fmt::format("Failed to read the update journal of '{}': {}",
-                                                   installedName, ContentNames::CurrentExceptionText()));
+                                                   installedName, CurrentExceptionTypeAndText()));
             RemoveJournal(installedName);
         }
         if (journal) {
@@ -190,7 +191,7 @@ void PendingVersionData::Recover(std::string_view installedName, bool discard) {
             installedName));
     } catch (...) {
         Util::LogFirebaseException(fmt::format("Failed to recover the pending version data of '{}': {}",
-                                               installedName, ContentNames::CurrentExceptionText()));
+                                               installedName, CurrentExceptionTypeAndText()));
     }
 }
 

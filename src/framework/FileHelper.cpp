@@ -20,7 +20,7 @@
 
 #include "framework/LMDebuger.h"
 #include "framework/PathTool.h"
-#include "services/ActivityBridge.h"
+#include "framework/ActivityBridge.h"
 
 namespace fs = std::filesystem;
 

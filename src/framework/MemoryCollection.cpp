@@ -16,16 +16,15 @@ host::Routine MemoryCollection::Init() {
             if (alive && !alive->IsDestroyed()) alive->MemoryWarning();
         });
     }
-    co_await StandInManager::Init();
+    co_await JournaledManager::Init();
 }
 
 void MemoryCollection::MemoryWarning() {
     host::Host::Current().App().masterTextureLimit = 1;
-    ClearMemoryUntilUtilHasIt();
-}
-
-void MemoryCollection::ClearMemoryUntilUtilHasIt() {
-    host::Host::Current().UnloadUnusedAssets();
+    if (m_clearMemory)
+        m_clearMemory();
+    else
+        host::Host::Current().UnloadUnusedAssets();
 }
 
 void MemoryCollection::OnDestroy() {

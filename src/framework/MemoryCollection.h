@@ -1,30 +1,32 @@
 #pragma once
+#include <functional>
+
 #include "framework/ManagerInstance.h"
-#include "framework/StandInManager.h"
+#include "framework/JournaledManager.h"
 
 namespace FrameWork {
 
 // Answers the host's low-memory notice: textures drop to half resolution for
-// the rest of the process and memory is cleared. Main thread. (Its manager
-// calls still go to the start-up journal, as all managers' do for now.)
-class MemoryCollection : public StandInManager, public ManagerInstance<MemoryCollection> {
+// the rest of the process and memory is cleared. Main thread.
+class MemoryCollection : public JournaledManager, public ManagerInstance<MemoryCollection> {
 public:
-    MemoryCollection() : StandInManager("MemoryCollection") {}
+    MemoryCollection() : JournaledManager("MemoryCollection") {}
 
     // Subscribes MemoryWarning to the low-memory notice (once, however often
     // it runs), waits one frame and ends.
     host::Routine Init() override;
     virtual void MemoryWarning();
 
+    // The full clean-up (Lua collection, unused assets, native heap) reaches
+    // the Lua host, which sits above this library: the application installs
+    // it when it creates the managers. Without one, the notice unloads the
+    // unused assets only, the part this library reaches.
+    void SetClearMemory(std::function<void()> clearMemory) { m_clearMemory = std::move(clearMemory); }
+
     void OnDestroy() override;
 
 private:
-    // Util has no ClearMemory yet. Until it has, this does the part that
-    // this library reaches: the host's unloading of unused assets. The full
-    // Lua collection that comes first there belongs to the Lua host, which
-    // sits above this library; the native heap needs no collection.
-    static void ClearMemoryUntilUtilHasIt();
-
+    std::function<void()> m_clearMemory;
     host::Host* m_host = nullptr;
     int m_lowMemoryHandler = 0;
 };

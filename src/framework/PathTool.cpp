@@ -8,7 +8,7 @@
 #include "framework/GameConfig.h"
 #include "framework/StringHelper.h"
 #include "platform/host/Host.h"
-#include "services/ActivityBridge.h"
+#include "framework/ActivityBridge.h"
 
 namespace FrameWork {
 

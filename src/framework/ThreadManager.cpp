@@ -42,7 +42,7 @@ void ThreadManager::StartDispatch() {
 
 void ThreadManager::InUpdate(float time) {
     JobSystem::Time::Update();
-    StandInManager::InUpdate(time);
+    JournaledManager::InUpdate(time);
     if (!IsRunning()) return;
     if (JobUtility::HasJobs())
         JobUtility::RunJobOnMainThread();
@@ -51,12 +51,12 @@ void ThreadManager::InUpdate(float time) {
 }
 
 void ThreadManager::Exit() {
-    StandInManager::Exit();
+    JournaledManager::Exit();
     JobUtility::Shutdown();
 }
 
 void ThreadManager::Reset() {
-    StandInManager::Reset();
+    JournaledManager::Reset();
     // Exit's work, without a quit entry in the start-up journal.
     JobUtility::Shutdown();
 }

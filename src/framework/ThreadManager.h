@@ -5,18 +5,17 @@
 #include "framework/JobIThreadable.h"
 #include "framework/JobRoutine.h"
 #include "framework/ManagerInstance.h"
-#include "framework/StandInManager.h"
+#include "framework/JournaledManager.h"
 
 namespace FrameWork {
 
 // Fronts the job scheduler on the main thread: starts its workers on demand,
 // runs the main thread's share once per frame and shuts it down when no work
 // is left, at quit and at the soft restart. Also keeps the scheduler's copy
-// of the host clock fresh. (Its manager calls still go to the start-up
-// journal, as all managers' do for now.)
-class ThreadManager : public StandInManager, public ManagerInstance<ThreadManager> {
+// of the host clock fresh. (Its manager calls are journalled on the host, as every manager's are.)
+class ThreadManager : public JournaledManager, public ManagerInstance<ThreadManager> {
 public:
-    ThreadManager() : StandInManager("ThreadManager") {}
+    ThreadManager() : JournaledManager("ThreadManager") {}
 
     bool IsRunning() const;
 

@@ -20,7 +20,7 @@ bool TimerManager::RemoveTimer(const ITimer* timer) {
 }
 
 void TimerManager::Reset() {
-    StandInManager::Reset();
+    JournaledManager::Reset();
     mTimerList.clear();
 }
 

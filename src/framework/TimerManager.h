@@ -4,16 +4,15 @@
 
 #include "framework/ITimer.h"
 #include "framework/ManagerInstance.h"
-#include "framework/StandInManager.h"
+#include "framework/JournaledManager.h"
 
 namespace FrameWork {
 
 // Ticks the game-time timers once per frame, after the frame's updates.
-// Main thread. (Its manager calls still go to the start-up journal, as all
-// managers' do for now.)
-class TimerManager : public StandInManager, public ManagerInstance<TimerManager> {
+// Main thread. (Its manager calls are journalled on the host, as every manager's are.)
+class TimerManager : public JournaledManager, public ManagerInstance<TimerManager> {
 public:
-    TimerManager() : StandInManager("TimerManager") {}
+    TimerManager() : JournaledManager("TimerManager") {}
 
     // Appends; the same timer may be listed more than once.
     void AddTimer(std::shared_ptr<ITimer> timer);

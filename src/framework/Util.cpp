@@ -9,8 +9,7 @@
 #include "framework/FileHelper.h"
 #include "framework/GameConfig.h"
 #include "platform/host/Host.h"
-#include "publisher/KivoAdvertisementSDK.h"
-#include "services/ActivityBridge.h"
+#include "framework/ActivityBridge.h"
 
 namespace FrameWork {
 
@@ -19,15 +18,14 @@ std::string Util::DataPath() {
 }
 
 void Util::LogFirebaseException(const std::string& text) {
-    if (!host::Host::CurrentOrNull()) return;  // no analytics component without a host
+    if (!host::Host::CurrentOrNull()) return;  // nowhere to record without a host
     if (!host::Host::OnMainThread()) {
-        // File checks and extraction run on workers; the analytics component
-        // lives on the host's objects, which only the main thread may touch.
+        // File checks and extraction run on workers; the host's records,
+        // where the report lands, belong to the main thread.
         EventMsgCenter::Instance().FireMsgMainThread([text] { LogFirebaseException(text); });
         return;
     }
-    auto sdk = KivoAdvertisementSDK::shareInstance();
-    if (sdk && sdk->fireBaseInitOk) CrashReporter::LogException(text);
+    if (CrashReporter::IsReady()) CrashReporter::LogException(text);
 }
 
 void Util::ReportUMengError(const std::string& errorString) {

@@ -1,32 +1,20 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/lua/Ref.h"
 #include "platform/lua/Value.h"
 
-namespace host {
-class Component;
-}
-
 namespace FrameWork {
 
 class FrameWorkConfig;
-class TextureDownloader;
 
-// The scripts' static toolbox, which native code also uses for calls into
-// Lua modules, memory clean-up and error reports. Main thread, except md5Ex.
-//
-// The operations that reach the Lua host, the scene manager, the resource
-// facade, the sound manager and the texture downloads (the calls into Lua,
-// ClearMemory, the resource handles, the soft restart and DownloadTexture)
-// are defined with the application core (lumara_app), which sits above all
-// of them, so only code linked with it may call them; the rest belongs to
-// this library.
+// The scripts' static toolbox, which native code also uses for error
+// reports and logging. Main thread, except md5Ex. The operations that reach
+// the application's managers (calls into Lua, memory clean-up, resource
+// handles, the soft restart, texture downloads) are UtilApp's, registered
+// under the same script name.
 class Util {
 public:
     using LocalTime = std::chrono::system_clock::time_point;
@@ -39,34 +27,12 @@ public:
     // The packaged-content folder followed by "/".
     static std::string DataPath();
 
-    // ---- calls into Lua (lumara_app)
-    // Every result of module.func(args); nothing when no such function or VM.
-    static std::optional<std::vector<luab::Value>> CallMethod(const std::string& module,
-                                                              const std::string& func,
-                                                              const std::vector<luab::Value>& args = {});
-    // The first result; nil when the function is missing or returned nothing.
-    static luab::Value CallLuaMethod(const std::string& module, const std::string& func,
-                                     const std::vector<luab::Value>& args = {});
-    // "uiManager.GetUIRoot"() when it answers the UI toolkit's root
-    // component ("UIRoot"), else null.
-    static std::shared_ptr<host::Component> GetUiRoot();
-
-    // ---- memory and resource handles (all but UnloadUnusedAssets: lumara_app)
-    // A full Lua collection, the host's unloading of unused assets, then a
-    // collection of the native heap (nothing to collect here).
-    static void ClearMemory();
+    // ---- memory
     static void UnloadUnusedAssets();
-    // Every sound bank, then every content bundle (objects kept).
-    static void UnloadResFileHandles();
-    static void LoadResFileHandles();
-
-    // ---- soft restart (lumara_app)
-    // The login scene's Reset when "Login" is registered; returns at once.
-    static void ResetGame();
 
     // ---- reports and logging
-    // The non-fatal error report: sent to the crash reporter once the
-    // analytics kit has come up, dropped before that.
+    // The non-fatal error report: sent to the crash reporter once it is
+    // ready (the analytics kit's start-up says so), dropped before that.
     static void LogFirebaseException(const std::string& text);
     static void ReportBug(const std::string& msg) { LogFirebaseException(msg); }
     // Receives every host error and exception (text, "\n", stack) from the
@@ -99,10 +65,6 @@ public:
     // Starts the expansion-archive download; the result code
     // reaches luafun(target, code), or luafun(code) without a target.
     static void FetchObb(luab::Ref luafun, luab::Ref target);
-    // A picture download run by the resource facade's component (lumara_app).
-    static std::shared_ptr<TextureDownloader> DownloadTexture(const std::string& url,
-                                                              const std::string& savePath, luab::Ref func,
-                                                              luab::Ref target);
 
     // ---- time
     // Milliseconds since 1970-01-01 UTC.

@@ -11,7 +11,7 @@
 namespace FrameWork {
 
 NetManager::NetManager()
-    : StandInManager("NetManager"),
+    : JournaledManager("NetManager"),
       m_eventDispatch(std::make_shared<Net::SocketEventDispatch>()),
       _TempMsgContainer(std::make_shared<MsgContainer>()) {
     std::lock_guard<std::mutex> lock(s_resendLock);
@@ -114,7 +114,7 @@ host::Routine NetManager::Init() {
         });
         lua->RegisterMsg(LuaManager::MSG_LuaDispos, m_luaDisposeCall);
     }
-    co_await StandInManager::Init();  // yields once
+    co_await JournaledManager::Init();  // yields once
 }
 
 void NetManager::OnDestroy() {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "framework/ManagerInstance.h"
-#include "framework/StandInManager.h"
+#include "framework/JournaledManager.h"
 #include "net/ByteBuffer.h"
 #include "net/INetConnecter.h"
 #include "net/ISocketEventDispatch.h"
@@ -23,9 +23,9 @@ namespace FrameWork {
 //
 // Scripts are only ever called with no lock held: a script that disconnects
 // from inside a callback needs the connection's lock, which the I/O thread
-// holds while it queues frames and events. (Its manager calls still go to
-// the start-up journal, as all managers' do for now.)
-class NetManager : public StandInManager, public ManagerInstance<NetManager> {
+// holds while it queues frames and events. (Its manager calls are journalled on the host, as every manager's
+// are.)
+class NetManager : public JournaledManager, public ManagerInstance<NetManager> {
 public:
     // The receive function: (message id 0-65535, read-mode payload).
     using RevFun = std::function<void(int msgId, const std::shared_ptr<ByteBuffer>& payload)>;
@@ -66,7 +66,7 @@ public:
 
     host::Routine Init() override;
     // Leaving the connection as it is when the app goes away or comes back.
-    void Exit() override { StandInManager::Exit(); }
+    void Exit() override { JournaledManager::Exit(); }
     void OnFront() override {}
     void OnBack() override {}
 

@@ -1,5 +1,6 @@
 #include "publisher/KivoAdvertisementSDK.h"
 
+#include "framework/CrashReporter.h"
 #include "platform/host/Host.h"
 #include "publisher/KivoSDK.h"
 
@@ -11,4 +12,14 @@ std::shared_ptr<KivoAdvertisementSDK> KivoAdvertisementSDK::shareInstance() {
     instance = object->AddComponent<KivoAdvertisementSDK>();
     _instance = instance;
     return instance;
+}
+
+void KivoAdvertisementSDK::FireBaseInited(bool ok) {
+    fireBaseInitOk = ok;
+    FrameWork::CrashReporter::SetReady(ok);
+}
+
+void KivoAdvertisementSDK::OnDestroy() {
+    if (fireBaseInitOk) FrameWork::CrashReporter::SetReady(false);
+    fireBaseInitOk = false;
 }

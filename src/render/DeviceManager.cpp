@@ -8,6 +8,19 @@
 
 namespace FrameWork {
 
+DeviceManager::DeviceManager() : JournaledManager("DeviceManager") {
+    ApplicationQualitySource::Register(this, [this] { return Qulity(); });
+}
+
+DeviceManager::~DeviceManager() {
+    ApplicationQualitySource::Unregister(this);
+}
+
+void DeviceManager::OnDestroy() {
+    ApplicationQualitySource::Unregister(this);
+    JournaledManager::OnDestroy();
+}
+
 ApplicationQuality DeviceManager::Qulity() {
     if (m_quality != ApplicationQuality::UnKnow) return m_quality;
     try {

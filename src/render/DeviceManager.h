@@ -1,7 +1,7 @@
 #pragma once
 #include "framework/ManagerInstance.h"
-#include "framework/StandInManager.h"
-#include "render/ApplicationQuality.h"
+#include "framework/JournaledManager.h"
+#include "framework/ApplicationQuality.h"
 
 namespace FrameWork {
 
@@ -10,11 +10,14 @@ namespace FrameWork {
 // none of the manager calls; its set-up comes from InitDevice. Device
 // profiles (per-model quality and resolution policy) are not built yet, so
 // every device takes the defaults.
-class DeviceManager : public StandInManager, public ManagerInstance<DeviceManager> {
+class DeviceManager : public JournaledManager, public ManagerInstance<DeviceManager> {
 public:
     static constexpr const char* QulityKey = "QulityKey";
 
-    DeviceManager() : StandInManager("DeviceManager") {}
+    // The manager is the quality level's source from its creation on.
+    DeviceManager();
+    ~DeviceManager() override;
+    void OnDestroy() override;
 
     // The cached level; else the preference "QulityKey" when not 0; else the
     // default level Medium. Whatever is found is cached. Never raises.

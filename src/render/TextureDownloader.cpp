@@ -1,10 +1,12 @@
 #include "render/TextureDownloader.h"
 
 #include <filesystem>
-#include <fstream>
+#include <memory>
+#include <system_error>
 
 #include "framework/LMDebuger.h"
 #include "platform/host/Host.h"
+#include "platform/host/WebRequest.h"
 #include "platform/lua/Value.h"
 
 namespace FrameWork {
@@ -15,6 +17,15 @@ std::string LastPathComponent(const std::string& url) {
     std::string path = url.substr(0, url.find_first_of("?#"));
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Why a finished request does not count as a whole picture; empty when it does.
+std::string Failure(const host::WebRequest& request) {
+    using Result = host::WebRequest::Result;
+    if (request.GetResult() != Result::Success)
+        return request.Error().empty() ? std::string("the request failed") : request.Error();
+    if (request.ResponseCode() != 200) return "the server answered " + std::to_string(request.ResponseCode());
+    return {};
 }
 
 }  // namespace
@@ -28,23 +39,34 @@ TextureDownloader::TextureDownloader(std::string url, std::string savePath, luab
 
 host::Routine TextureDownloader::DownloadAndSaveToLocal() {
     host::Host::Current().Records().Add("texture", "DownloadAndSaveToLocal", m_url);
-    co_await host::WaitNextFrame{};  // the request is in flight
-    std::optional<std::string> body = Responder ? Responder(m_url) : std::nullopt;
+    const std::string part = m_savePath + kPartSuffix;
     std::string failure;
-    if (!body) {
-        failure = "the request failed";
-    } else {
-        std::ofstream out(m_savePath, std::ios::binary | std::ios::trunc);
-        if (out) out.write(body->data(), static_cast<std::streamsize>(body->size()));
-        if (!out) {
-            failure = "the file cannot be written";
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(m_savePath, ec);  // a half-written picture must not look like one
-        }
+    std::shared_ptr<host::WebRequest> request;
+    try {
+        request = host::WebRequest::Get(m_url);
+    } catch (const std::exception& e) {
+        failure = e.what();
     }
-    if (!failure.empty())
+    if (request) {
+        request->SetDownloadFile(part);
+        request->SendWebRequest();
+        while (!request->IsDone()) co_await host::WaitNextFrame{};
+        failure = Failure(*request);
+    } else {
+        co_await host::WaitNextFrame{};  // the callback never comes inside the call that asked
+    }
+    std::error_code ec;
+    if (failure.empty()) {
+        std::filesystem::rename(part, m_savePath, ec);
+        if (ec) failure = "the file cannot be moved into place: " + ec.message();
+    }
+    if (!failure.empty()) {
+        std::filesystem::remove(part, ec);
+        // Whatever was at the save path before is gone too: the file's
+        // presence is how a script tells the outcome.
+        std::filesystem::remove(m_savePath, ec);
         LMDebuger::LogWarning("Failed to download '" + m_url + "' to '" + m_savePath + "': " + failure + ".");
+    }
     Report();
 }
 

@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "platform/host/Routine.h"
@@ -8,21 +6,23 @@
 
 namespace FrameWork {
 
-// A picture download for the scripts: one GET of the URL written into the
-// save path, then the Lua callback with the save path, whatever happened.
-// The host's web requests are not built yet: the request is recorded on the
-// host as ("texture", "DownloadAndSaveToLocal", url) and answered by
-// `Responder` (tests set it); without one every request fails.
+// A picture download for the scripts: one GET of the URL over the host's web
+// request (certificate checks on), streamed to a temporary file beside the
+// save path and renamed over it once whole, then the Lua callback with the
+// save path, whatever happened. A script tells failure from success by the
+// file: a failed download leaves none at the save path. Each download is
+// recorded on the host as ("texture", "DownloadAndSaveToLocal", url).
 class TextureDownloader {
 public:
-    // The body for `url`, or nothing for a failed request.
-    using ResponderFn = std::function<std::optional<std::string>(const std::string& url)>;
-    static inline ResponderFn Responder;
+    // The temporary file's name is the save path with this appended.
+    static constexpr const char* kPartSuffix = ".part";
 
     TextureDownloader(std::string url, std::string savePath, luab::Ref func, luab::Ref target);
 
-    // One request; on failure it is logged and any partial file removed. The
-    // callback is func(target, savePath), or func(savePath) without a target.
+    // One request; a transfer error, an answer other than 200 or a cut-off
+    // body is logged and leaves no file at the save path. The callback, on
+    // the main thread in every case, is func(target, savePath), or
+    // func(savePath) without a target.
     host::Routine DownloadAndSaveToLocal();
 
     const std::string& Url() const { return m_url; }

@@ -9,9 +9,7 @@
 #include "platform/lua/State.h"
 #include "platform/tween/MaterialColor.h"
 #include "platform/tween/TweenRunner.h"
-#include "render/DeviceManager.h"
 #include "script/LuaManager.h"
-#include "sound/SoundManager.h"
 
 namespace FrameWork {
 
@@ -43,12 +41,16 @@ luab::Ref LuaManagerHelper::GetType(const std::string& classname) {
     return state->GetTable(classname, false);
 }
 
-std::function<void()> LuaManagerHelper::Action(std::function<void()> func) { return func; }
+std::function<void()> LuaManagerHelper::Action(std::function<void()> func) {
+    return func;
+}
 
-ResManager* LuaManagerHelper::GetResManager() { return ResManager::Instance(); }
-SoundManager* LuaManagerHelper::GetSoundManager() { return SoundManager::Instance(); }
-LocalDataManager* LuaManagerHelper::GetLocalDataManager() { return LocalDataManager::Instance(); }
-DeviceManager* LuaManagerHelper::GetDeviceManager() { return DeviceManager::Instance(); }
+ResManager* LuaManagerHelper::GetResManager() {
+    return ResManager::Instance();
+}
+LocalDataManager* LuaManagerHelper::GetLocalDataManager() {
+    return LocalDataManager::Instance();
+}
 
 std::shared_ptr<tween::Sequence> LuaManagerHelper::AddTimer(float delayTime, std::function<void()> callback,
                                                             bool isLoop) {
@@ -62,18 +64,21 @@ void LuaManagerHelper::KillTween(const std::shared_ptr<tween::Tween>& seq, bool 
     if (seq) seq->Kill(isComplete);
 }
 
-std::shared_ptr<tween::Tween> LuaManagerHelper::MatDoColor(const luab::AnyObject& go, const luab::Color& toColor,
-                                                           float duration, std::function<void()> onFinish) {
+std::shared_ptr<tween::Tween> LuaManagerHelper::MatDoColor(const luab::AnyObject& go,
+                                                           const luab::Color& toColor, float duration,
+                                                           std::function<void()> onFinish) {
     auto object = RequireObject(go, "MatDoColor");
     auto material = object->GetComponent<tween::MaterialColor>();
     if (!material) throw std::invalid_argument("MatDoColor needs an object with a renderer material");
-    auto made = tween::TweenRunner::DoColor(material, glm::vec4(toColor.r, toColor.g, toColor.b, toColor.a), duration);
+    auto made = tween::TweenRunner::DoColor(material, glm::vec4(toColor.r, toColor.g, toColor.b, toColor.a),
+                                            duration);
     made->OnComplete(std::move(onFinish));
     return made;
 }
 
-std::shared_ptr<tween::Tween> LuaManagerHelper::DoLocalPosition(const luab::AnyObject& go, const glm::vec3& toPos,
-                                                                float duration, std::function<void()> onFinish) {
+std::shared_ptr<tween::Tween> LuaManagerHelper::DoLocalPosition(const luab::AnyObject& go,
+                                                                const glm::vec3& toPos, float duration,
+                                                                std::function<void()> onFinish) {
     auto object = RequireObject(go, "DoLocalPosition");
     auto made = tween::TweenRunner::DoLocalMove(object, toPos, duration, false);
     made->OnComplete(std::move(onFinish));

@@ -15,15 +15,14 @@
 namespace FrameWork {
 
 class ResManager;
-class SoundManager;
 class LocalDataManager;
-class DeviceManager;
 
 // Small operations the scripts call: manager instances, script timers and
-// two tweens on the tweening engine's clock, a type lookup. The network, scene
-// and UI camera managers sit above this folder (their folders use the Lua
-// host); the application's binder adds their getters (GetNetManage,
-// GetSceneManager, GetUICameraManager) to the same script class.
+// two tweens on the tweening engine's clock, a type lookup. The network, scene,
+// UI camera, sound and device managers sit above this folder or beside it;
+// the application's binder adds their getters (GetNetManage, GetSceneManager,
+// GetUICameraManager, GetSoundManager, GetDeviceManager) to the same script
+// class.
 class LuaManagerHelper {
 public:
     // The class table of the registered native type with that full name
@@ -32,13 +31,12 @@ public:
     static std::function<void()> Action(std::function<void()> func);
 
     static ResManager* GetResManager();
-    static SoundManager* GetSoundManager();
     static LocalDataManager* GetLocalDataManager();
-    static DeviceManager* GetDeviceManager();
 
     // An interval of `delayTime` seconds followed by `callback`; with
     // `isLoop` repeated without end, restarting each time.
-    static std::shared_ptr<tween::Sequence> AddTimer(float delayTime, std::function<void()> callback, bool isLoop);
+    static std::shared_ptr<tween::Sequence> AddTimer(float delayTime, std::function<void()> callback,
+                                                     bool isLoop);
     // Kills `seq` when present; with `isComplete` it is completed first.
     static void KillTween(const std::shared_ptr<tween::Tween>& seq, bool isComplete);
     // Tweens the colour of the material of `go`'s renderer.

@@ -11,10 +11,8 @@
 #include "platform/lua/Stack.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
-#include "render/DeviceManager.h"
 #include "script/LuaManagerHelper.h"
 #include "script/ResLoader.h"
-#include "sound/SoundManager.h"
 
 namespace FrameWork {
 
@@ -40,9 +38,7 @@ void RegisterHelper(luab::State& state) {
         .StaticMethod("GetType", &H::GetType)
         .StaticMethod("Action", &H::Action)
         .StaticMethod("GetResManager", &H::GetResManager)
-        .StaticMethod("GetSoundManager", &H::GetSoundManager)
         .StaticMethod("GetLocalDataManager", &H::GetLocalDataManager)
-        .StaticMethod("GetDeviceManager", &H::GetDeviceManager)
         .StaticMethod("AddTimer", &H::AddTimer)
         .StaticMethod("KillTween", &H::KillTween)
         .StaticMethod("MatDoColor", &H::MatDoColor)

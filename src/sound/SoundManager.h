@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "framework/ManagerInstance.h"
-#include "framework/StandInManager.h"
+#include "framework/JournaledManager.h"
 #include "sound/ISoundPlayer.h"
 #include "sound/ISoundResManager.h"
 
@@ -11,9 +11,9 @@ namespace FrameWork {
 // The sound manager: sounds by id through a player and a bank manager. So
 // far it keeps and starts the two and passes the bank calls on; sounds by id
 // come with the sound work.
-class SoundManager : public StandInManager, public ManagerInstance<SoundManager> {
+class SoundManager : public JournaledManager, public ManagerInstance<SoundManager> {
 public:
-    SoundManager() : StandInManager("SoundManager") {}
+    SoundManager() : JournaledManager("SoundManager") {}
 
     // Keeps the player and starts it, then keeps the bank manager and
     // starts it.

@@ -10,6 +10,7 @@
 #include "content/ContentNames.h"
 #include "content/PendingVersionData.h"
 #include "content/ResManager.h"
+#include "framework/ExceptionText.h"
 #include "framework/FileHelper.h"
 #include "framework/LMDebuger.h"
 #include "framework/PathTool.h"
@@ -26,7 +27,7 @@ namespace {
 using Helper = AssetBundleVersionControlHelper;
 
 std::string CurrentMessage() {
-    return ContentNames::ExceptionMessage(std::current_exception());
+    return ExceptionText(std::current_exception());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "content/AssetBundleVersionControl.h"
-#include "content/ContentNames.h"
+#include "framework/ExceptionText.h"
 #include "framework/FileHelper.h"
 #include "framework/PathTool.h"
 #include "framework/LMDebuger.h"
@@ -51,7 +51,7 @@ bool AssetBundleVersionControlHelper::CheckPackageAssetIsFullCompleted(const std
             if (!VersionFiles::Record(entry).IsExist()) return false;
         return true;
     } catch (...) {
-        Util::LogFirebaseException(ContentNames::CurrentExceptionText());
+        Util::LogFirebaseException(CurrentExceptionTypeAndText());
         return true;
     }
 }

@@ -6,6 +6,7 @@
 #include "content/CatalogueLock.h"
 #include "content/ContentNames.h"
 #include "content/ResManager.h"
+#include "framework/ExceptionText.h"
 #include "framework/FileHelper.h"
 #include "framework/LMDebuger.h"
 #include "framework/PathTool.h"
@@ -64,7 +65,7 @@ bool AssetBundleVersionControlHelper::SyncRemoteVersionData(const std::string& p
         ContentNames::CheckRelativeName(installedName, "the version data name");
     } catch (...) {
         Util::LogFirebaseException(fmt::format("Failed to sync the version data of '{}': {}", packageName,
-                                               ContentNames::CurrentExceptionText()));
+                                               CurrentExceptionTypeAndText()));
         return false;
     }
     if (item->Builtin) {

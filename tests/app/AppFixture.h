@@ -21,6 +21,7 @@
 #include "platform/android/FakeActivity.h"
 #include "platform/android/JavaBridge.h"
 #include "platform/host/Host.h"
+#include "support/FrameworkFixture.h"
 #include "support/HostDriver.h"
 #include "ui/UIHelper.h"
 
@@ -43,7 +44,7 @@ protected:
         // previous test's build did.
         FrameWork::FileHelper::buildType = FrameWork::ApkBuildType::Normal;
         FrameWork::UIHelper::GlobalUIGo.reset();
-        FrameWork::PathTool::_persistentDataPath.clear();
+        testsupport::ResetPaths();
         // A launch with a built-in logger configuration leaves its tag mask
         // and level behind; without one the logger keeps what it has, so a
         // later test would not see the lines it waits for.

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "app/UtilApp.h"
 #include "framework/LogCapture.h"
-#include "framework/Util.h"
 #include "services/SDKManager.h"
 
 namespace apptest {
@@ -88,7 +88,7 @@ TEST_F(GameStartTest, SoundListenerFromTheLauncherTemplateIsMadeOnce) {
     EXPECT_TRUE(listener->IsPersistent());
     EXPECT_TRUE(Lumara::LoginSence::InitWwised);
     // Reopening the login module later makes none of them again.
-    FrameWork::Util::ResetGame();
+    FrameWork::UtilApp::ResetGame();
     Frames(10);
     EXPECT_EQ(Host().Records().Count("sdk", "SDKManager.Init"), 1u);
     EXPECT_EQ(Host().Records().Count("sound", "WwisePlayer.Init"), 1u);
@@ -103,7 +103,7 @@ TEST_F(GameStartTest, SoftRestartRunsItsStepsOverTheFrames) {
         if (r.what.find(".Init") != std::string::npos) initRecords.push_back(r.what);
     const size_t from = Timeline().size();
 
-    FrameWork::Util::ResetGame();
+    FrameWork::UtilApp::ResetGame();
     Frames(12);
     const auto timeline = TimelineAfter(from);
     const auto events = Events(timeline);
@@ -167,7 +167,7 @@ TEST_F(GameStartTest, ACloseAllThatRaisesInTheOldVMDoesNotStopTheRestart) {
     content.Script("game/notloadedyet.lua.bytes", "return {}");
     testsupport::LogCapture logs;
     StartAndLogIn(content);
-    FrameWork::Util::ResetGame();
+    FrameWork::UtilApp::ResetGame();
     Frames(12);
     EXPECT_TRUE(logs.Contains("Failed to close the windows before the VM restart"));
     EXPECT_TRUE(Has(Timeline(), "lua LoginSence.Init 200"));
@@ -178,10 +178,31 @@ TEST_F(GameStartTest, ACloseAllThatRaisesInTheOldVMDoesNotStopTheRestart) {
 
 TEST_F(GameStartTest, ResetGameBeforeTheLoginSceneIsRegisteredDoesNothing) {
     StartGame();
-    FrameWork::Util::ResetGame();  // no scene manager yet
+    FrameWork::UtilApp::ResetGame();  // no scene manager yet
     ASSERT_TRUE(Pump([this] { return App()->GameAppInit(); }, 200));
     Frames(6);
     EXPECT_FALSE(Has(Timeline(), "lua LoginSence.Init 200"));
+}
+
+// The low-memory notice of a started game runs the whole clean-up: the Lua
+// collection (the VM's garbage goes), the unloading of unused assets, and
+// the texture limit.
+TEST_F(GameStartTest, LowMemoryCollectsTheScriptsGarbage) {
+    StartAndLogIn();
+    auto* lua = FrameWork::LuaManager::Instance();
+    ASSERT_NE(lua, nullptr);
+    luab::State& state = *lua->GetState();
+    // The collector held, so the garbage stays until something collects it.
+    state.DoString("collectgarbage('stop') do local t = {} for i = 1, 200000 do t[i] = {i} end end");
+    const int before = state.MemoryKB();
+    const size_t unloads = Host().Records().Count("assets.unloadUnused");
+
+    Host().LowMemory();
+    const int after = state.MemoryKB();
+    state.DoString("collectgarbage('restart')");
+    EXPECT_LT(after, before - 4096) << "before " << before << " KB, after " << after << " KB";
+    EXPECT_EQ(Host().Records().Count("assets.unloadUnused"), unloads + 1);
+    EXPECT_EQ(Host().App().masterTextureLimit, 1);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "app/RefrenceObjects.h"
 #include "platform/android/JavaObject.h"
 #include "platform/host/Preferences.h"
-#include "services/ActivityBridge.h"
+#include "framework/ActivityBridge.h"
 #include "services/Permission.h"
 #include "support/BundleBuilder.h"
 #include "ui/UIEventListener.h"

@@ -4,8 +4,8 @@
 
 #include "GameFixture.h"
 #include "app/LuaScene.h"
+#include "app/UtilApp.h"
 #include "framework/LogCapture.h"
-#include "framework/Util.h"
 #include "render/AmbientLight.h"
 #include "ui/UIHelper.h"
 
@@ -197,7 +197,7 @@ TEST_F(SceneObjectTest, ASwitchWhileTheScriptHoldsAWaiterEndsWhenTheVMCloses) {
     Scenes().LoadSceneAsy("Diy");
     Frames(5);
     ASSERT_TRUE(Scenes().IsLoading());
-    FrameWork::Util::ResetGame();  // the waiter's VM goes; nothing could complete it
+    FrameWork::UtilApp::ResetGame();  // the waiter's VM goes; nothing could complete it
     EXPECT_TRUE(Pump([this] { return !Scenes().IsLoading(); }, 30));
 }
 

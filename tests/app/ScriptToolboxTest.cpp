@@ -2,14 +2,18 @@
 // indicator, called from real Lua in the logged-in system.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "GameFixture.h"
+#include "app/UtilApp.h"
 #include "platform/android/JavaObject.h"
 #include "framework/Util.h"
 #include "render/TextureDownloader.h"
-#include "services/ActivityBridge.h"
+#include "framework/ActivityBridge.h"
+#include "support/LoopbackHttpServer.h"
 #include "ui/UIHelper.h"
 
 namespace apptest {
@@ -17,6 +21,7 @@ namespace {
 
 using FrameWork::UIHelper;
 using FrameWork::Util;
+using FrameWork::UtilApp;
 
 class ScriptToolboxTest : public GameFixture {
 protected:
@@ -35,27 +40,26 @@ protected:
         Run("require 'Game/Tools'");
     }
     void TearDown() override {
-        FrameWork::TextureDownloader::Responder = nullptr;
         GameFixture::TearDown();
         UIHelper::ResetCircleView();
     }
 };
 
 TEST_F(ScriptToolboxTest, CallsIntoLuaAnswerWhatTheFunctionReturns) {
-    auto results = Util::CallMethod("Tools", "Pair", {luab::Value(1), luab::Value("x")});
+    auto results = UtilApp::CallMethod("Tools", "Pair", {luab::Value(1), luab::Value("x")});
     ASSERT_TRUE(results);
     ASSERT_EQ(results->size(), 2u);
     EXPECT_EQ(results->at(1).AsString(), "x");
-    EXPECT_FALSE(Util::CallMethod("Tools", "Missing"));
-    EXPECT_TRUE(Util::CallLuaMethod("Tools", "Missing").IsNil());
-    EXPECT_TRUE(Util::CallLuaMethod("Tools", "Nothing").IsNil());
-    EXPECT_EQ(Util::CallLuaMethod("Tools", "Pair", {luab::Value(7)}).AsInteger(), 7);
+    EXPECT_FALSE(UtilApp::CallMethod("Tools", "Missing"));
+    EXPECT_TRUE(UtilApp::CallLuaMethod("Tools", "Missing").IsNil());
+    EXPECT_TRUE(UtilApp::CallLuaMethod("Tools", "Nothing").IsNil());
+    EXPECT_EQ(UtilApp::CallLuaMethod("Tools", "Pair", {luab::Value(7)}).AsInteger(), 7);
     // From the scripts the arguments come one by one.
     EXPECT_EQ(Eval("FrameWork.Util.CallLuaMethod('Tools', 'Count', 1, 2, 3)").AsInteger(), 3);
     EXPECT_EQ(Eval("FrameWork.Util.CallLuaMethod('Tools', 'Count')").AsInteger(), 0);
     EXPECT_EQ(Eval("FrameWork.Util.CallMethod('Tools', 'Pair', 'a', 'b')[2]").AsString(), "b");  // as a list
     EXPECT_TRUE(Eval("FrameWork.Util.CallMethod('Tools', 'Missing')").IsNil());
-    EXPECT_EQ(Util::GetUiRoot(), nullptr);  // the sample's uiManager has no UI root
+    EXPECT_EQ(UtilApp::GetUiRoot(), nullptr);  // the sample's uiManager has no UI root
 }
 
 TEST_F(ScriptToolboxTest, ConversionsFromTheScripts) {
@@ -129,19 +133,24 @@ TEST_F(ScriptToolboxTest, FetchObbReportsTheCodeToTheScriptOnce) {
 
 TEST_F(ScriptToolboxTest, DownloadTextureReportsTheSavePathWhateverHappens) {
     const std::string folder = Host().Settings().device.persistentDataPath;
-    FrameWork::TextureDownloader::Responder = [](const std::string& url) -> std::optional<std::string> {
-        if (url.find("missing") != std::string::npos) return std::nullopt;
-        return std::string("PNGDATA");
-    };
+    testsupport::LoopbackHttpServer server;
+    server.Serve("/pics/a.png", "PNGDATA");
+    server.Serve("/pics/missing.png", "", {.status = 404});
     Run("saved = {} function onSaved(self, path) saved[#saved + 1] = self.tag .. ' ' .. path end");
-    Run("FrameWork.Util.DownloadTexture('https://cdn.example/pics/a.png?v=2', '" + folder +
+    Run("FrameWork.Util.DownloadTexture('" + server.Url("/pics/a.png?v=2") + "', '" + folder +
         "/a.png', onSaved, { tag = 'first' })");
-    Run("FrameWork.Util.DownloadTexture('https://cdn.example/pics/missing.png', '" + folder +
+    Run("FrameWork.Util.DownloadTexture('" + server.Url("/pics/missing.png") + "', '" + folder +
         "/b.png', onSaved, { tag = 'second' })");
     EXPECT_EQ(Eval("#saved").AsInteger(), 0);  // the request runs over frames
-    Frames(2);
-    EXPECT_EQ(Eval("saved[1]").AsString(), "first " + folder + "/a.png");
-    EXPECT_EQ(Eval("saved[2]").AsString(), "second " + folder + "/b.png");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Eval("#saved").AsInteger() < 2 && std::chrono::steady_clock::now() < deadline) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(Eval("#saved").AsInteger(), 2);
+    const std::string first = Eval("saved[1]").AsString(), second = Eval("saved[2]").AsString();
+    EXPECT_TRUE(first == "first " + folder + "/a.png" || second == "first " + folder + "/a.png");
+    EXPECT_TRUE(first == "second " + folder + "/b.png" || second == "second " + folder + "/b.png");
     std::ifstream in(folder + "/a.png");
     std::string body;
     in >> body;
@@ -174,7 +183,7 @@ TEST_F(ScriptToolboxTest, SceneListenersFromLuaAreCalledWithTheirTableAndGoWithT
     // A VM restart empties the script listener lists; the native ones stay.
     int natives = 0;
     Scenes().AddSceneProgressListener([&natives](float) { ++natives; });
-    FrameWork::Util::ResetGame();
+    FrameWork::UtilApp::ResetGame();
     Frames(8);
     Scenes().SetResProgress(0.5f);
     EXPECT_EQ(natives, 1);
@@ -209,7 +218,7 @@ TEST_F(ScriptToolboxTest, LoadingIndicatorCountsTagsAndAsksTheScriptsWindow) {
 
     // A window kept from a VM that has gone is forgotten with its counts.
     UIHelper::ShowHideCircleView(true, "c", false, nullptr, 15);
-    FrameWork::Util::ResetGame();
+    FrameWork::UtilApp::ResetGame();
     Frames(8);
     UIHelper::ShowHideCircleView(true, "d", false, nullptr, 15);
     EXPECT_EQ(UIHelper::CircleViewCount("c"), 0);

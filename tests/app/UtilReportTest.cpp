@@ -20,12 +20,12 @@ TEST(UtilReport, NonFatalReportIsDroppedUntilTheAnalyticsKitIsUp) {
     ASSERT_TRUE(sdk);
     EXPECT_EQ(sdk->Object()->Name(), "Advertisement");
     EXPECT_EQ(sdk->Object()->transform().Parent(), KivoSDK::shareInstance()->Object());
-    sdk->fireBaseInitOk = true;
+    sdk->FireBaseInited(true);
     FrameWork::Util::LogFirebaseException("after the kit");
     ASSERT_EQ(records.Count("crashreporter", "LogException"), 1u);
     EXPECT_EQ(records.OfKind("crashreporter")[0].detail, "after the kit");
 
-    sdk->fireBaseInitOk = false;
+    sdk->FireBaseInited(false);
     FrameWork::Util::LogFirebaseException("kit down again");
     EXPECT_EQ(records.Count("crashreporter"), 1u);
 }
@@ -44,13 +44,13 @@ TEST(UtilReport, AReportFromAWorkerIsSentFromTheMainThread) {
     EXPECT_EQ(records.Count("crashreporter"), 0u);
 
     auto sdk = KivoAdvertisementSDK::shareInstance();
-    sdk->fireBaseInitOk = true;
+    sdk->FireBaseInited(true);
     std::thread([] { FrameWork::Util::LogFirebaseException("from a worker"); }).join();
     EXPECT_EQ(records.Count("crashreporter"), 0u) << "sent from the worker itself";
     FrameWork::EventMsgCenter::Instance().Update();
     ASSERT_EQ(records.Count("crashreporter", "LogException"), 1u);
     EXPECT_EQ(records.OfKind("crashreporter")[0].detail, "from a worker");
-    sdk->fireBaseInitOk = false;
+    sdk->FireBaseInited(false);
 }
 
 TEST(UtilReport, ReportUMengErrorOnlyRecordsTheCall) {

@@ -20,8 +20,9 @@
 #include "platform/android/JavaBridge.h"
 #include "platform/host/Component.h"
 #include "platform/host/Host.h"
-#include "publisher/KivoAdvertisementSDK.h"
+#include "framework/CrashReporter.h"
 #include "support/BundleBuilder.h"
+#include "support/FrameworkFixture.h"
 #include "support/HostDriver.h"
 
 namespace contenttest {
@@ -30,44 +31,32 @@ namespace fs = std::filesystem;
 
 // A device with its own folders, the packaged folder served by a fake
 // activity, a configuration whose version data is named, routing on, and
-// the non-fatal reports recorded (the analytics kit counts as up).
-class ContentFixture : public ::testing::Test {
+// the non-fatal reports recorded (the crash reporter counts as ready).
+class ContentFixture : public testsupport::FrameworkFixture {
 protected:
+    ContentFixture() : FrameworkFixture("content") {}
+    void Configure(FrameWork::FrameWorkConfig& c) override {
+        c.VersionDataFileName = "assetconfig/versiondata.bytes";
+        c.DebugMode = false;
+        c.HotUpdate = true;
+    }
     void SetUp() override {
-        ResetPaths();
-        driver = std::make_unique<testsupport::HostDriver>("content");
-        config = std::make_shared<FrameWork::FrameWorkConfig>();
-        config->VersionDataFileName = "assetconfig/versiondata.bytes";
-        config->DebugMode = false;
-        config->HotUpdate = true;
-        FrameWork::GameConfig::InitGameConfig(config);
-        FrameWork::PathTool::InitPathTool(*config);
+        FrameworkFixture::SetUp();
         fs::create_directories(PackagedRoot());
         fs::create_directories(DownloadRoot());
         android::FakeActivity::Install(Device().streamingAssetsPath, "");
-        KivoAdvertisementSDK::shareInstance()->fireBaseInitOk = true;
+        FrameWork::CrashReporter::SetReady(true);
         auto& routing = FrameWork::AssetBundleRouting::Instance();
         routing.OverrideInstall = false;
         routing.FirstInstall = false;
         FrameWork::ContentFile::BeforeRename = nullptr;
     }
     void TearDown() override {
+        FrameWork::CrashReporter::SetReady(false);
         FrameWork::ContentFile::BeforeRename = nullptr;
-        android::JavaBridge::Clear();
-        driver.reset();
-        FrameWork::GameConfig::InitGameConfig(nullptr);
-        ResetPaths();
-    }
-    static void ResetPaths() {
-        using P = FrameWork::PathTool;
-        for (auto* s : {&P::StreamAssetBuildPath, &P::AssetBundleBuildPath, &P::PlatformDownLoadPath,
-                        &P::m_AssetDataPath, &P::m_AssetFrameWorkPath, &P::m_AssetAppPath,
-                        &P::m_EditorAssetDataPath, &P::m_kivoStoragePath, &P::_persistentDataPath})
-            s->clear();
+        FrameworkFixture::TearDown();
     }
 
-    host::Host& Host() { return driver->Host(); }
-    const host::DeviceInfo& Device() { return Host().Settings().device; }
     std::string PackagedRoot() const { return FrameWork::PathTool::AssetBundleBuildPath; }
     std::string DownloadRoot() const { return FrameWork::PathTool::DownLoadPath(); }
     std::string Folder() const { return driver->DeviceFolder(); }
@@ -80,19 +69,23 @@ protected:
     }
     size_t ReportCount() { return Host().Records().Count("crashreporter", "LogException"); }
 
-    static void Write(const std::string& path, const std::string& bytes) { testsupport::WriteFile(path, bytes); }
+    static void Write(const std::string& path, const std::string& bytes) {
+        testsupport::WriteFile(path, bytes);
+    }
     static std::string Read(const std::string& path) { return testsupport::ReadFile(path); }
 
     // A content folder with `files` (relative path -> bytes) and a manifest.
-    std::string MakeSource(const std::string& tag, const std::vector<std::pair<std::string, std::string>>& files) {
+    std::string MakeSource(const std::string& tag,
+                           const std::vector<std::pair<std::string, std::string>>& files) {
         std::string source = Folder() + "/source-" + tag;
         for (const auto& [path, bytes] : files) Write(source + "/" + path, bytes);
         fs::create_directories(source);
         return source;
     }
-    FrameWork::Tools::PackResult Pack(const std::string& source, const std::string& out, const nlohmann::json& manifest) {
-        return FrameWork::Tools::ContentPacker::Pack(source, out, FrameWork::Tools::PackManifest::FromJson(manifest),
-                                                     *config);
+    FrameWork::Tools::PackResult Pack(const std::string& source, const std::string& out,
+                                      const nlohmann::json& manifest) {
+        return FrameWork::Tools::ContentPacker::Pack(
+            source, out, FrameWork::Tools::PackManifest::FromJson(manifest), *config);
     }
 
     // Runs a routine on a component until it ends (or `maxFrames` ran);
@@ -109,9 +102,6 @@ protected:
         driver->PumpUntil([&] { return run->done; }, maxFrames);
         return *run;
     }
-
-    std::unique_ptr<testsupport::HostDriver> driver;
-    std::shared_ptr<FrameWork::FrameWorkConfig> config;
 
 private:
     static host::Routine Wrap(std::function<host::Routine()> make, std::shared_ptr<RoutineRun> run) {

@@ -5,7 +5,7 @@
 
 #include "content/TableCsvReader.h"
 #include "platform/host/Host.h"
-#include "publisher/KivoAdvertisementSDK.h"
+#include "framework/CrashReporter.h"
 #include "support/HostDriver.h"
 #include "TableFixture.h"
 
@@ -172,9 +172,10 @@ protected:
     void SetUp() override {
         TableCsvTest::SetUp();
         driver = std::make_unique<testsupport::HostDriver>("tables-csv");
-        KivoAdvertisementSDK::shareInstance()->fireBaseInitOk = true;
+        FrameWork::CrashReporter::SetReady(true);
     }
     void TearDown() override {
+        FrameWork::CrashReporter::SetReady(false);
         driver.reset();
         TableCsvTest::TearDown();
     }

@@ -7,7 +7,7 @@
 #include <openssl/evp.h>
 
 #include "LogCapture.h"
-#include "PathFixture.h"
+#include "support/FrameworkFixture.h"
 #include "framework/FileHelper.h"
 #include "support/BundleBuilder.h"
 
@@ -27,7 +27,7 @@ std::string OneShotMd5(const std::string& bytes) {
     return hex;
 }
 
-class Files : public testsupport::PathFixture {
+class Files : public testsupport::NamedLayoutFixture {
 protected:
     std::string Dir(const std::string& name) {
         std::string d = Device().persistentDataPath + "/" + name;

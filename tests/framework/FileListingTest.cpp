@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PathFixture.h"
+#include "support/FrameworkFixture.h"
 #include "framework/FileHelper.h"
 #include "support/BundleBuilder.h"
 
@@ -13,10 +13,10 @@ using testsupport::WriteFile;
 
 namespace {
 
-class Listings : public testsupport::PathFixture {
+class Listings : public testsupport::NamedLayoutFixture {
 protected:
     void SetUp() override {
-        PathFixture::SetUp();
+        NamedLayoutFixture::SetUp();
         root = Device().persistentDataPath + "/list";
         for (const char* f :
              {"a.bndl", "a.bndl.meta", "b.txt", "c.bndl", "notes.meta.txt", "x.tar.gz", "sub/a.bndl",

@@ -56,4 +56,17 @@ TEST_F(MemoryCollectionTest, ANoticeAfterTheManagerIsGoneReachesNothing) {
     EXPECT_EQ(Unloads(), 0u);
 }
 
+// The application installs the full clean-up; the notice then runs it in
+// place of the asset-only unloading.
+TEST_F(MemoryCollectionTest, AnInstalledClearMemoryRunsInPlaceOfTheAssetUnloading) {
+    int clears = 0;
+    manager->SetClearMemory([&] { ++clears; });
+    StartInit();
+    driver.PumpFrames(1);
+    driver.Host().LowMemory();
+    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(Unloads(), 0u);
+    EXPECT_EQ(driver.Host().App().masterTextureLimit, 1);
+}
+
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PathFixture.h"
+#include "support/FrameworkFixture.h"
 #include "framework/PathTool.h"
 #include "framework/StringHelper.h"
 
@@ -10,7 +10,7 @@ using FrameWork::PathTool;
 
 namespace {
 
-class PathLayout : public testsupport::PathFixture {};
+class PathLayout : public testsupport::NamedLayoutFixture {};
 
 TEST_F(PathLayout, InitPathToolSetsEveryField) {
     const auto& d = Device();
@@ -163,7 +163,7 @@ TEST(BundleUrl, VersionPartOnlyWhenGiven) {
 }
 
 TEST(PathLayoutWithoutHost, PathsAreBuiltFromEmptyFields) {
-    testsupport::PathFixture::Reset();
+    testsupport::ResetPaths();
     EXPECT_EQ(PathTool::CombineDownLoadPath("a"), "a");
     EXPECT_EQ(PathTool::TempDownLoadPath(), "tempDownloadPath");
     EXPECT_EQ(PathTool::TempDownLoadPath("1"), "hotDownloadPath/1");

@@ -25,6 +25,7 @@
 #include "script/BundleDirInfo.h"
 #include "script/LuaManager.h"
 #include "support/BundleBuilder.h"
+#include "support/FrameworkFixture.h"
 #include "support/HostDriver.h"
 
 namespace scripttest {
@@ -75,22 +76,21 @@ private:
 //   lua/lua64/game_ui.bndl     game/ui/login/*
 //   lua/lua64/config/item.bndl config/item/*      (inside the config prefix)
 //   lua/lua64/extra.bndl       config/other/*     (outside it)
-class LuaHostFixture : public ::testing::Test {
+class LuaHostFixture : public testsupport::FrameworkFixture {
 protected:
     using Files = std::map<std::string, std::string>;
 
     static constexpr const char* kData = "Assets/Lumara/Data/lua/";
 
+    LuaHostFixture() : FrameworkFixture("script") {}
+    void Configure(FrameWork::FrameWorkConfig& c) override {
+        c.VersionDataFileName = "assetconfig/versiondata.bytes";
+        c.DebugMode = false;
+        c.HotUpdate = true;
+        c.DebugLua = false;
+    }
     void SetUp() override {
-        ResetPaths();
-        driver = std::make_unique<testsupport::HostDriver>("script");
-        config = std::make_shared<FrameWork::FrameWorkConfig>();
-        config->VersionDataFileName = "assetconfig/versiondata.bytes";
-        config->DebugMode = false;
-        config->HotUpdate = true;
-        config->DebugLua = false;
-        FrameWork::GameConfig::InitGameConfig(config);
-        FrameWork::PathTool::InitPathTool(*config);
+        FrameworkFixture::SetUp();
         fs::create_directories(FrameWork::PathTool::AssetBundleBuildPath);
         fs::create_directories(FrameWork::PathTool::DownLoadPath());
         // Packaged files are read through the activity, as on the device.
@@ -115,19 +115,8 @@ protected:
         lua.reset();
         res.reset();
         app.reset();
-        android::JavaBridge::Clear();
-        driver.reset();
-        FrameWork::GameConfig::InitGameConfig(nullptr);
+        FrameworkFixture::TearDown();
         luab::Settings::SetSocketSupport(false);
-        ResetPaths();
-    }
-
-    static void ResetPaths() {
-        using P = FrameWork::PathTool;
-        for (auto* s : {&P::StreamAssetBuildPath, &P::AssetBundleBuildPath, &P::PlatformDownLoadPath,
-                        &P::m_AssetDataPath, &P::m_AssetFrameWorkPath, &P::m_AssetAppPath, &P::m_EditorAssetDataPath,
-                        &P::m_kivoStoragePath, &P::_persistentDataPath})
-            s->clear();
     }
 
     // The catalogue the resource manager starts over.
@@ -146,7 +135,6 @@ protected:
         FrameWork::AssetBundleVersionControl::Instance().Reset();
     }
 
-    host::Host& Host() { return driver->Host(); }
     void Frames(int n) { driver->PumpFrames(n); }
 
     static std::string Width(bool is64) { return is64 ? "lua64" : "lua32"; }
@@ -219,18 +207,20 @@ protected:
 
     void WriteStandardSet(const std::string& gameApp = StandardGameApp()) {
         WriteMainBundle(StandardRoutes(), {{"main.lua.bytes", StandardMain()}});
-        WriteBundle("lua/lua64/game.bndl",
-                    {{CodeEntry("game/gameapp.lua.bytes"), gameApp},
-                     {CodeEntry("game/loginsence.lua.bytes"), "LoginSence = { inits = {} }\n"
-                                                              "function LoginSence.Init(info) "
-                                                              "LoginSence.inits[#LoginSence.inits + 1] = tostring(info) end\n"
-                                                              "return LoginSence"},
-                     {CodeEntry("game/later.lua.bytes"), "return 'later'"}});
-        WriteBundle("lua/lua64/dup.bndl", {{CodeEntry("game/gameapp.lua.bytes"), "error('the duplicate route won')"}});
-        WriteBundle("lua/lua64/game_ui.bndl",
-                    {{CodeEntry("game/ui/login/loginview.lua.bytes"), "LoginView = { loaded = true }\nreturn LoginView"}});
-        WriteBundle("lua/lua64/config/item.bndl",
-                    {{std::string(kData) + "lua64/config/item/itemdata.lua.bytes", "return { kind = 'item' }"}});
+        WriteBundle("lua/lua64/game.bndl", {{CodeEntry("game/gameapp.lua.bytes"), gameApp},
+                                            {CodeEntry("game/loginsence.lua.bytes"),
+                                             "LoginSence = { inits = {} }\n"
+                                             "function LoginSence.Init(info) "
+                                             "LoginSence.inits[#LoginSence.inits + 1] = tostring(info) end\n"
+                                             "return LoginSence"},
+                                            {CodeEntry("game/later.lua.bytes"), "return 'later'"}});
+        WriteBundle("lua/lua64/dup.bndl",
+                    {{CodeEntry("game/gameapp.lua.bytes"), "error('the duplicate route won')"}});
+        WriteBundle("lua/lua64/game_ui.bndl", {{CodeEntry("game/ui/login/loginview.lua.bytes"),
+                                                "LoginView = { loaded = true }\nreturn LoginView"}});
+        WriteBundle(
+            "lua/lua64/config/item.bndl",
+            {{std::string(kData) + "lua64/config/item/itemdata.lua.bytes", "return { kind = 'item' }"}});
         WriteBundle("lua/lua64/extra.bndl",
                     {{std::string(kData) + "lua64/extra/other/x.lua.bytes", "return { kind = 'other' }"}});
     }
@@ -254,8 +244,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<testsupport::HostDriver> driver;
-    std::shared_ptr<FrameWork::FrameWorkConfig> config;
     host::ObjectPtr app;
     std::shared_ptr<FrameWork::ResManager> res;
     std::shared_ptr<FrameWork::LuaManager> lua;

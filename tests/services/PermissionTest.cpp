@@ -6,7 +6,7 @@
 
 #include "platform/android/JavaBridge.h"
 #include "platform/android/JavaObject.h"
-#include "services/ActivityBridge.h"
+#include "framework/ActivityBridge.h"
 #include "services/Permission.h"
 #include "services/SDKManager.h"
 #include "support/HostDriver.h"

@@ -5,14 +5,14 @@
 
 namespace FrameWork {
 
-// Base of the managers whose own subsystems are not built yet: the manager
-// protocol with the default behaviour, and every call the application object
-// makes recorded on the host as ("manager", "<Name>.<call>", frame number)
-// so the start-up can be checked from outside. Per-frame calls are recorded
-// once, at the first one, and counted.
-class StandInManager : public BaseManager {
+// Base of the managers that journal their life cycle: the manager protocol
+// with the default behaviour, and every call the application object makes
+// recorded on the host as ("manager", "<Name>.<call>", frame number) so the
+// start-up can be checked from outside. Per-frame calls are recorded once,
+// at the first one, and counted.
+class JournaledManager : public BaseManager {
 public:
-    explicit StandInManager(std::string name) : m_name(std::move(name)) {}
+    explicit JournaledManager(std::string name) : m_name(std::move(name)) {}
 
     host::Routine Init() override;
     void InUpdate(float time) override;

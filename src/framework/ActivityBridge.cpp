@@ -1,4 +1,4 @@
-#include "services/ActivityBridge.h"
+#include "framework/ActivityBridge.h"
 
 #include <stdexcept>
 

@@ -1,10 +1,8 @@
-// The toolbox operations that reach the Lua host, the scene manager, the
-// resource facade, the sound manager and the texture downloads; they live
-// with the application core, which sits above all of those.
+#include "app/UtilApp.h"
+
 #include "app/LoginSence.h"
 #include "app/SceneManager.h"
 #include "content/ResManager.h"
-#include "framework/Util.h"
 #include "platform/host/Host.h"
 #include "render/TextureDownloader.h"
 #include "script/LuaManager.h"
@@ -12,43 +10,44 @@
 
 namespace FrameWork {
 
-std::optional<std::vector<luab::Value>> Util::CallMethod(const std::string& module, const std::string& func,
-                                                         const std::vector<luab::Value>& args) {
+std::optional<std::vector<luab::Value>> UtilApp::CallMethod(const std::string& module,
+                                                            const std::string& func,
+                                                            const std::vector<luab::Value>& args) {
     auto* lua = LuaManager::Instance();
     if (!lua) return std::nullopt;
     return lua->CallFunction(module + "." + func, args);
 }
 
-luab::Value Util::CallLuaMethod(const std::string& module, const std::string& func,
-                                const std::vector<luab::Value>& args) {
+luab::Value UtilApp::CallLuaMethod(const std::string& module, const std::string& func,
+                                   const std::vector<luab::Value>& args) {
     auto results = CallMethod(module, func, args);
     if (!results || results->empty()) return {};
     return results->front();
 }
 
-std::shared_ptr<host::Component> Util::GetUiRoot() {
+std::shared_ptr<host::Component> UtilApp::GetUiRoot() {
     const luab::Value root = CallLuaMethod("uiManager", "GetUIRoot");
     if (!root.IsObject()) return nullptr;
     auto component = root.As<host::Component>();
     return component && component->TypeName() == "UIRoot" ? component : nullptr;
 }
 
-void Util::ClearMemory() {
+void UtilApp::ClearMemory() {
     if (auto* lua = LuaManager::Instance()) lua->LuaFullGC();
     if (auto* hostPtr = host::Host::CurrentOrNull()) hostPtr->UnloadUnusedAssets();
     // The native heap frees as it goes; there is no collector to run.
 }
 
-void Util::UnloadResFileHandles() {
+void UtilApp::UnloadResFileHandles() {
     if (auto* sound = SoundManager::Instance()) sound->UnLoadAllSoudBank();
     if (auto* res = ResManager::Instance()) res->UnLoadAllAssetBundle(false);
 }
 
-void Util::LoadResFileHandles() {
+void UtilApp::LoadResFileHandles() {
     if (auto* sound = SoundManager::Instance()) sound->ReLoadAllBank();
 }
 
-void Util::ResetGame() {
+void UtilApp::ResetGame() {
     auto* scenes = SceneManager::Instance();
     if (!scenes) return;
     auto login = std::dynamic_pointer_cast<Lumara::LoginSence>(
@@ -56,8 +55,9 @@ void Util::ResetGame() {
     if (login) login->Reset();
 }
 
-std::shared_ptr<TextureDownloader> Util::DownloadTexture(const std::string& url, const std::string& savePath,
-                                                         luab::Ref func, luab::Ref target) {
+std::shared_ptr<TextureDownloader> UtilApp::DownloadTexture(const std::string& url,
+                                                            const std::string& savePath, luab::Ref func,
+                                                            luab::Ref target) {
     auto* res = ResManager::Instance();
     if (!res)
         throw std::logic_error("Failed to download '" + url + "': there is no resource manager to run it.");

@@ -2,7 +2,7 @@
 
 #include "platform/android/FakeActivity.h"
 #include "platform/android/JavaBridge.h"
-#include "services/ActivityBridge.h"
+#include "framework/ActivityBridge.h"
 #include "support/BundleBuilder.h"
 #include "support/HostDriver.h"
 
