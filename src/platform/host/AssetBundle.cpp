@@ -13,7 +13,8 @@ namespace host {
 namespace {
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -60,7 +61,8 @@ bool AssetBundle::Index() {
         m_lookup.emplace(file, entry);
         m_lookup.emplace(stem, entry);
         size_t dot = full.find_last_of('.');
-        if (dot != std::string::npos && dot > full.find_last_of('/') + 1) m_lookup.emplace(full.substr(0, dot), entry);
+        if (dot != std::string::npos && dot > full.find_last_of('/') + 1)
+            m_lookup.emplace(full.substr(0, dot), entry);
     }
     return true;
 }
@@ -139,7 +141,9 @@ const std::string* AssetBundle::Resolve(const std::string& name) const {
     return it == m_lookup.end() ? nullptr : &it->second;
 }
 
-bool AssetBundle::Contains(const std::string& name) const { return !m_unloaded && Resolve(name) != nullptr; }
+bool AssetBundle::Contains(const std::string& name) const {
+    return !m_unloaded && Resolve(name) != nullptr;
+}
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
     std::vector<std::string> out;
@@ -156,7 +160,8 @@ bool AssetBundle::ReadEntry(const std::string& name, std::string& out) {
     zip_stat_init(&st);
     if (zip_stat_index(m_archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
     if (st.size > kMaxEntryBytes) return false;
-    if ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > 0 && st.size / 1100 > st.comp_size + 1024) return false;
+    if ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > 0 && st.size / 1100 > st.comp_size + 1024)
+        return false;
     zip_file_t* file = zip_fopen_index(m_archive, index, 0);
     if (!file) return false;
     std::string bytes;
@@ -204,9 +209,13 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(const std::string& name, AssetKind
         return nullptr;
     }
     try {
-        auto asset = MakeAsset(*entry, bytes);
+        std::string entryPath = *entry;
+        AssetLoader siblings = [this](const std::string& path, AssetKind siblingKind) {
+            return LoadAsset(path, siblingKind);
+        };
+        auto asset = MakeAsset(entryPath, bytes, siblings);
         asset->bundle = m_name;
-        m_loaded[*entry] = asset;
+        m_loaded[entryPath] = asset;
         return asset;
     } catch (const std::exception& e) {
         LogError(e.what());

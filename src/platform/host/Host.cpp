@@ -8,6 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "platform/host/AssetBundle.h"
 #include "platform/host/Camera.h"
@@ -21,7 +22,7 @@ namespace host {
 namespace {
 // Atomic because worker threads ask whether they are on the main thread.
 std::atomic<Host*> g_current{nullptr};
-}
+}  // namespace
 
 Host::Host(HostSettings settings) : m_settings(std::move(settings)) {
     m_previous = g_current.load();
@@ -60,16 +61,24 @@ Host& Host::Current() {
     return *current;
 }
 
-Host* Host::CurrentOrNull() { return g_current.load(); }
+Host* Host::CurrentOrNull() {
+    return g_current.load();
+}
 
 bool Host::OnMainThread() {
     Host* current = g_current.load();
     return current && std::this_thread::get_id() == current->m_mainThread;
 }
 
-Preferences& Host::Prefs() { return *m_prefs; }
-Resources& Host::BuiltIn() { return *m_builtin; }
-ComponentRegistry& Host::Registry() { return *m_registry; }
+Preferences& Host::Prefs() {
+    return *m_prefs;
+}
+Resources& Host::BuiltIn() {
+    return *m_builtin;
+}
+ComponentRegistry& Host::Registry() {
+    return *m_registry;
+}
 
 // ---------------------------------------------------------------- frame
 
@@ -228,7 +237,9 @@ void Host::ReportNoticeException(Component* component, const std::string& what) 
 
 // ---------------------------------------------------------------- components
 
-void Host::Register(Component* component) { m_live.push_back(component); }
+void Host::Register(Component* component) {
+    m_live.push_back(component);
+}
 
 void Host::Unregister(Component* component) {
     auto it = std::find(m_live.begin(), m_live.end(), component);
@@ -375,8 +386,9 @@ void Host::RemoveRoot(SceneObject* object) {
     Scene* scene = object->m_scene;
     if (!scene) return;
     auto& roots = scene->m_roots;
-    roots.erase(std::remove_if(roots.begin(), roots.end(), [&](const ObjectPtr& r) { return r.get() == object; }),
-                roots.end());
+    roots.erase(
+        std::remove_if(roots.begin(), roots.end(), [&](const ObjectPtr& r) { return r.get() == object; }),
+        roots.end());
     object->m_scene = nullptr;
 }
 
@@ -492,6 +504,8 @@ ObjectPtr Host::Build(const nlohmann::json& description, SceneObject* parent, Sc
             object->m_activeSelf = d.value("active", true);
             object->m_layer = d.value("layer", 0);
             object->m_tag = d.value("tag", std::string("Untagged"));
+            if (d.contains("hideFlags") && d["hideFlags"].is_number_unsigned())
+                object->hideFlags = static_cast<HideFlags>(d["hideFlags"].get<unsigned>());
             auto& t = object->m_transform;
             if (d.contains("position")) t.localPosition = ReadVec3(d["position"], t.localPosition);
             if (d.contains("rotation")) t.SetLocalEulerAngles(ReadVec3(d["rotation"], glm::vec3(0)));
@@ -517,7 +531,7 @@ ObjectPtr Host::Build(const nlohmann::json& description, SceneObject* parent, Sc
         };
         root = node(description, nullptr);
         root->m_source = description;
-        FieldContext context(root.get());
+        FieldContext context(root.get(), m_buildAssets);
         for (const auto& p : pending) {
             const auto& c = *p.description;
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
@@ -527,7 +541,8 @@ ObjectPtr Host::Build(const nlohmann::json& description, SceneObject* parent, Sc
             std::string type = c["type"].get<std::string>();
             auto component = m_registry->Create(type);
             if (!component) {
-                Log(LogType::Error, "Failed to build '" + p.object->m_name + "': unknown component type '" + type + "'.");
+                Log(LogType::Error,
+                    "Failed to build '" + p.object->m_name + "': unknown component type '" + type + "'.");
                 continue;
             }
             component->m_enabled = c.value("enabled", true);
@@ -553,13 +568,35 @@ void Host::FlushBuildNotices() {
 }
 
 ObjectPtr Host::InstantiateTree(const nlohmann::json& description, SceneObject* parent) {
-    m_recorder.Add("object.instantiate", description.is_object() ? description.value("name", std::string()) : "");
+    m_recorder.Add("object.instantiate",
+                   description.is_object() ? description.value("name", std::string()) : "");
     return Build(description, parent, m_activeScene);
 }
 
 ObjectPtr Host::Instantiate(const TemplateAsset& tmpl, SceneObject* parent) {
-    if (tmpl.IsDestroyed()) throw std::runtime_error("Failed to instantiate '" + tmpl.Name() + "': the template is destroyed.");
-    auto object = InstantiateTree(tmpl.Tree(), parent);
+    if (tmpl.IsDestroyed())
+        throw std::runtime_error("Failed to instantiate '" + tmpl.Name() + "': the template is destroyed.");
+    // Fields name assets by entry path inside the template's own bundle.
+    AssetLoader assets;
+    if (!tmpl.bundle.empty())
+        for (const auto& b : LoadedBundles())
+            if (b->Name() == tmpl.bundle) {
+                std::weak_ptr<AssetBundle> weak = b;
+                assets = [weak](const std::string& path, AssetKind kind) -> std::shared_ptr<Asset> {
+                    auto bundle = weak.lock();
+                    return bundle ? bundle->LoadAsset(path, kind) : nullptr;
+                };
+                break;
+            }
+    AssetLoader previous = std::exchange(m_buildAssets, std::move(assets));
+    ObjectPtr object;
+    try {
+        object = InstantiateTree(tmpl.Tree(), parent);
+    } catch (...) {
+        m_buildAssets = std::move(previous);
+        throw;
+    }
+    m_buildAssets = std::move(previous);
     object->SetName(object->Name() + "(Clone)");
     return object;
 }
@@ -572,6 +609,7 @@ nlohmann::json Describe(const SceneObject& object, const ComponentRegistry& regi
     d["active"] = object.ActiveSelf();
     d["layer"] = object.Layer();
     d["tag"] = object.Tag();
+    if (object.hideFlags != HideFlags::None) d["hideFlags"] = static_cast<unsigned>(object.hideFlags);
     const auto& t = object.transform();
     d["position"] = {t.localPosition.x, t.localPosition.y, t.localPosition.z};
     glm::vec3 e = t.LocalEulerAngles();
@@ -623,7 +661,8 @@ void Host::DoLoadScene(const std::string& name, LoadSceneMode mode, bool raise) 
         if (!in) throw std::runtime_error("Failed to load scene '" + name + "': it is not known.");
         description = nlohmann::json::parse(in, nullptr, false);
         if (description.is_discarded())
-            throw std::runtime_error("Failed to load scene '" + name + "': the description is not valid JSON.");
+            throw std::runtime_error("Failed to load scene '" + name +
+                                     "': the description is not valid JSON.");
     }
     if (mode == LoadSceneMode::Single) {
         auto scenes = std::move(m_scenes);
@@ -714,7 +753,8 @@ std::shared_ptr<AsyncOperation> Host::UnloadSceneAsync(const std::string& name) 
     m_recorder.Add("scene.unload", name);
     int handle = scene->Handle();
     auto op = std::make_shared<DeferredOperation>([this, handle] {
-        auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s->Handle() == handle; });
+        auto it = std::find_if(m_scenes.begin(), m_scenes.end(),
+                               [&](const auto& s) { return s->Handle() == handle; });
         if (it == m_scenes.end()) return;
         auto roots = (*it)->m_roots;
         for (auto& r : roots) DestroyObjectNow(r.get(), true);
@@ -757,7 +797,9 @@ int Host::AddSceneLoadedHandler(SceneLoadedHandler handler) {
     return id;
 }
 
-void Host::RemoveSceneLoadedHandler(int id) { m_sceneLoadedHandlers.erase(id); }
+void Host::RemoveSceneLoadedHandler(int id) {
+    m_sceneLoadedHandlers.erase(id);
+}
 
 std::vector<std::shared_ptr<AssetBundle>> Host::LoadedBundles() const {
     std::vector<std::shared_ptr<AssetBundle>> out;
@@ -808,14 +850,17 @@ int Host::AddLowMemoryHandler(std::function<void()> handler) {
     return id;
 }
 
-void Host::RemoveLowMemoryHandler(int id) { m_lowMemoryHandlers.erase(id); }
+void Host::RemoveLowMemoryHandler(int id) {
+    m_lowMemoryHandlers.erase(id);
+}
 
 // ---------------------------------------------------------------- log
 
 void Host::Log(LogType type, const std::string& text, const std::string& stack) {
     m_recorder.Add("log", LogTypeName(type), text);
     m_logLines.push_back(std::string("[") + LogTypeName(type) + "] " + text);
-    if (m_settings.echoLog && type != LogType::Log) std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), text.c_str());
+    if (m_settings.echoLog && type != LogType::Log)
+        std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), text.c_str());
     if (m_inLogHandler) return;  // a handler that logs does not re-enter the hooks
     m_inLogHandler = true;
     auto handlers = m_logHandlers;
@@ -835,9 +880,13 @@ int Host::AddLogHandler(LogHandler handler) {
     return id;
 }
 
-void Host::RemoveLogHandler(int id) { m_logHandlers.erase(id); }
+void Host::RemoveLogHandler(int id) {
+    m_logHandlers.erase(id);
+}
 
-std::vector<std::string> Host::LogLines() const { return m_logLines; }
+std::vector<std::string> Host::LogLines() const {
+    return m_logLines;
+}
 
 void Host::AddPending(const std::shared_ptr<AsyncOperation>& op) {
     if (op) m_pending.push_back(op);
