@@ -68,7 +68,10 @@ void RegisterEnums(luab::Module& fw) {
         .Value("Text", host::AssetKind::Text)
         .Value("Data", host::AssetKind::Data)
         .Value("Template", host::AssetKind::Template)
-        .Value("Texture", host::AssetKind::Texture);
+        .Value("Texture", host::AssetKind::Texture)
+        .Value("Shader", host::AssetKind::Shader)
+        .Value("Material", host::AssetKind::Material)
+        .Value("Mesh", host::AssetKind::Mesh);
 }
 
 void RegisterRecords(luab::Module& fw) {
@@ -84,18 +87,18 @@ void RegisterRecords(luab::Module& fw) {
         .Property("PackageVersion", &I::PackageVersion)
         .Property("PackageId", &I::PackageId)
         .Property("DependsAssetBundles", &I::DependsAssetBundles)
-        .Method("CacheType", [](const I& self, ApplicationQuality quality) { return self.CacheType(quality); })
-        .Method("CacheType", [](const I& self, ApplicationQuality quality, AssetBundleCacheType type) {
-            return self.CacheType(quality, type);
-        })
-        .Method("SetCacheType", [](I& self, ApplicationQuality quality, uint32_t type) {
-            return self.SetCacheType(quality, type);
-        })
+        .Method("CacheType",
+                [](const I& self, ApplicationQuality quality) { return self.CacheType(quality); })
+        .Method("CacheType", [](const I& self, ApplicationQuality quality,
+                                AssetBundleCacheType type) { return self.CacheType(quality, type); })
+        .Method("SetCacheType", [](I& self, ApplicationQuality quality,
+                                   uint32_t type) { return self.SetCacheType(quality, type); })
         .Method("AssetBundlePath", &I::AssetBundlePath)
         .Method("CurrentFileSize", &I::CurrentFileSize)
         .Method("CheckInPath", &I::CheckInPath)
         .Method("IsExist", &I::IsExist)
-        .Method("VerifyIntegrity", [](const I& self, const I* compare) { return self.VerifyIntegrity(compare); })
+        .Method("VerifyIntegrity",
+                [](const I& self, const I* compare) { return self.VerifyIntegrity(compare); })
         .Method("ToString", &I::ToString);
 
     using V = AssetBundleVersionInfo;
@@ -125,16 +128,22 @@ void RegisterRecords(luab::Module& fw) {
         .StaticMethod("GenerateVersionDataFileName", &V::GenerateVersionDataFileName)
         .StaticMethod("GetSerializeProtoDisplayName", &V::GetSerializeProtoDisplayName)
         .Method("Deserialize", [](V& self, std::string_view buffer) { return self.Deserialize(buffer); })
-        .Method("DeserializeNew", [](V& self, std::string_view buffer) { return self.DeserializeNew(buffer); })
         .Method("DeserializeNew",
-                [](V& self, std::string path, bool convertPath) { return self.DeserializeNew(std::move(path), convertPath); })
+                [](V& self, std::string_view buffer) { return self.DeserializeNew(buffer); })
+        .Method("DeserializeNew",
+                [](V& self, std::string path, bool convertPath) {
+                    return self.DeserializeNew(std::move(path), convertPath);
+                })
         .Method("SerializeVersionNew", &V::SerializeVersionNew)
         .Method("SerializeNew",
-                [](V& self, std::string path, bool convertPath) { return self.SerializeNew(std::move(path), convertPath); })
-        .Method("SerializeNew", [](V& self, std::function<std::string(std::string)> pathFunc) {
-            if (!pathFunc) throw std::invalid_argument("SerializeNew needs a path function");
-            return self.SerializeNew([&pathFunc](const std::string& name) { return pathFunc(name); });
-        })
+                [](V& self, std::string path, bool convertPath) {
+                    return self.SerializeNew(std::move(path), convertPath);
+                })
+        .Method("SerializeNew",
+                [](V& self, std::function<std::string(std::string)> pathFunc) {
+                    if (!pathFunc) throw std::invalid_argument("SerializeNew needs a path function");
+                    return self.SerializeNew([&pathFunc](const std::string& name) { return pathFunc(name); });
+                })
         .Method("Infos",
                 [](const V& self) {
                     std::map<std::string, Info> out;
@@ -144,17 +153,16 @@ void RegisterRecords(luab::Module& fw) {
                 })
         .Method("InfoList", &V::InfoList)
         .Method("GetABInfoWithIndex", &V::GetABInfoWithIndex)
-        .Method("GetAssetInfo", [](const V& self, const std::string& name) { return self.GetAssetInfo(name); })
+        .Method("GetAssetInfo",
+                [](const V& self, const std::string& name) { return self.GetAssetInfo(name); })
         .Method("AddAssetInfo", [](V& self, Info info) { self.AddAssetInfo(info); })
         .Method("RemoveAssetInfo", [](V& self, const std::string& name) { self.RemoveAssetInfo(name); })
-        .Method("RemoveAssetInfo", [](V& self, const std::string& name, const std::string& md5, uint32_t size) {
-            self.RemoveAssetInfo(name, md5, size);
-        })
+        .Method("RemoveAssetInfo", [](V& self, const std::string& name, const std::string& md5,
+                                      uint32_t size) { self.RemoveAssetInfo(name, md5, size); })
         .Method("RemoveAllAssetInfo", &V::RemoveAllAssetInfo)
         .Method("SetAssetBundleInfoRouting", &V::SetAssetBundleInfoRouting)
-        .Method("ChcekAssetInfo", [](const V& self, const std::string& name, const std::string& md5, uint32_t size) {
-            return self.ChcekAssetInfo(name, md5, size);
-        })
+        .Method("ChcekAssetInfo", [](const V& self, const std::string& name, const std::string& md5,
+                                     uint32_t size) { return self.ChcekAssetInfo(name, md5, size); })
         .Method("CheckResourceCorrect", &V::CheckResourceCorrect)
         .Property("TotalFileSize", [](const V& self) { return self.TotalFileSize(); })
         .Method("GetSerializeProtoName", &V::GetSerializeProtoName)
@@ -243,7 +251,8 @@ void RegisterRegistry(luab::Module& fw) {
         .StaticMethod("Reset", [routing] { routing().Reset(); })
         .StaticMethod("MarkFirstInstall", [routing] { routing().MarkFirstInstall(); })
         .StaticMethod("MoveTempHotFile", [routing] { routing().MoveTempHotFile(); })
-        .StaticMethod("RoutingPath", [routing](const std::string& name) { return routing().RoutingPath(name); })
+        .StaticMethod("RoutingPath",
+                      [routing](const std::string& name) { return routing().RoutingPath(name); })
         .StaticMethod("MainVersionInfo", [routing] { return routing().MainVersionInfo(); })
         .StaticMethod("AssetVersion", [routing] { return routing().AssetVersion(); })
         .StaticMethod("PackVersion", [routing] { return routing().PackVersion(); })
@@ -264,19 +273,23 @@ void RegisterRegistry(luab::Module& fw) {
         .StaticMethod("Reset", [registry] { registry().Reset(); })
         .StaticMethod("GetAssetBundleInfo",
                       [registry](const std::string& name) { return registry().GetAssetBundleInfo(name); })
-        .StaticMethod("GetAssetBundleVersionInfo",
-                      [registry](const std::string& path) { return registry().GetAssetBundleVersionInfo(path); })
-        .StaticMethod("ContainAssetBundleVersionInfo",
-                      [registry](const std::string& path) { return registry().ContainAssetBundleVersionInfo(path); })
+        .StaticMethod(
+            "GetAssetBundleVersionInfo",
+            [registry](const std::string& path) { return registry().GetAssetBundleVersionInfo(path); })
+        .StaticMethod(
+            "ContainAssetBundleVersionInfo",
+            [registry](const std::string& path) { return registry().ContainAssetBundleVersionInfo(path); })
         .StaticMethod("LoadAssetBundlerVersionInfo",
                       [registry](const std::string& path, Version info) {
                           registry().LoadAssetBundlerVersionInfo(path, info);
                       })
         .StaticMethod("AddAssetBundleVersionInfo",
                       [registry](Version info) { registry().AddAssetBundleVersionInfo(info); })
-        .StaticMethod("OverrideVersionConfig", [registry](Version info) { registry().OverrideVersionConfig(info); })
-        .StaticMethod("RemoveAssetBunldeVersionInfo",
-                      [registry](const std::string& path) { return registry().RemoveAssetBunldeVersionInfo(path); })
+        .StaticMethod("OverrideVersionConfig",
+                      [registry](Version info) { registry().OverrideVersionConfig(info); })
+        .StaticMethod(
+            "RemoveAssetBunldeVersionInfo",
+            [registry](const std::string& path) { return registry().RemoveAssetBunldeVersionInfo(path); })
         .StaticMethod("OverridePackageConfig",
                       [registry](std::shared_ptr<AssetPackageConfig> config) {
                           registry().OverridePackageConfig(config);
@@ -286,12 +299,13 @@ void RegisterRegistry(luab::Module& fw) {
         .StaticMethod("GetPackagePathItem",
                       [registry](const std::string& path) { return registry().GetPackagePathItem(path); })
         .StaticMethod("GetPackageItem", [registry](int32_t id) { return registry().GetPackageItem(id); })
-        .StaticMethod("ForeachPackagePathItem",
-                      [registry](std::function<void(std::shared_ptr<AssetPackagePath>)> callback) {
-                          registry().ForeachPackagePathItem([&](const std::shared_ptr<AssetPackagePath>& entry) {
-                              if (callback) callback(entry);
-                          });
-                      })
+        .StaticMethod(
+            "ForeachPackagePathItem",
+            [registry](std::function<void(std::shared_ptr<AssetPackagePath>)> callback) {
+                registry().ForeachPackagePathItem([&](const std::shared_ptr<AssetPackagePath>& entry) {
+                    if (callback) callback(entry);
+                });
+            })
         .StaticMethod("ForeachPackageItem",
                       [registry](std::function<void(std::shared_ptr<AssetPackageItem>)> callback) {
                           registry().ForeachPackageItem([&](const std::shared_ptr<AssetPackageItem>& item) {
@@ -318,14 +332,17 @@ void RegisterResources(luab::Module& fw) {
         .StaticProperty(
             "Instance", [] { return R::Instance(); }, [](R* manager) { R::SetInstance(manager); })
         .Property("InitFinish", &R::InitFinish)
-        .Method("Load", [](R& self, const std::string& name, host::AssetKind type) { return self.Load(name, type); })
-        .Method("LoadAsy",
-                [](R& self, const std::string& path, host::AssetKind type, luab::Ref fun, luab::Ref target) {
-                    self.LoadAsy(path, type,
-                                 [fun, target](Asset asset) { CallScriptLoadCallback(fun, target, asset); });
-                },
-                luab::WithDefaults(luab::Ref()))
-        .Method("LoadAsy", [](R& self, const std::string& path, host::AssetKind type) { return self.LoadAsy(path, type); })
+        .Method("Load",
+                [](R& self, const std::string& name, host::AssetKind type) { return self.Load(name, type); })
+        .Method(
+            "LoadAsy",
+            [](R& self, const std::string& path, host::AssetKind type, luab::Ref fun, luab::Ref target) {
+                self.LoadAsy(path, type,
+                             [fun, target](Asset asset) { CallScriptLoadCallback(fun, target, asset); });
+            },
+            luab::WithDefaults(luab::Ref()))
+        .Method("LoadAsy", [](R& self, const std::string& path,
+                              host::AssetKind type) { return self.LoadAsy(path, type); })
         .Method("UnLoadAsset", &R::UnLoadAsset)
         .Method("UnLoadAssetBundle", &R::UnLoadAssetBundle)
         .Method("UnLoadAllAssetBundle", &R::UnLoadAllAssetBundle)
@@ -340,13 +357,20 @@ void RegisterResources(luab::Module& fw) {
 std::shared_ptr<TableData> MakeCell(uint8_t key, const luab::Value& value) {
     using F = Table::FILETYPE;
     switch (static_cast<F>(key)) {
-        case F::INT: return std::make_shared<TableData>(key, static_cast<int32_t>(value.AsInteger()));
-        case F::INT64: return std::make_shared<TableData>(key, static_cast<int64_t>(value.AsInteger()));
-        case F::FLOAT: return std::make_shared<TableData>(key, static_cast<float>(value.AsNumber()));
-        case F::DOUBLE: return std::make_shared<TableData>(key, value.AsNumber());
-        case F::BOOL: return std::make_shared<TableData>(key, value.AsBool());
-        case F::STRING: return std::make_shared<TableData>(key, value.AsString());
-        default: throw std::invalid_argument("TableData from a script takes a scalar type code (0 to 5)");
+        case F::INT:
+            return std::make_shared<TableData>(key, static_cast<int32_t>(value.AsInteger()));
+        case F::INT64:
+            return std::make_shared<TableData>(key, static_cast<int64_t>(value.AsInteger()));
+        case F::FLOAT:
+            return std::make_shared<TableData>(key, static_cast<float>(value.AsNumber()));
+        case F::DOUBLE:
+            return std::make_shared<TableData>(key, value.AsNumber());
+        case F::BOOL:
+            return std::make_shared<TableData>(key, value.AsBool());
+        case F::STRING:
+            return std::make_shared<TableData>(key, value.AsString());
+        default:
+            throw std::invalid_argument("TableData from a script takes a scalar type code (0 to 5)");
     }
 }
 
@@ -354,7 +378,8 @@ void RegisterTables(luab::Module& fw) {
     using D = TableData;
     fw.Class<D>("TableData")
         .Constructor(&MakeCell)
-        .Constructor([](uint8_t key, std::vector<int32_t> list) { return std::make_shared<D>(key, std::move(list)); })
+        .Constructor(
+            [](uint8_t key, std::vector<int32_t> list) { return std::make_shared<D>(key, std::move(list)); })
         .Property("Key", &D::Key)
         .Method("Int", &D::Int)
         .Method("Int64", &D::Int64)
@@ -375,9 +400,8 @@ void RegisterTables(luab::Module& fw) {
         .Constructor([](int capacity) { return std::make_shared<Rec>(capacity); }, luab::WithDefaults(0))
         .Method("Get", [](const Rec& self, const std::string& column) { return self.Get(column); })
         .Method("HasValue", [](const Rec& self, const std::string& column) { return self.HasValue(column); })
-        .Method("AddValue", [](Rec& self, const std::string& column, std::shared_ptr<D> cell) {
-            self.AddValue(column, std::move(cell));
-        })
+        .Method("AddValue", [](Rec& self, const std::string& column,
+                               std::shared_ptr<D> cell) { self.AddValue(column, std::move(cell)); })
         .Property(
             "MainKey", [](const Rec& self) { return self.MainKey(); },
             [](Rec& self, std::string key) { self.MainKey(std::move(key)); })
@@ -407,15 +431,17 @@ void RegisterTables(luab::Module& fw) {
         .Method("GetTable", &M::GetTable)
         .Method("RawGetTable", &M::RawGetTable)
         .Method("GetDicTable", &M::GetDicTable)
-        .StaticMethod("LoadDicFromeMemory",
-                      [](const luab::Bytes& bytes) { return M::LoadDicFromeMemory(std::span<const uint8_t>(bytes)); })
+        .StaticMethod(
+            "LoadDicFromeMemory",
+            [](const luab::Bytes& bytes) { return M::LoadDicFromeMemory(std::span<const uint8_t>(bytes)); })
         .Method("LoadUIConfig", &M::LoadUIConfig)
         .Method("AddTable", &M::AddTable);
 }
 
 }  // namespace
 
-void CallScriptLoadCallback(const luab::Ref& fun, const luab::Ref& target, const std::shared_ptr<host::Asset>& asset) {
+void CallScriptLoadCallback(const luab::Ref& fun, const luab::Ref& target,
+                            const std::shared_ptr<host::Asset>& asset) {
     if (!fun.IsPresent()) return;
     const luab::Value value = asset ? luab::Value::Object(asset) : luab::Value();
     if (target.IsPresent())

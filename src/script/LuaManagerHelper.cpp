@@ -5,6 +5,7 @@
 #include "content/LocalDataManager.h"
 #include "content/ResManager.h"
 #include "framework/LMDebuger.h"
+#include "platform/graphics/Renderer.h"
 #include "platform/host/SceneObject.h"
 #include "platform/lua/State.h"
 #include "platform/tween/MaterialColor.h"
@@ -43,12 +44,22 @@ luab::Ref LuaManagerHelper::GetType(const std::string& classname) {
     return state->GetTable(classname, false);
 }
 
-std::function<void()> LuaManagerHelper::Action(std::function<void()> func) { return func; }
+std::function<void()> LuaManagerHelper::Action(std::function<void()> func) {
+    return func;
+}
 
-ResManager* LuaManagerHelper::GetResManager() { return ResManager::Instance(); }
-SoundManager* LuaManagerHelper::GetSoundManager() { return SoundManager::Instance(); }
-LocalDataManager* LuaManagerHelper::GetLocalDataManager() { return LocalDataManager::Instance(); }
-DeviceManager* LuaManagerHelper::GetDeviceManager() { return DeviceManager::Instance(); }
+ResManager* LuaManagerHelper::GetResManager() {
+    return ResManager::Instance();
+}
+SoundManager* LuaManagerHelper::GetSoundManager() {
+    return SoundManager::Instance();
+}
+LocalDataManager* LuaManagerHelper::GetLocalDataManager() {
+    return LocalDataManager::Instance();
+}
+DeviceManager* LuaManagerHelper::GetDeviceManager() {
+    return DeviceManager::Instance();
+}
 
 std::shared_ptr<tween::Sequence> LuaManagerHelper::AddTimer(float delayTime, std::function<void()> callback,
                                                             bool isLoop) {
@@ -62,18 +73,25 @@ void LuaManagerHelper::KillTween(const std::shared_ptr<tween::Tween>& seq, bool 
     if (seq) seq->Kill(isComplete);
 }
 
-std::shared_ptr<tween::Tween> LuaManagerHelper::MatDoColor(const luab::AnyObject& go, const luab::Color& toColor,
-                                                           float duration, std::function<void()> onFinish) {
+std::shared_ptr<tween::Tween> LuaManagerHelper::MatDoColor(const luab::AnyObject& go,
+                                                           const luab::Color& toColor, float duration,
+                                                           std::function<void()> onFinish) {
     auto object = RequireObject(go, "MatDoColor");
-    auto material = object->GetComponent<tween::MaterialColor>();
-    if (!material) throw std::invalid_argument("MatDoColor needs an object with a renderer material");
-    auto made = tween::TweenRunner::DoColor(material, glm::vec4(toColor.r, toColor.g, toColor.b, toColor.a), duration);
+    const glm::vec4 to(toColor.r, toColor.g, toColor.b, toColor.a);
+    std::shared_ptr<tween::Tween> made;
+    if (auto renderer = object->GetComponent<host::Renderer>())
+        made = tween::TweenRunner::DoColor(renderer, to, duration);
+    else if (auto material = object->GetComponent<tween::MaterialColor>())
+        made = tween::TweenRunner::DoColor(material, to, duration);
+    else
+        throw std::invalid_argument("MatDoColor needs an object with a renderer material");
     made->OnComplete(std::move(onFinish));
     return made;
 }
 
-std::shared_ptr<tween::Tween> LuaManagerHelper::DoLocalPosition(const luab::AnyObject& go, const glm::vec3& toPos,
-                                                                float duration, std::function<void()> onFinish) {
+std::shared_ptr<tween::Tween> LuaManagerHelper::DoLocalPosition(const luab::AnyObject& go,
+                                                                const glm::vec3& toPos, float duration,
+                                                                std::function<void()> onFinish) {
     auto object = RequireObject(go, "DoLocalPosition");
     auto made = tween::TweenRunner::DoLocalMove(object, toPos, duration, false);
     made->OnComplete(std::move(onFinish));

@@ -15,6 +15,9 @@ namespace host {
 
 void GraphicsModule::Install(Host& host) {
     auto& registry = host.Registry();
+    // The runner and AppStart may both install into one host; the second
+    // call must not undo what ran in between.
+    if (registry.Has("MeshFilter")) return;
     registry.Register<MeshFilter>("MeshFilter");
     registry.Register<MeshRenderer>("MeshRenderer");
     registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");

@@ -202,6 +202,7 @@ std::shared_ptr<Shader> Shader::Read(const std::string& entryPath, const std::st
                                            passes, std::move(properties));
     auto& known = TheKnown();
     std::lock_guard lock(known.mutex);
+    std::erase_if(known.loaded, [](const std::weak_ptr<Shader>& w) { return w.expired(); });
     known.loaded.push_back(shader);
     return shader;
 }
