@@ -122,6 +122,22 @@ TEST(CombineTest, BadEntriesThrowAndLeaveTheTarget) {
     EXPECT_EQ(out.VertexCount(), 70000);
 }
 
+TEST(CombineTest, RecombiningIntoTheSameMeshStartsFromNothing) {
+    auto a = MakeA();
+    auto b = MakeB();
+    Mesh out("out");
+    out.CombineMeshes({{a, 0}, {b, 0}}, true, false);
+    out.CombineMeshes({{b, 1}}, true, false);
+    EXPECT_EQ(out.VertexCount(), 2);
+    EXPECT_EQ(out.Vertices(), (std::vector<glm::vec3>{{6, 1, 0}, {6, 0, 0}}));
+    EXPECT_EQ(out.BindPoses().size(), 1u);
+    EXPECT_EQ(out.Normals().size(), 0u);
+    EXPECT_EQ(out.GetUVs(0).size(), 0u);
+    EXPECT_EQ(out.BoneWeights()[0].boneIndex[0], 0);
+    EXPECT_EQ(out.GetTriangles(0), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(out.BlendShapeCount(), 1);
+}
+
 TEST(CombineTest, CombiningIntoASourceReadsItBeforeReplacingIt) {
     auto a = MakeA();
     a->CombineMeshes({{a, 0}, {a, 0}}, true, false);

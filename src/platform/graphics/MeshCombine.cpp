@@ -18,6 +18,7 @@ struct Part {
     std::vector<int> order;  // source vertex of each new vertex
     std::vector<int> remap;  // source vertex -> new vertex (-1: unused)
     size_t base = 0;         // first new vertex
+    bool identity = true;    // takes every vertex, in its own order
     int boneOffset = 0;
     glm::mat4 matrix{1.0f};
 };
@@ -27,6 +28,35 @@ void Gather(std::vector<T>& out, const std::vector<T>& source, const Part& part,
     T* to = out.data() + part.base;
     if (source.empty()) return;
     for (size_t i = 0; i < part.order.size(); ++i) to[i] = map(source[static_cast<size_t>(part.order[i])]);
+}
+
+// Appends the part's share of one channel: its own values (mapped), or
+// `fill` where its mesh lacks the channel. Parts are appended in order, so
+// each lands at its base.
+template <class T, class F>
+void Append(std::vector<T>& out, const std::vector<T>& source, const Part& part, const T& fill, F&& map) {
+    if (source.empty()) {
+        out.insert(out.end(), part.order.size(), fill);
+        return;
+    }
+    for (int i : part.order) out.push_back(map(source[static_cast<size_t>(i)]));
+}
+
+template <class T>
+void AppendCopy(std::vector<T>& out, const std::vector<T>& source, const Part& part, const T& fill) {
+    if (!source.empty() && part.identity) {
+        out.insert(out.end(), source.begin(), source.end());
+        return;
+    }
+    Append(out, source, part, fill, [](const T& v) { return v; });
+}
+
+// Empties a vector but keeps its storage for the next fill.
+template <class T>
+std::vector<T> Recycle(std::vector<T>& from) {
+    std::vector<T> out = std::move(from);
+    out.clear();
+    return out;
 }
 
 }  // namespace
@@ -68,9 +98,11 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& entries, bool merge
             int& slot = part.remap[static_cast<size_t>(i)];
             if (slot < 0) {
                 slot = static_cast<int>(part.order.size());
+                part.identity = part.identity && slot == i;
                 part.order.push_back(i);
             }
         }
+        part.identity = part.identity && part.order.size() == m.m_data.vertices.size();
         part.base = total;
         total += part.order.size();
         if (total > MaxVertices)
@@ -82,14 +114,25 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& entries, bool merge
     }
     CheckVertexCount(total, m_data.indexFormat);
 
+    // Combining again into the same mesh (a character rebuilt on every
+    // change of clothes) reuses its storage unless it is one of the sources.
     Data out;
+    bool selfIsSource = std::find(distinct.begin(), distinct.end(), this) != distinct.end();
+    if (!selfIsSource) {
+        out.vertices = Recycle(m_data.vertices);
+        out.normals = Recycle(m_data.normals);
+        out.colors = Recycle(m_data.colors);
+        for (size_t c = 0; c < 4; ++c) out.uvs[c] = Recycle(m_data.uvs[c]);
+        out.boneWeights = Recycle(m_data.boneWeights);
+        out.bindPoses = Recycle(m_data.bindPoses);
+    }
     out.indexFormat = m_data.indexFormat;
-    out.vertices.resize(total);
-    if (hasNormals) out.normals.resize(total);
-    if (hasColors) out.colors.assign(total, glm::vec4(1.0f));
+    out.vertices.reserve(total);
+    if (hasNormals) out.normals.reserve(total);
+    if (hasColors) out.colors.reserve(total);
     for (size_t c = 0; c < 4; ++c)
-        if (hasUv[c]) out.uvs[c].resize(total);
-    if (hasWeights) out.boneWeights.resize(total);
+        if (hasUv[c]) out.uvs[c].reserve(total);
+    if (hasWeights) out.boneWeights.reserve(total);
     out.bindPoses.reserve(static_cast<size_t>(bindPoses));
     for (const Mesh* m : distinct)
         out.bindPoses.insert(out.bindPoses.end(), m->m_data.bindPoses.begin(), m->m_data.bindPoses.end());
@@ -117,26 +160,26 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& entries, bool merge
         const glm::mat3 linear(m);
         const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
         if (move)
-            Gather(out.vertices, d.vertices, part,
+            Append(out.vertices, d.vertices, part, glm::vec3(0.0f),
                    [&](const glm::vec3& v) { return glm::vec3(m * glm::vec4(v, 1.0f)); });
         else
-            Gather(out.vertices, d.vertices, part, [](const glm::vec3& v) { return v; });
+            AppendCopy(out.vertices, d.vertices, part, glm::vec3(0.0f));
         if (hasNormals) {
             if (move)
-                Gather(out.normals, d.normals, part, [&](const glm::vec3& n) {
+                Append(out.normals, d.normals, part, glm::vec3(0.0f), [&](const glm::vec3& n) {
                     glm::vec3 t = normalMatrix * n;
                     float len = glm::length(t);
                     return len > 0 ? t / len : t;
                 });
             else
-                Gather(out.normals, d.normals, part, [](const glm::vec3& n) { return n; });
+                AppendCopy(out.normals, d.normals, part, glm::vec3(0.0f));
         }
-        if (hasColors) Gather(out.colors, d.colors, part, [](const glm::vec4& c) { return c; });
+        if (hasColors) AppendCopy(out.colors, d.colors, part, glm::vec4(1.0f));
         for (size_t c = 0; c < 4; ++c)
-            if (hasUv[c]) Gather(out.uvs[c], d.uvs[c], part, [](const glm::vec2& uv) { return uv; });
+            if (hasUv[c]) AppendCopy(out.uvs[c], d.uvs[c], part, glm::vec2(0.0f));
         if (hasWeights) {
             const int offset = part.boneOffset;
-            Gather(out.boneWeights, d.boneWeights, part, [offset](BoneWeight w) {
+            Append(out.boneWeights, d.boneWeights, part, BoneWeight{}, [offset](BoneWeight w) {
                 for (int& b : w.boneIndex) b += offset;
                 return w;
             });
@@ -166,24 +209,26 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& entries, bool merge
         }
     }
 
-    auto remapped = [](const Part& part) {
-        std::vector<int> indices;
-        indices.reserve(part.sub->indices.size());
-        for (int i : part.sub->indices)
-            indices.push_back(static_cast<int>(part.base) + part.remap[static_cast<size_t>(i)]);
-        return indices;
+    auto appendIndices = [](std::vector<int>& to, const Part& part) {
+        const int base = static_cast<int>(part.base);
+        for (int i : part.sub->indices) to.push_back(base + part.remap[static_cast<size_t>(i)]);
     };
     out.subMeshes.clear();
     if (mergeSubMeshes) {
         SubMesh merged;
         merged.topology = parts.empty() ? MeshTopology::Triangles : parts[0].sub->topology;
-        for (const Part& part : parts) {
-            auto indices = remapped(part);
-            merged.indices.insert(merged.indices.end(), indices.begin(), indices.end());
-        }
+        size_t count = 0;
+        for (const Part& part : parts) count += part.sub->indices.size();
+        merged.indices.reserve(count);
+        for (const Part& part : parts) appendIndices(merged.indices, part);
         out.subMeshes.push_back(std::move(merged));
     } else {
-        for (const Part& part : parts) out.subMeshes.push_back(SubMesh{remapped(part), part.sub->topology});
+        for (const Part& part : parts) {
+            SubMesh sub{{}, part.sub->topology};
+            sub.indices.reserve(part.sub->indices.size());
+            appendIndices(sub.indices, part);
+            out.subMeshes.push_back(std::move(sub));
+        }
         if (out.subMeshes.empty()) out.subMeshes.emplace_back();
     }
     m_data = std::move(out);
