@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/AppStart.h"
+#include "platform/graphics/GraphicsModule.h"
 #include "app/GameApp.h"
 #include "framework/AppConst.h"
 #include "framework/FrameWorkConfig.h"
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
     }
 
     host::Host hostInstance(settings);
+    host::GraphicsModule::Install(hostInstance);
     android::FakeActivity::Install(settings.device.streamingAssetsPath, device + "/main.obb");
 
     ProgressView progress(isatty(STDOUT_FILENO) != 0);

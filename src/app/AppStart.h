@@ -23,13 +23,15 @@ public:
     // login panel's "UIPanelBase", "UILabel", "UIEventListener" and
     // "RefrenceObjects".
     static void RegisterComponents(host::ComponentRegistry& registry);
-    // Registers the components and loads `sceneName` (registered with the
-    // host or the built-in "scenes/<name>.scene"), which must hold an object
-    // with a "Launcher" component. False (with an error on the host log)
+    // Installs the platform folders (graphics), registers the components and
+    // loads `sceneName` (registered with the host or the built-in
+    // "scenes/<name>.scene"), which must hold an object with a "Launcher"
+    // component. False (with an error on the host log)
     // when the host does not know the scene or cannot build it.
     static bool StartFromFirstScene(host::Host& host, const std::string& sceneName = FirstSceneName);
-    // Registers the components, loads a first scene "Launch" holding only the
-    // object "Launcher", and adds a Launcher with `config` to it.
+    // Installs the platform folders, registers the components, loads a first
+    // scene "Launch" holding only the object "Launcher", and adds a Launcher
+    // with `config` to it.
     static std::shared_ptr<Launcher> StartWithConfig(host::Host& host, const FrameWorkConfig& config);
 };
 

@@ -6,6 +6,8 @@
 #include "framework/FrameworkBindings.h"
 #include "net/NetBindings.h"
 #include "net/NetManager.h"
+#include "platform/graphics/GraphicsBindings.h"
+#include "platform/lua/HostBindings.h"
 #include "platform/lua/Module.h"
 #include "platform/lua/Stack.h"
 #include "render/DeviceManager.h"
@@ -19,6 +21,8 @@
 namespace Lumara {
 
 void LuaGameAppBinder::Bind(luab::State& state) {
+    luab::RegisterHostBindings(state);
+    host::RegisterGraphicsBindings(state);
     FrameWork::RegisterFrameworkBindings(state);
     FrameWork::RegisterContentBindings(state);
     FrameWork::RegisterScriptBindings(state);

@@ -69,7 +69,10 @@ void RegisterEnums(luab::Module& fw) {
         .Value("Text", host::AssetKind::Text)
         .Value("Data", host::AssetKind::Data)
         .Value("Template", host::AssetKind::Template)
-        .Value("Texture", host::AssetKind::Texture);
+        .Value("Texture", host::AssetKind::Texture)
+        .Value("Shader", host::AssetKind::Shader)
+        .Value("Material", host::AssetKind::Material)
+        .Value("Mesh", host::AssetKind::Mesh);
 }
 
 void RegisterVersionInfo(luab::Module& fw) {

@@ -5,6 +5,7 @@
 #include "content/LocalDataManager.h"
 #include "content/ResManager.h"
 #include "framework/LMDebuger.h"
+#include "platform/graphics/Renderer.h"
 #include "platform/host/SceneObject.h"
 #include "platform/lua/State.h"
 #include "platform/tween/MaterialColor.h"
@@ -68,10 +69,14 @@ std::shared_ptr<tween::Tween> LuaManagerHelper::MatDoColor(const luab::AnyObject
                                                            const luab::Color& toColor, float duration,
                                                            std::function<void()> onFinish) {
     auto object = RequireObject(go, "MatDoColor");
-    auto material = object->GetComponent<tween::MaterialColor>();
-    if (!material) throw std::invalid_argument("MatDoColor needs an object with a renderer material");
-    auto made = tween::TweenRunner::DoColor(material, glm::vec4(toColor.r, toColor.g, toColor.b, toColor.a),
-                                            duration);
+    const glm::vec4 to(toColor.r, toColor.g, toColor.b, toColor.a);
+    std::shared_ptr<tween::Tween> made;
+    if (auto renderer = object->GetComponent<host::Renderer>())
+        made = tween::TweenRunner::DoColor(renderer, to, duration);
+    else if (auto material = object->GetComponent<tween::MaterialColor>())
+        made = tween::TweenRunner::DoColor(material, to, duration);
+    else
+        throw std::invalid_argument("MatDoColor needs an object with a renderer material");
     made->OnComplete(std::move(onFinish));
     return made;
 }

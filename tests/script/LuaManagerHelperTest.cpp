@@ -5,6 +5,7 @@
 #include "app/SceneManager.h"
 #include "content/LocalDataManager.h"
 #include "net/NetManager.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/tween/MaterialColor.h"
 #include "render/DeviceManager.h"
 #include "sound/SoundManager.h"
@@ -53,9 +54,9 @@ protected:
 
 TEST_F(LuaManagerHelperTest, TheSevenManagerGettersAnswerThePublishedInstances) {
     const std::pair<const char*, const char*> getters[] = {
-        {"GetResManager", "ResManager"},         {"GetSoundManager", "SoundManager"},
-        {"GetNetManage", "NetManager"},          {"GetLocalDataManager", "LocalDataManager"},
-        {"GetSceneManager", "SceneManager"},     {"GetUICameraManager", "UICameraManager"},
+        {"GetResManager", "ResManager"},       {"GetSoundManager", "SoundManager"},
+        {"GetNetManage", "NetManager"},        {"GetLocalDataManager", "LocalDataManager"},
+        {"GetSceneManager", "SceneManager"},   {"GetUICameraManager", "UICameraManager"},
         {"GetDeviceManager", "DeviceManager"},
     };
     for (const auto& [getter, type] : getters) {
@@ -106,7 +107,8 @@ TEST_F(LuaManagerHelperTest, TimersFireOnTheTweenClockOnceOrUntilKilled) {
     EXPECT_EQ(N(), 3);
 
     // Completing a timer runs its callback now; a missing one is ignored.
-    State().DoString("n = 0; later = H.AddTimer(10, count, false); H.KillTween(later, true); H.KillTween(nil, true)");
+    State().DoString(
+        "n = 0; later = H.AddTimer(10, count, false); H.KillTween(later, true); H.KillTween(nil, true)");
     EXPECT_EQ(N(), 1);
     Seconds(12);
     EXPECT_EQ(N(), 1);
@@ -125,6 +127,15 @@ TEST_F(LuaManagerHelperTest, ColourAndLocalMoveTweensActOnTheScriptsObject) {
     EXPECT_FLOAT_EQ(app->transform().localPosition.x, 2.0f);
     Seconds(0.5);
     EXPECT_EQ(N(), 2);
+    EXPECT_EQ(material->color, glm::vec4(1, 0, 0, 1));
+    // An object's renderer comes first: its own material takes the colour.
+    auto renderer = app->AddComponent<host::MeshRenderer>();
+    renderer->SetSharedMaterial(
+        std::make_shared<host::Material>(host::Shader::Find(host::Shader::FallbackName)));
+    State().DoString("H.MatDoColor(target, Color(0, 0, 1, 1), 1, count)");
+    Seconds(1);
+    EXPECT_EQ(N(), 3);
+    EXPECT_EQ(renderer->GetMaterial()->Color(), glm::vec4(0, 0, 1, 1));
     EXPECT_EQ(material->color, glm::vec4(1, 0, 0, 1));
     // Without a material the colour tween refuses, as a script error.
     EXPECT_THROW(State().DoString("H.MatDoColor(H.GetLocalDataManager(), Color(1, 1, 1, 1), 1, nil)"),

@@ -5,14 +5,16 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/graphics/GraphicsModule.h"
+
 namespace testsupport {
 
 std::string MakeTempDir(const std::string& tag) {
     static std::atomic<int> counter{0};
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     std::filesystem::path dir = std::filesystem::path(LUMARA_TEST_TMP) /
-                                (tag + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-                                 std::to_string(stamp % 1000000));
+                                (tag + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++) +
+                                 "-" + std::to_string(stamp % 1000000));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
@@ -24,8 +26,8 @@ host::HostSettings HostDriver::DefaultSettings(const std::string& folder) {
     s.device.persistentDataPath = folder + "/persistent";
     s.device.temporaryCachePath = folder + "/cache";
     s.device.dataPath = folder + "/data";
-    for (const auto& p : {s.device.streamingAssetsPath, s.device.persistentDataPath, s.device.temporaryCachePath,
-                          s.device.dataPath})
+    for (const auto& p : {s.device.streamingAssetsPath, s.device.persistentDataPath,
+                          s.device.temporaryCachePath, s.device.dataPath})
         std::filesystem::create_directories(p);
     s.builtinFolder = folder + "/builtin";
     std::filesystem::create_directories(s.builtinFolder);
@@ -42,9 +44,13 @@ HostDriver::HostDriver(host::HostSettings settings) : m_folder(settings.device.p
     Hook();
 }
 
-HostDriver::~HostDriver() { m_host.reset(); }
+HostDriver::~HostDriver() {
+    m_host.reset();
+}
 
 void HostDriver::Hook() {
+    // Drivers stand for the runner, which installs the platform folders.
+    host::GraphicsModule::Install(*m_host);
     m_host->AddLogHandler([this](const std::string& text, const std::string& stack, host::LogType type) {
         m_logs.push_back(CapturedLog{text, stack, type});
     });

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/tween/TweenRunner.h"
 #include "support/HostDriver.h"
 
@@ -123,6 +124,24 @@ TEST_F(TweenTest, ValueTweensMoveFromWhereTheTargetIsAndStopWhenItGoes) {
     Frames(4);
     EXPECT_FALSE(coloured);
     EXPECT_FALSE(colour->IsActive());
+}
+
+TEST_F(TweenTest, ARendererColourTweenEndsWithItsOwnMaterialAtTheTarget) {
+    auto object = driver.Host().CreateObject("painted");
+    auto renderer = object->AddComponent<host::MeshRenderer>();
+    auto shared = std::make_shared<host::Material>(host::Shader::Find(host::Shader::FallbackName), "Paint");
+    shared->SetColor(glm::vec4(0, 0, 0, 1));
+    renderer->SetSharedMaterial(shared);
+    bool coloured = false;
+    auto colour = TweenRunner::DoColor(renderer, glm::vec4(1, 0.5f, 0, 1), 1.0);
+    colour->OnComplete([&] { coloured = true; });
+    Frames(2);
+    ASSERT_NE(renderer->SharedMaterial(), shared);
+    EXPECT_FLOAT_EQ(renderer->SharedMaterial()->Color().r, 0.5f);
+    Frames(2);
+    EXPECT_TRUE(coloured);
+    EXPECT_EQ(renderer->GetMaterial()->GetColor("_Color"), glm::vec4(1, 0.5f, 0, 1));
+    EXPECT_EQ(shared->Color(), glm::vec4(0, 0, 0, 1));
 }
 
 TEST_F(TweenTest, SnappingLandsOnWholeUnits) {

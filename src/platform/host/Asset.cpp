@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
 #include <stdexcept>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -24,30 +27,121 @@ namespace host {
 
 namespace {
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
+}
+
+std::shared_ptr<Asset> MakeJson(const std::string& entryPath, const std::string& bytes, bool isTemplate) {
+    auto doc = nlohmann::json::parse(bytes, nullptr, false);
+    if (doc.is_discarded())
+        throw std::runtime_error("Failed to read asset '" + entryPath + "': it is not valid JSON.");
+    if (isTemplate) {
+        if (!doc.is_object())
+            throw std::runtime_error("Failed to read asset '" + entryPath +
+                                     "': a template must be an object.");
+        return std::make_shared<TemplateAsset>(AssetStem(entryPath), entryPath, std::move(doc));
+    }
+    return std::make_shared<DataAsset>(AssetStem(entryPath), entryPath, std::move(doc));
+}
+
+std::shared_ptr<Asset> MakeTexture(const std::string& entryPath, const std::string& bytes) {
+    if (bytes.size() > static_cast<size_t>(1) << 30)
+        throw std::runtime_error("Failed to read asset '" + entryPath + "': the image is too large.");
+    int w = 0, h = 0, n = 0;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    if (!stbi_info_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0 ||
+        static_cast<long long>(w) * h > (1LL << 26))
+        throw std::runtime_error("Failed to read asset '" + entryPath + "': not a readable image.");
+    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!pixels)
+        throw std::runtime_error("Failed to read asset '" + entryPath + "': " + stbi_failure_reason() + ".");
+    std::vector<uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    return std::make_shared<Texture>(AssetStem(entryPath), entryPath, w, h, std::move(rgba));
+}
+
+struct MakerEntry {
+    AssetKind kind;
+    AssetMaker maker;
+};
+
+// Bundles may be read on loader threads while an installer runs, hence the lock.
+struct MakerRegistry {
+    std::shared_mutex mutex;
+    std::map<std::string, MakerEntry> byExtension;
+
+    MakerRegistry() {
+        auto json = [](bool isTemplate) {
+            return [isTemplate](const std::string& path, const std::string& bytes, const AssetLoader&) {
+                return MakeJson(path, bytes, isTemplate);
+            };
+        };
+        byExtension[".prefab"] = {AssetKind::Template, json(true)};
+        byExtension[".asset"] = {AssetKind::Data, json(false)};
+        for (const char* ext : {".png", ".jpg", ".jpeg", ".tga", ".bmp"})
+            byExtension[ext] = {AssetKind::Texture,
+                                [](const std::string& path, const std::string& bytes, const AssetLoader&) {
+                                    return MakeTexture(path, bytes);
+                                }};
+    }
+};
+
+MakerRegistry& Makers() {
+    static MakerRegistry registry;
+    return registry;
+}
+
+// The extension of the file name (".png"), lower case; empty without one.
+std::string ExtensionOf(const std::string& entryPath) {
+    size_t slash = entryPath.find_last_of('/');
+    std::string file = slash == std::string::npos ? entryPath : entryPath.substr(slash + 1);
+    size_t dot = file.find_last_of('.');
+    return dot == std::string::npos ? std::string() : Lower(file.substr(dot));
+}
+
+const MakerEntry* FindMaker(const std::string& entryPath, MakerEntry& copy) {
+    std::string ext = ExtensionOf(entryPath);
+    if (ext.empty()) return nullptr;
+    auto& registry = Makers();
+    std::shared_lock lock(registry.mutex);
+    auto it = registry.byExtension.find(ext);
+    if (it == registry.byExtension.end()) return nullptr;
+    copy = it->second;
+    return &copy;
 }
 }  // namespace
 
+void RegisterAssetMaker(const std::string& extension, AssetKind kind, AssetMaker maker) {
+    auto& registry = Makers();
+    std::unique_lock lock(registry.mutex);
+    registry.byExtension[Lower(extension)] = {kind, std::move(maker)};
+}
+
 AssetKind KindFromName(const std::string& fileName) {
-    std::string name = Lower(fileName);
-    auto ends = [&](const char* ext) {
-        std::string e(ext);
-        return name.size() >= e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0;
-    };
-    if (ends(".prefab")) return AssetKind::Template;
-    if (ends(".asset")) return AssetKind::Data;
-    if (ends(".png") || ends(".jpg") || ends(".jpeg") || ends(".tga") || ends(".bmp")) return AssetKind::Texture;
-    return AssetKind::Text;
+    MakerEntry entry;
+    const MakerEntry* found = FindMaker(fileName, entry);
+    return found ? found->kind : AssetKind::Text;
 }
 
 const char* AssetKindName(AssetKind kind) {
     switch (kind) {
-        case AssetKind::Any: return "Any";
-        case AssetKind::Text: return "Text";
-        case AssetKind::Data: return "Data";
-        case AssetKind::Template: return "Template";
-        case AssetKind::Texture: return "Texture";
+        case AssetKind::Any:
+            return "Any";
+        case AssetKind::Text:
+            return "Text";
+        case AssetKind::Data:
+            return "Data";
+        case AssetKind::Template:
+            return "Template";
+        case AssetKind::Texture:
+            return "Texture";
+        case AssetKind::Shader:
+            return "Shader";
+        case AssetKind::Material:
+            return "Material";
+        case AssetKind::Mesh:
+            return "Mesh";
     }
     return "Any";
 }
@@ -59,38 +153,14 @@ std::string AssetStem(const std::string& entryPath) {
     return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
 }
 
-std::shared_ptr<Asset> MakeAsset(const std::string& entryPath, const std::string& bytes) {
-    std::string name = AssetStem(entryPath);
-    switch (KindFromName(entryPath)) {
-        case AssetKind::Template:
-        case AssetKind::Data: {
-            auto doc = nlohmann::json::parse(bytes, nullptr, false);
-            if (doc.is_discarded())
-                throw std::runtime_error("Failed to read asset '" + entryPath + "': it is not valid JSON.");
-            if (KindFromName(entryPath) == AssetKind::Template) {
-                if (!doc.is_object())
-                    throw std::runtime_error("Failed to read asset '" + entryPath + "': a template must be an object.");
-                return std::make_shared<TemplateAsset>(name, entryPath, std::move(doc));
-            }
-            return std::make_shared<DataAsset>(name, entryPath, std::move(doc));
-        }
-        case AssetKind::Texture: {
-            if (bytes.size() > static_cast<size_t>(1) << 30)
-                throw std::runtime_error("Failed to read asset '" + entryPath + "': the image is too large.");
-            int w = 0, h = 0, n = 0;
-            const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-            if (!stbi_info_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0 ||
-                static_cast<long long>(w) * h > (1LL << 26))
-                throw std::runtime_error("Failed to read asset '" + entryPath + "': not a readable image.");
-            stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &n, 4);
-            if (!pixels)
-                throw std::runtime_error("Failed to read asset '" + entryPath + "': " + stbi_failure_reason() + ".");
-            std::vector<uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
-            stbi_image_free(pixels);
-            return std::make_shared<Texture>(name, entryPath, w, h, std::move(rgba));
-        }
-        default: return std::make_shared<TextAsset>(name, entryPath, bytes);
-    }
+std::shared_ptr<Asset> MakeAsset(const std::string& entryPath, const std::string& bytes,
+                                 const AssetLoader& siblings) {
+    MakerEntry entry;
+    const MakerEntry* found = FindMaker(entryPath, entry);
+    if (!found) return std::make_shared<TextAsset>(AssetStem(entryPath), entryPath, bytes);
+    auto asset = found->maker(entryPath, bytes, siblings);
+    if (!asset) throw std::runtime_error("Failed to read asset '" + entryPath + "': it made nothing.");
+    return asset;
 }
 
 }  // namespace host

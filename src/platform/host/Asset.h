@@ -1,17 +1,23 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/host/HideFlags.h"
+#include "platform/host/InstanceId.h"
+
 namespace host {
 
 // Asset kinds, chosen by file extension inside a bundle or the built-in
-// folder: ".prefab" templates, ".asset" data assets (JSON), ".png", ".jpg",
-// ".jpeg", ".tga", ".bmp" textures, everything else text assets.
-enum class AssetKind { Any = 0, Text, Data, Template, Texture };
+// folder through the registry of asset makers: the host itself knows
+// ".prefab" templates, ".asset" data assets (JSON), ".png", ".jpg", ".jpeg",
+// ".tga", ".bmp" textures; platform folders add theirs (graphics: ".shader",
+// ".mat", ".mesh"). Every other extension is a text asset.
+enum class AssetKind { Any = 0, Text, Data, Template, Texture, Shader, Material, Mesh };
 
 AssetKind KindFromName(const std::string& fileName);
 const char* AssetKindName(AssetKind kind);
@@ -25,15 +31,21 @@ public:
     const std::string& Name() const { return m_name; }
     // Entry path inside its bundle or folder.
     const std::string& Path() const { return m_path; }
+    void SetName(std::string name) { m_name = std::move(name); }
     bool IsDestroyed() const { return m_destroyed; }
-    void Destroy() { m_destroyed = true; }
+    // Kinds that keep counts or release what they own do it here; the first
+    // call only.
+    virtual void Destroy() { m_destroyed = true; }
+    int GetInstanceID() const { return m_instanceId; }
     // Name of the bundle it came from, empty for built-in resources.
     std::string bundle;
+    HideFlags hideFlags = HideFlags::None;
 
 private:
     std::string m_name;
     std::string m_path;
     bool m_destroyed = false;
+    int m_instanceId = NewInstanceId();
 };
 
 class TextAsset : public Asset {
@@ -78,7 +90,10 @@ class Texture : public Asset {
 public:
     static constexpr AssetKind StaticKind = AssetKind::Texture;
     Texture(std::string name, std::string path, int width, int height, std::vector<uint8_t> rgba)
-        : Asset(std::move(name), std::move(path)), m_width(width), m_height(height), m_rgba(std::move(rgba)) {}
+        : Asset(std::move(name), std::move(path)),
+          m_width(width),
+          m_height(height),
+          m_rgba(std::move(rgba)) {}
     AssetKind Kind() const override { return AssetKind::Texture; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -90,9 +105,22 @@ private:
     std::vector<uint8_t> m_rgba;
 };
 
+// Loads another asset of the same bundle or folder by entry path, for kinds
+// that name others (a material's textures); null when there is none.
+using AssetLoader = std::function<std::shared_ptr<Asset>(const std::string& entryPath, AssetKind kind)>;
+// Builds one kind from raw bytes; throws std::runtime_error with a clear text
+// naming the entry when the bytes do not parse. `siblings` may be empty.
+using AssetMaker = std::function<std::shared_ptr<Asset>(
+    const std::string& entryPath, const std::string& bytes, const AssetLoader& siblings)>;
+
+// Registers (or replaces) the maker of an extension such as ".mesh", matched
+// without regard to case. Process-wide; safe to call again with the same maker.
+void RegisterAssetMaker(const std::string& extension, AssetKind kind, AssetMaker maker);
+
 // Builds the asset of the right kind from raw bytes; throws std::runtime_error
 // with a clear text when the bytes do not parse as that kind.
-std::shared_ptr<Asset> MakeAsset(const std::string& entryPath, const std::string& bytes);
+std::shared_ptr<Asset> MakeAsset(const std::string& entryPath, const std::string& bytes,
+                                 const AssetLoader& siblings = {});
 // Name without folder and extension.
 std::string AssetStem(const std::string& entryPath);
 

@@ -265,9 +265,13 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(const std::string& name, AssetKind
         return nullptr;
     }
     try {
-        auto asset = MakeAsset(*entry, bytes);
+        std::string entryPath = *entry;
+        AssetLoader siblings = [this](const std::string& path, AssetKind siblingKind) {
+            return LoadAsset(path, siblingKind);
+        };
+        auto asset = MakeAsset(entryPath, bytes, siblings);
         asset->bundle = m_name;
-        m_loaded[*entry] = asset;
+        m_loaded[entryPath] = asset;
         return asset;
     } catch (const std::exception& e) {
         LogError(e.what());

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/host/InstanceId.h"
 #include "platform/host/Routine.h"
 
 namespace host {
@@ -36,6 +37,7 @@ public:
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
     bool IsDestroyed() const { return m_destroyed; }
+    int GetInstanceID() const { return m_instanceId; }
     bool Created() const { return m_created; }
     bool Started() const { return m_started; }
     // The registered type name ("Camera", ...) or the C++ type when unregistered.
@@ -81,6 +83,7 @@ private:
     bool m_destroyed = false;
     bool m_destroyQueued = false;
     std::vector<RoutineHandle> m_routines;
+    int m_instanceId = NewInstanceId();
 };
 
 }  // namespace host

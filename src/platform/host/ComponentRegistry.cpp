@@ -1,6 +1,7 @@
 #include "platform/host/ComponentRegistry.h"
 
 #include "platform/host/Host.h"
+#include "platform/host/Resources.h"
 
 namespace host {
 
@@ -18,7 +19,25 @@ std::shared_ptr<SceneObject> FieldContext::ResolveObject(const nlohmann::json& v
     return found ? found->shared_from_this() : nullptr;
 }
 
-void ComponentRegistry::Register(const std::string& name, Factory factory) { m_factories[name] = std::move(factory); }
+std::shared_ptr<Asset> FieldContext::LoadAsset(const std::string& path, AssetKind kind) const {
+    std::shared_ptr<Asset> asset;
+    if (m_assets) {
+        asset = m_assets(path, kind);
+    } else if (auto* h = Host::CurrentOrNull()) {
+        size_t dot = path.find_last_of('.');
+        size_t slash = path.find_last_of('/');
+        bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+        asset = h->BuiltIn().Load(hasExtension ? path.substr(0, dot) : path, kind);
+    }
+    if (!asset || asset->IsDestroyed())
+        throw std::runtime_error("Failed to build '" + (m_root ? m_root->Name() : std::string()) + "': no " +
+                                 AssetKindName(kind) + " asset '" + path + "'.");
+    return asset;
+}
+
+void ComponentRegistry::Register(const std::string& name, Factory factory) {
+    m_factories[name] = std::move(factory);
+}
 
 std::shared_ptr<Component> ComponentRegistry::Create(const std::string& name) const {
     auto it = m_factories.find(name);

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/host/Asset.h"
+
 namespace host {
 
 class Component;
@@ -18,14 +20,20 @@ class SceneObject;
 // tree being built ("" or "." is the root itself).
 class FieldContext {
 public:
-    explicit FieldContext(SceneObject* root) : m_root(root) {}
+    explicit FieldContext(SceneObject* root, AssetLoader assets = {})
+        : m_root(root), m_assets(std::move(assets)) {}
     SceneObject* Root() const { return m_root; }
+    // An asset a field names by entry path ("meshes/body.mesh"): from the
+    // bundle of the template being built, else from the built-in resources.
+    // Throws std::runtime_error naming the path when there is none.
+    std::shared_ptr<Asset> LoadAsset(const std::string& path, AssetKind kind) const;
     std::shared_ptr<SceneObject> ResolveObject(const nlohmann::json& value) const;
     template <class T>
     std::shared_ptr<T> ResolveComponent(const nlohmann::json& value) const;
 
 private:
     SceneObject* m_root;
+    AssetLoader m_assets;
 };
 
 // Component types by name, for templates and scenes.

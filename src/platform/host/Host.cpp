@@ -8,6 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "platform/host/AssetBundle.h"
 #include "platform/host/Camera.h"
@@ -518,6 +519,8 @@ ObjectPtr Host::Build(const nlohmann::json& description, SceneObject* parent, Sc
             object->m_activeSelf = d.value("active", true);
             object->m_layer = IntegerField(d, "layer", 0);
             object->m_tag = d.value("tag", std::string("Untagged"));
+            if (d.contains("hideFlags") && d["hideFlags"].is_number_unsigned())
+                object->hideFlags = static_cast<HideFlags>(d["hideFlags"].get<unsigned>());
             auto& t = object->m_transform;
             if (d.contains("position"))
                 t.localPosition = ReadVec3(d["position"], t.localPosition, "position");
@@ -545,7 +548,7 @@ ObjectPtr Host::Build(const nlohmann::json& description, SceneObject* parent, Sc
         };
         node(description, nullptr, 1);
         root->m_source = description;
-        FieldContext context(root.get());
+        FieldContext context(root.get(), m_buildAssets);
         for (const auto& p : pending) {
             const auto& c = *p.description;
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
@@ -590,7 +593,27 @@ ObjectPtr Host::InstantiateTree(const nlohmann::json& description, SceneObject* 
 ObjectPtr Host::Instantiate(const TemplateAsset& tmpl, SceneObject* parent) {
     if (tmpl.IsDestroyed())
         throw std::runtime_error("Failed to instantiate '" + tmpl.Name() + "': the template is destroyed.");
-    auto object = InstantiateTree(tmpl.Tree(), parent);
+    // Fields name assets by entry path inside the template's own bundle.
+    AssetLoader assets;
+    if (!tmpl.bundle.empty())
+        for (const auto& b : LoadedBundles())
+            if (b->Name() == tmpl.bundle) {
+                std::weak_ptr<AssetBundle> weak = b;
+                assets = [weak](const std::string& path, AssetKind kind) -> std::shared_ptr<Asset> {
+                    auto bundle = weak.lock();
+                    return bundle ? bundle->LoadAsset(path, kind) : nullptr;
+                };
+                break;
+            }
+    AssetLoader previous = std::exchange(m_buildAssets, std::move(assets));
+    ObjectPtr object;
+    try {
+        object = InstantiateTree(tmpl.Tree(), parent);
+    } catch (...) {
+        m_buildAssets = std::move(previous);
+        throw;
+    }
+    m_buildAssets = std::move(previous);
     object->SetName(object->Name() + "(Clone)");
     return object;
 }
@@ -603,6 +626,7 @@ nlohmann::json Describe(const SceneObject& object, const ComponentRegistry& regi
     d["active"] = object.ActiveSelf();
     d["layer"] = object.Layer();
     d["tag"] = object.Tag();
+    if (object.hideFlags != HideFlags::None) d["hideFlags"] = static_cast<unsigned>(object.hideFlags);
     const auto& t = object.transform();
     d["position"] = {t.localPosition.x, t.localPosition.y, t.localPosition.z};
     glm::vec3 e = t.LocalEulerAngles();

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/host/Asset.h"
 #include "platform/host/AsyncOperation.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Component.h"
@@ -230,7 +231,8 @@ private:
     std::map<int, SceneLoadedHandler> m_sceneLoadedHandlers;
     int m_nextHandlerId = 1;
     bool m_inLogHandler = false;
-    int m_buildDepth = 0;  // while >0, creation notices wait for the whole tree
+    int m_buildDepth = 0;       // while >0, creation notices wait for the whole tree
+    AssetLoader m_buildAssets;  // assets of the template being instantiated
     std::vector<Component*> m_buildCreated;
     double m_fixedAccumulator = 0;
     std::vector<std::weak_ptr<AssetBundle>> m_bundles;

@@ -24,13 +24,25 @@ bool SafeRelative(const std::string& path) {
     }
     return true;
 }
+
+// Built-in resources are looked up without their extension.
+std::string StripExtension(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path
+                                                                                   : path.substr(0, dot);
+}
 }  // namespace
 
-Resources::Resources(std::string folder, Recorder* recorder) : m_folder(std::move(folder)), m_recorder(recorder) {}
+Resources::Resources(std::string folder, Recorder* recorder)
+    : m_folder(std::move(folder)), m_recorder(recorder) {}
 
-void Resources::Add(const std::string& fileName, std::string bytes) { m_memory[fileName] = std::move(bytes); }
+void Resources::Add(const std::string& fileName, std::string bytes) {
+    m_memory[fileName] = std::move(bytes);
+}
 
-bool Resources::Locate(const std::string& path, AssetKind kind, std::string& entry, std::string& bytes) const {
+bool Resources::Locate(const std::string& path, AssetKind kind, std::string& entry,
+                       std::string& bytes) const {
     if (!SafeRelative(path)) return false;
     auto matches = [&](const std::string& file) {
         if (kind != AssetKind::Any && KindFromName(file) != kind) return false;
@@ -73,7 +85,10 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path, AssetKind kind) 
     std::string entry, bytes;
     if (!Locate(path, kind, entry, bytes)) return nullptr;
     try {
-        return MakeAsset(entry, bytes);
+        AssetLoader siblings = [this](const std::string& sibling, AssetKind siblingKind) {
+            return Load(StripExtension(sibling), siblingKind);
+        };
+        return MakeAsset(entry, bytes, siblings);
     } catch (const std::exception& e) {
         if (auto* h = Host::CurrentOrNull()) h->Log(LogType::Error, e.what());
         return nullptr;

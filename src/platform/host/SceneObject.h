@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/host/Component.h"
+#include "platform/host/HideFlags.h"
+#include "platform/host/InstanceId.h"
 #include "platform/host/Transform.h"
 
 namespace host {
@@ -36,6 +38,8 @@ public:
     bool ActiveInHierarchy() const;
     void SetActive(bool active);
     bool IsDestroyed() const { return m_destroyed; }
+    int GetInstanceID() const { return m_instanceId; }
+    HideFlags hideFlags = HideFlags::None;
     bool IsPersistent() const;
     Scene* GetScene() const;
     // Full '/'-separated path from the root.
@@ -82,7 +86,8 @@ public:
     void GetComponentsInChildren(std::vector<std::shared_ptr<T>>& out, bool includeInactive = false) const {
         if (!includeInactive && !ActiveInHierarchy()) return;
         for (auto& t : GetComponents<T>()) out.push_back(t);
-        for (const auto& child : m_transform.Children()) child->GetComponentsInChildren<T>(out, includeInactive);
+        for (const auto& child : m_transform.Children())
+            child->GetComponentsInChildren<T>(out, includeInactive);
     }
     std::shared_ptr<Component> GetComponentByTypeName(const std::string& typeName) const;
     const std::vector<std::shared_ptr<Component>>& Components() const { return m_components; }
@@ -106,6 +111,7 @@ private:
     Transform m_transform;
     std::vector<std::shared_ptr<Component>> m_components;
     nlohmann::json m_source;  // description it was built from, for clones
+    int m_instanceId = NewInstanceId();
 };
 
 using ObjectPtr = std::shared_ptr<SceneObject>;

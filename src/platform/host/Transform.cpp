@@ -1,6 +1,7 @@
 #include "platform/host/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -89,7 +90,8 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
     if (!m_parent) return;
     auto& siblings = m_parent->transform().m_children;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& s) { return s.get() == m_owner; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& s) { return s.get() == m_owner; });
     if (it == siblings.end()) return;
     auto self = *it;
     siblings.erase(it);
@@ -97,8 +99,12 @@ void Transform::SetSiblingIndex(int index) {
     siblings.insert(siblings.begin() + static_cast<long>(at), self);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 SceneObject* Transform::Root() const {
     SceneObject* r = m_owner;
@@ -118,7 +124,9 @@ glm::mat4 Transform::LocalToWorld() const {
     return m;
 }
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 Transform::Position() const {
+    return glm::vec3(LocalToWorld()[3]);
+}
 
 void Transform::SetPosition(const glm::vec3& world) {
     if (!m_parent) {
@@ -139,9 +147,86 @@ void Transform::SetRotation(const glm::quat& world) {
     localRotation = glm::inverse(parent) * world;
 }
 
-glm::vec3 Transform::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation)); }
+namespace {
+float Wrap360(float degrees) {
+    float a = std::fmod(degrees, 360.0f);
+    if (a < 0) a += 360.0f;
+    // fmod of a tiny negative value adds up to 360 itself.
+    return a >= 360.0f ? 0.0f : a;
+}
+}  // namespace
 
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation = glm::quat(glm::radians(degrees)); }
+glm::quat Transform::QuaternionFromEuler(const glm::vec3& degrees) {
+    glm::vec3 r = glm::radians(degrees);
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+glm::vec3 Transform::EulerFromQuaternion(const glm::quat& rotation) {
+    // m(row, col) of R = Ry * Rx * Rz; glm stores columns first.
+    glm::mat3 m = glm::mat3_cast(glm::normalize(rotation));
+    auto at = [&](int row, int col) { return m[col][row]; };
+    float sx = std::clamp(-at(1, 2), -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::abs(sx) < 0.99999f) {
+        y = std::atan2(at(0, 2), at(2, 2));
+        z = std::atan2(at(1, 0), at(1, 1));
+    } else {
+        // Looking straight up or down: y and z turn about the same axis.
+        y = std::atan2(-at(2, 0), at(0, 0));
+        z = 0;
+    }
+    glm::vec3 d = glm::degrees(glm::vec3(x, y, z));
+    return {Wrap360(d.x), Wrap360(d.y), Wrap360(d.z)};
+}
+
+glm::vec3 Transform::LocalEulerAngles() const {
+    return EulerFromQuaternion(localRotation);
+}
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation = QuaternionFromEuler(degrees);
+}
+
+glm::vec3 Transform::EulerAngles() const {
+    return EulerFromQuaternion(Rotation());
+}
+
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(QuaternionFromEuler(degrees));
+}
+
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {
+    return Rotation() * local;
+}
+
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const {
+    return glm::inverse(Rotation()) * world;
+}
+
+glm::vec3 Transform::Right() const {
+    return Rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Transform::Up() const {
+    return Rotation() * glm::vec3(0, 1, 0);
+}
+glm::vec3 Transform::Forward() const {
+    return Rotation() * glm::vec3(0, 0, 1);
+}
+
+void Transform::RotateAround(const glm::vec3& worldPoint, const glm::vec3& worldAxis, float degrees) {
+    if (glm::length(worldAxis) == 0) return;
+    glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(worldAxis));
+    SetPosition(worldPoint + turn * (Position() - worldPoint));
+    SetRotation(glm::normalize(turn * Rotation()));
+}
+
+void Transform::Rotate(const glm::vec3& worldAxis, float degrees) {
+    if (glm::length(worldAxis) == 0) return;
+    glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(worldAxis));
+    SetRotation(glm::normalize(turn * Rotation()));
+}
 
 glm::vec3 Transform::LossyScale() const {
     glm::vec3 s = localScale;

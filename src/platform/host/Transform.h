@@ -43,11 +43,30 @@ public:
     void SetPosition(const glm::vec3& world);
     glm::quat Rotation() const;
     void SetRotation(const glm::quat& world);
+    // Euler angles in degrees, each in [0, 360). One order throughout: a
+    // rotation turns about z first, then x, then y.
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
+    glm::vec3 EulerAngles() const;
+    void SetEulerAngles(const glm::vec3& degrees);
+    static glm::quat QuaternionFromEuler(const glm::vec3& degrees);
+    static glm::vec3 EulerFromQuaternion(const glm::quat& rotation);
+
     glm::vec3 LossyScale() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    // Directions turn with the rotation only (no scale, no translation).
+    glm::vec3 TransformDirection(const glm::vec3& local) const;
+    glm::vec3 InverseTransformDirection(const glm::vec3& world) const;
+    // The object's axes in world space.
+    glm::vec3 Right() const;
+    glm::vec3 Up() const;
+    glm::vec3 Forward() const;
+    // Turns the object by `degrees` about `worldAxis` through `worldPoint`:
+    // position and rotation both change.
+    void RotateAround(const glm::vec3& worldPoint, const glm::vec3& worldAxis, float degrees);
+    // Turns the object in place by `degrees` about `worldAxis`.
+    void Rotate(const glm::vec3& worldAxis, float degrees);
 
 private:
     friend class SceneObject;

@@ -46,8 +46,15 @@ std::shared_ptr<ColorTween> TweenRunner::DoColor(const std::shared_ptr<MaterialC
     return made;
 }
 
-TweenPtr TweenRunner::DoLocalMove(const std::shared_ptr<host::SceneObject>& target, glm::vec3 to, double duration,
-                                  bool snapping) {
+std::shared_ptr<RendererColorTween> TweenRunner::DoColor(const std::shared_ptr<host::Renderer>& target,
+                                                         glm::vec4 to, double duration) {
+    auto made = std::make_shared<RendererColorTween>(target, to, duration);
+    Instance().Add(made);
+    return made;
+}
+
+TweenPtr TweenRunner::DoLocalMove(const std::shared_ptr<host::SceneObject>& target, glm::vec3 to,
+                                  double duration, bool snapping) {
     TweenPtr made;
     if (snapping)
         made = std::make_shared<SnappedLocalMoveTween>(target, to, duration);

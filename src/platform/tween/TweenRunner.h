@@ -29,8 +29,11 @@ public:
     static SequencePtr NewSequence();
     static std::shared_ptr<ColorTween> DoColor(const std::shared_ptr<MaterialColor>& target, glm::vec4 to,
                                                double duration);
-    static TweenPtr DoLocalMove(const std::shared_ptr<host::SceneObject>& target, glm::vec3 to, double duration,
-                                bool snapping = false);
+    // Tweens the "_Color" of the renderer's own material.
+    static std::shared_ptr<RendererColorTween> DoColor(const std::shared_ptr<host::Renderer>& target,
+                                                       glm::vec4 to, double duration);
+    static TweenPtr DoLocalMove(const std::shared_ptr<host::SceneObject>& target, glm::vec3 to,
+                                double duration, bool snapping = false);
 
     void Add(TweenPtr tween);
     // Tweens not yet completed or killed.

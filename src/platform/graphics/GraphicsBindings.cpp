@@ -1,0 +1,184 @@
+#include "platform/graphics/GraphicsBindings.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Light.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/Mesh.h"
+#include "platform/graphics/MeshFilter.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/RenderSettings.h"
+#include "platform/graphics/Shader.h"
+#include "platform/graphics/SkinnedMeshRenderer.h"
+#include "platform/lua/Color.h"
+#include "platform/lua/Module.h"
+#include "platform/lua/Stack.h"
+
+namespace host {
+
+namespace {
+
+glm::vec4 FromColor(const luab::Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+luab::Color ToColor(const glm::vec4& v) {
+    return {v.r, v.g, v.b, v.a};
+}
+
+void BindShaderAndMaterial(luab::Module& module) {
+    module.Class<Shader>("Shader")
+        .StaticMethod("Find", &Shader::Find)
+        .StaticMethod("PropertyToID", &Shader::PropertyToID)
+        .StaticMethod("SetGlobalFloat", [](const std::string& n, float v) { Shader::SetGlobalFloat(n, v); })
+        .StaticMethod("SetGlobalVector",
+                      [](const std::string& n, glm::vec4 v) { Shader::SetGlobalVector(n, v); })
+        .StaticMethod("SetGlobalColor",
+                      [](const std::string& n, luab::Color c) { Shader::SetGlobalColor(n, FromColor(c)); })
+        .StaticMethod("EnableKeyword", &Shader::EnableKeyword)
+        .StaticMethod("DisableKeyword", &Shader::DisableKeyword)
+        .StaticMethod("IsKeywordEnabled", &Shader::IsKeywordEnabled)
+        .StaticProperty("globalMaximumLOD", &Shader::GlobalMaximumLOD, &Shader::SetGlobalMaximumLOD)
+        .Property("name", [](const Shader& s) { return s.DeclaredName(); })
+        .Property("renderQueue", [](const Shader& s) { return s.RenderQueue(); })
+        .Property(
+            "maximumLOD", [](const Shader& s) { return s.MaximumLOD(); },
+            [](Shader& s, int lod) { s.SetMaximumLOD(lod); })
+        .Property("passCount", [](const Shader& s) { return s.PassCount(); })
+        .Method("GetInstanceID", [](const Shader& s) { return s.GetInstanceID(); });
+
+    using M = Material;
+    module.Class<Material>("Material")
+        .Constructor(
+            [](std::shared_ptr<Shader> shader) { return std::make_shared<Material>(std::move(shader)); })
+        .Property(
+            "name", [](const M& m) { return m.Name(); }, [](M& m, std::string n) { m.SetName(std::move(n)); })
+        .Property(
+            "shader", [](const M& m) { return m.shader(); },
+            [](M& m, std::shared_ptr<Shader> s) { m.SetShader(std::move(s)); })
+        .Property(
+            "renderQueue", [](const M& m) { return m.RenderQueue(); },
+            [](M& m, int q) { m.SetRenderQueue(q); })
+        .Property(
+            "color", [](const M& m) { return ToColor(m.Color()); },
+            [](M& m, luab::Color c) { m.SetColor(FromColor(c)); })
+        .Method("GetFloat", [](const M& m, const std::string& n) { return m.GetFloat(n); })
+        .Method("SetFloat", [](M& m, const std::string& n, float v) { m.SetFloat(n, v); })
+        .Method("GetInt", [](const M& m, const std::string& n) { return m.GetInt(n); })
+        .Method("SetInt", [](M& m, const std::string& n, int v) { m.SetInt(n, v); })
+        .Method("GetVector", [](const M& m, const std::string& n) { return m.GetVector(n); })
+        .Method("SetVector", [](M& m, const std::string& n, glm::vec4 v) { m.SetVector(n, v); })
+        .Method("GetColor", [](const M& m, const std::string& n) { return ToColor(m.GetColor(n)); })
+        .Method("SetColor", [](M& m, const std::string& n, luab::Color c) { m.SetColor(n, FromColor(c)); })
+        .Method("GetTextureOffset", [](const M& m, const std::string& n) { return m.GetTextureOffset(n); })
+        .Method("SetTextureOffset", [](M& m, const std::string& n, glm::vec2 v) { m.SetTextureOffset(n, v); })
+        .Method("GetTextureScale", [](const M& m, const std::string& n) { return m.GetTextureScale(n); })
+        .Method("SetTextureScale", [](M& m, const std::string& n, glm::vec2 v) { m.SetTextureScale(n, v); })
+        .Method("HasProperty", [](const M& m, const std::string& n) { return m.HasProperty(n); })
+        .Method("EnableKeyword", &M::EnableKeyword)
+        .Method("DisableKeyword", &M::DisableKeyword)
+        .Method("IsKeywordEnabled", &M::IsKeywordEnabled)
+        .Method("CopyPropertiesFromMaterial",
+                [](M& m, std::shared_ptr<M> from) {
+                    if (from) m.CopyPropertiesFromMaterial(*from);
+                })
+        .Method("GetInstanceID", [](const M& m) { return m.GetInstanceID(); });
+}
+
+void BindMeshes(luab::Module& module) {
+    module.Class<Mesh>("Mesh")
+        .Constructor([] { return std::make_shared<Mesh>(); })
+        .Property(
+            "name", [](const Mesh& m) { return m.Name(); },
+            [](Mesh& m, std::string n) { m.SetName(std::move(n)); })
+        .Property("vertexCount", [](const Mesh& m) { return m.VertexCount(); })
+        .Property(
+            "vertices", [](const Mesh& m) { return m.Vertices(); },
+            [](Mesh& m, std::vector<glm::vec3> v) { m.SetVertices(std::move(v)); })
+        .Property(
+            "triangles", [](const Mesh& m) { return m.Triangles(); },
+            [](Mesh& m, std::vector<int> t) { m.SetTriangles(std::move(t)); })
+        .Property("subMeshCount", [](const Mesh& m) { return m.SubMeshCount(); })
+        .Property("blendShapeCount", [](const Mesh& m) { return m.BlendShapeCount(); })
+        .Method("GetBlendShapeIndex", &Mesh::GetBlendShapeIndex)
+        .Method("GetBlendShapeName", [](const Mesh& m, int i) { return m.GetBlendShapeName(i); })
+        .Method("RecalculateBounds", &Mesh::RecalculateBounds)
+        .Method("MarkDynamic", &Mesh::MarkDynamic)
+        .Method("GetInstanceID", [](const Mesh& m) { return m.GetInstanceID(); });
+
+    module.Class<MeshFilter, Component>("MeshFilter")
+        .Property(
+            "mesh", [](MeshFilter& f) { return f.GetMesh(); },
+            [](MeshFilter& f, std::shared_ptr<Mesh> m) { f.SetMesh(std::move(m)); })
+        .Property(
+            "sharedMesh", [](const MeshFilter& f) { return f.SharedMesh(); },
+            [](MeshFilter& f, std::shared_ptr<Mesh> m) { f.SetSharedMesh(std::move(m)); });
+}
+
+void BindRenderers(luab::Module& module) {
+    using R = Renderer;
+    using Materials = std::vector<std::shared_ptr<Material>>;
+    module.Class<Renderer, Component>("Renderer")
+        .Property(
+            "material", [](R& r) { return r.GetMaterial(); },
+            [](R& r, std::shared_ptr<Material> m) { r.SetMaterial(std::move(m)); })
+        .Property(
+            "sharedMaterial", [](const R& r) { return r.SharedMaterial(); },
+            [](R& r, std::shared_ptr<Material> m) { r.SetSharedMaterial(std::move(m)); })
+        .Property(
+            "materials", [](R& r) { return r.GetMaterials(); },
+            [](R& r, Materials m) { r.SetMaterials(std::move(m)); })
+        .Property(
+            "sharedMaterials", [](const R& r) { return r.SharedMaterials(); },
+            [](R& r, Materials m) { r.SetSharedMaterials(std::move(m)); })
+        .Property("sortingLayerName", &R::sortingLayerName)
+        .Property("sortingOrder", &R::sortingOrder)
+        .Property("lightmapScaleOffset", &R::lightmapScaleOffset);
+    module.Class<MeshRenderer, Renderer>("MeshRenderer");
+    using S = SkinnedMeshRenderer;
+    module.Class<SkinnedMeshRenderer, Renderer>("SkinnedMeshRenderer")
+        .Property(
+            "sharedMesh", [](const S& s) { return s.SharedMesh(); },
+            [](S& s, std::shared_ptr<Mesh> m) { s.SetSharedMesh(std::move(m)); })
+        .Property("updateWhenOffscreen", &S::updateWhenOffscreen)
+        .Method("GetBlendShapeWeight", &S::GetBlendShapeWeight)
+        .Method("SetBlendShapeWeight", &S::SetBlendShapeWeight);
+}
+
+void BindLights(luab::Module& module) {
+    module.Enum<LightType>("LightType")
+        .Value("Spot", LightType::Spot)
+        .Value("Directional", LightType::Directional)
+        .Value("Point", LightType::Point);
+    module.Class<Light, Component>("Light")
+        .Property("type", &Light::type)
+        .Property(
+            "color", [](const Light& l) { return ToColor(l.color); },
+            [](Light& l, luab::Color c) { l.color = FromColor(c); })
+        .Property("intensity", &Light::intensity)
+        .Property("range", &Light::range);
+    module.StaticClass("RenderSettings")
+        .StaticProperty("ambientIntensity", &RenderSettings::AmbientIntensity,
+                        &RenderSettings::SetAmbientIntensity)
+        .StaticProperty("reflectionBounces", &RenderSettings::ReflectionBounces,
+                        &RenderSettings::SetReflectionBounces)
+        .StaticProperty("reflectionIntensity", &RenderSettings::ReflectionIntensity,
+                        &RenderSettings::SetReflectionIntensity)
+        .StaticProperty("defaultReflectionResolution", &RenderSettings::DefaultReflectionResolution,
+                        &RenderSettings::SetDefaultReflectionResolution)
+        .StaticProperty("skybox", &RenderSettings::Skybox, &RenderSettings::SetSkybox)
+        .StaticProperty("sun", &RenderSettings::Sun, &RenderSettings::SetSun);
+}
+
+}  // namespace
+
+void RegisterGraphicsBindings(luab::State& state) {
+    luab::Module module(state, "host");
+    BindShaderAndMaterial(module);
+    BindMeshes(module);
+    BindRenderers(module);
+    BindLights(module);
+}
+
+}  // namespace host

@@ -1,0 +1,41 @@
+#include "platform/graphics/GraphicsModule.h"
+
+#include "platform/graphics/Light.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/Mesh.h"
+#include "platform/graphics/MeshFilter.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/RenderSettings.h"
+#include "platform/graphics/Shader.h"
+#include "platform/graphics/SkinnedMeshRenderer.h"
+#include "platform/host/ComponentRegistry.h"
+#include "platform/host/Host.h"
+
+namespace host {
+
+void GraphicsModule::Install(Host& host) {
+    auto& registry = host.Registry();
+    // The runner and AppStart may both install into one host; the second
+    // call must not undo what ran in between.
+    if (registry.Has("MeshFilter")) return;
+    registry.Register<MeshFilter>("MeshFilter");
+    registry.Register<MeshRenderer>("MeshRenderer");
+    registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    registry.Register<Light>("Light");
+    RegisterAssetMaker(".shader", AssetKind::Shader,
+                       [](const std::string& path, const std::string& bytes, const AssetLoader&) {
+                           return Shader::Read(path, bytes);
+                       });
+    RegisterAssetMaker(".mat", AssetKind::Material,
+                       [](const std::string& path, const std::string& bytes, const AssetLoader& siblings) {
+                           return Material::Read(path, bytes, siblings);
+                       });
+    RegisterAssetMaker(".mesh", AssetKind::Mesh,
+                       [](const std::string& path, const std::string& bytes, const AssetLoader&) {
+                           return Mesh::Read(path, bytes);
+                       });
+    Shader::ResetGlobals();
+    RenderSettings::Reset();
+}
+
+}  // namespace host
