@@ -510,14 +510,14 @@ TEST_F(RunnerTest, AServerAnswerThatDoesNotReadMeansNoUpdate) {
 }
 
 // A download that fails ends as a completed one does, in a soft restart,
-// and the game goes on. Only the main scene's bundle changes here, so the
-// Lua sources of the restarted VM do not hang on the version data the
-// framework keeps after a failed download: the step under test is the
-// sample's.
+// and the game goes on with the installed content; so does the next start.
+// The update changes two bundles, the Lua sources and the main scene, and
+// each case fails one of them: the restarted VM and the next start read the
+// installed version data, whose bundles are all on the device.
 TEST_F(RunnerTest, AFailedUpdateRestartsTheScriptsSoftlyAndTheGameGoesOn) {
-    const std::string packed = PackNextVersion("server", "2", "", "Curtain");
+    const std::string packed =
+        PackNextVersion("server", "2", "content 2: the updated login module runs", "Curtain");
     ASSERT_FALSE(HasFailure());
-    const std::string bundle = "/cdn/android/2/scene/mainscene.bndl";
     testsupport::HttpBehaviour missing;
     missing.status = 404;
     testsupport::HttpBehaviour truncated;
@@ -526,25 +526,39 @@ TEST_F(RunnerTest, AFailedUpdateRestartsTheScriptsSoftlyAndTheGameGoesOn) {
     corrupt.corrupt = true;
     struct Case {
         std::string name;
+        std::string bundle;
         testsupport::HttpBehaviour behaviour;
     };
-    for (const auto& c :
-         std::vector<Case>{{"404", missing}, {"truncated", truncated}, {"corrupt", corrupt}}) {
+    const std::vector<Case> cases{{"scene 404", "scene/mainscene.bndl", missing},
+                                  {"scene truncated", "scene/mainscene.bndl", truncated},
+                                  {"scene corrupt", "scene/mainscene.bndl", corrupt},
+                                  {"lua 404", "lua/lua64.bndl", missing},
+                                  {"lua corrupt", "lua/lua64.bndl", corrupt}};
+    for (const auto& c : cases) {
         FreshDevice();
         testsupport::LoopbackHttpServer server;
         ServeContent(server, packed, "2");
+        const std::string bundle = "/cdn/android/2/" + c.bundle;
         server.SetBehaviour(bundle, c.behaviour);
         std::string log;
         EXPECT_EQ(RunSample({"--content-server", server.Url("/cdn/")}, log), 0) << c.name << "\n" << log;
         ExpectInOrder(log,
-                      {"LoginSence.Init nil", "hot update: content 2, 1 bundles to fetch",
-                       "hot update: scene/mainscene.bndl did not arrive",
+                      {"LoginSence.Init nil", "hot update: content 2, 2 bundles to fetch",
+                       "hot update: " + c.bundle + " did not arrive",
                        "hot update: the download failed; restarting with the installed content",
                        "LoginSence.Init 200", "the sample game is running"},
                       c.name);
         EXPECT_EQ(log.find("installed, restarting"), std::string::npos) << c.name << "\n" << log;
+        EXPECT_EQ(log.find("content 2: the updated login module runs"), std::string::npos) << c.name << "\n"
+                                                                                           << log;
         EXPECT_EQ(log.find("LoginSence.Init 200"), log.rfind("LoginSence.Init 200")) << c.name;
         EXPECT_GE(server.RequestCount(bundle), 1u) << c.name;
+
+        // The next start, without a server, runs the installed game.
+        EXPECT_EQ(RunSample({}, log), 0) << c.name << "\n" << log;
+        EXPECT_NE(log.find("the sample game is running"), std::string::npos) << c.name << "\n" << log;
+        EXPECT_EQ(log.find("content 2: the updated login module runs"), std::string::npos) << c.name << "\n"
+                                                                                           << log;
     }
 }
 
@@ -636,6 +650,8 @@ TEST_F(RunnerTest, ARunThatEndsBeforeTheLoginSceneExitsWithThree) {
         EXPECT_NE(log.find(" frames", at + said.size()), std::string::npos) << log;
         EXPECT_EQ(log.find("LoginSence.Init"), std::string::npos) << log;
         EXPECT_EQ(log.find("lumara: ran "), std::string::npos) << log;
+    }
+}
 
 // A preference file the store cannot read is set aside and the game starts
 // with empty preferences; an entry of an unexpected shape is skipped; a good
