@@ -10,6 +10,7 @@
 #include "framework/GameConfig.h"
 #include "platform/host/Host.h"
 #include "framework/ActivityBridge.h"
+#include "platform/lua/Callback.h"
 
 namespace FrameWork {
 
@@ -99,11 +100,8 @@ void Util::UnloadUnusedAssets() {
 void Util::FetchObb(luab::Ref luafun, luab::Ref target) {
     ActivityBridge::ActivityListener::Listener4 report;
     if (luafun.IsFunction()) {
-        report = [luafun, target](int code) {
-            if (target.IsPresent())
-                luafun.Call({luab::Value(target), luab::Value(code)});
-            else
-                luafun.Call({luab::Value(code)});
+        report = [callback = luab::Callback(std::move(luafun), std::move(target))](int code) {
+            callback.Call({luab::Value(code)});
         };
     }
     ActivityBridge::FetchObb(std::move(report));

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "framework/LMDebuger.h"
+#include "platform/lua/Callback.h"
 #include "platform/host/Host.h"
 #include "platform/host/WebRequest.h"
 #include "platform/lua/Value.h"
@@ -72,10 +73,7 @@ host::Routine TextureDownloader::DownloadAndSaveToLocal() {
 
 void TextureDownloader::Report() {
     if (!m_func.IsFunction()) return;
-    if (m_target.IsPresent())
-        m_func.Call({luab::Value(m_target), luab::Value(m_savePath)});
-    else
-        m_func.Call({luab::Value(m_savePath)});
+    luab::Callback(m_func, m_target).Call({luab::Value(m_savePath)});
 }
 
 }  // namespace FrameWork
