@@ -1,5 +1,7 @@
 #include "support/HostDriver.h"
 
+#include "support/KitHarness.h"
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -45,6 +47,7 @@ HostDriver::HostDriver(host::HostSettings settings) : m_folder(settings.device.p
 HostDriver::~HostDriver() { m_host.reset(); }
 
 void HostDriver::Hook() {
+    UseKitFake();
     m_host->AddLogHandler([this](const std::string& text, const std::string& stack, host::LogType type) {
         m_logs.push_back(CapturedLog{text, stack, type});
     });

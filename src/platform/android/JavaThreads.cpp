@@ -41,6 +41,9 @@ Pending& ThePending() {
 class Worker {
 public:
     explicit Worker(std::string label) : m_label(std::move(label)), m_thread([this] { Run(); }) {}
+    ~Worker() {
+        if (m_thread.joinable()) Stop();
+    }
 
     void Post(std::function<void()> work, Clock::time_point due) {
         {
@@ -110,6 +113,9 @@ struct Pool {
 };
 
 Pool& ThePool() {
+    // The pending count is made first so that it outlives the pool (and the
+    // threads a process leaves running at exit, which the pool joins).
+    ThePending();
     static Pool pool;
     return pool;
 }
