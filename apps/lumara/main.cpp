@@ -23,6 +23,7 @@
 #include "framework/FrameWorkConfig.h"
 #include "platform/android/FakeActivity.h"
 #include "platform/host/Host.h"
+#include "platform/kits/KitFake.h"
 
 namespace {
 
@@ -164,6 +165,9 @@ int main(int argc, char** argv) {
     host::Host hostInstance(settings);
     host::GraphicsModule::Install(hostInstance);
     android::FakeActivity::Install(settings.device.streamingAssetsPath, device + "/main.obb");
+    // The publisher's kit is a fake here: unscripted, it answers as a fresh
+    // guest install would.
+    kits::KitFake::Install();
 
     ProgressView progress(isatty(STDOUT_FILENO) != 0);
     // The scripts' log (plain lines of the host log) waits until the login

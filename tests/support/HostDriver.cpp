@@ -1,5 +1,7 @@
 #include "support/HostDriver.h"
 
+#include "support/KitHarness.h"
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -51,6 +53,7 @@ HostDriver::~HostDriver() {
 void HostDriver::Hook() {
     // Drivers stand for the runner, which installs the platform folders.
     host::GraphicsModule::Install(*m_host);
+    UseKitFake();
     m_host->AddLogHandler([this](const std::string& text, const std::string& stack, host::LogType type) {
         m_logs.push_back(CapturedLog{text, stack, type});
     });

@@ -10,6 +10,9 @@
 #include <zip.h>
 
 #include "platform/android/JavaBridge.h"
+#include "platform/android/JavaException.h"
+#include "platform/android/JavaProxy.h"
+#include "platform/android/JavaThreads.h"
 
 namespace android {
 
@@ -51,6 +54,48 @@ FakeActivity::FakeActivity(std::string packageFolder, std::string expansionArchi
     });
     Define("getObbFilePath", [this](const std::vector<JavaValue>&) { return JavaValue(m_expansionArchive); });
     Define("GetFreeDiskSpace", [this](const std::vector<JavaValue>&) { return JavaValue(FreeDiskSpace()); });
+    m_application = std::make_shared<JavaObject>("android.app.Application");
+    Define("getApplication", [this](const std::vector<JavaValue>&) { return Ref(m_application); });
+    Define("isGooglePlayServicesAvailable",
+           [this](const std::vector<JavaValue>&) { return JavaValue(m_playServices.load()); });
+    Define("setActivityListener", [this](const std::vector<JavaValue>& a) {
+        auto listener = ObjectArg(a, 0, "setActivityListener");
+        std::lock_guard lock(m_listenerMutex);
+        m_listener = std::move(listener);
+        return JavaValue{};
+    });
+    Define("runOnUiThread", [](const std::vector<JavaValue>& a) {
+        auto runnable = ObjectArg(a, 0, "runOnUiThread");
+        if (!runnable) throw JavaException("java.lang.NullPointerException", "runOnUiThread given null");
+        JavaThreads::Post(JavaThreads::Which::Ui, [runnable] {
+            InvokeProxy(Ref(runnable), ProxyCall{"run", {}, {}});
+        });
+        return JavaValue{};
+    });
+}
+
+std::shared_ptr<JavaObject> FakeActivity::ActivityListener() const {
+    std::lock_guard lock(m_listenerMutex);
+    return m_listener;
+}
+
+void FakeActivity::DeliverActivityResult(int32_t requestCode, int32_t resultCode, JavaValue intent) {
+    auto listener = ActivityListener();
+    if (!listener) return;
+    JavaThreads::Post(JavaThreads::Which::Ui,
+                      [listener, requestCode, resultCode, intent = std::move(intent)] {
+                          InvokeProxy(Ref(listener), ProxyCall{"onActivityResult",
+                                                               {requestCode, resultCode, intent},
+                                                               {"int", "int", "android.content.Intent"}});
+                      });
+}
+
+void FakeActivity::DeliverNewIntent(JavaValue intent) {
+    auto listener = ActivityListener();
+    if (!listener) return;
+    JavaThreads::Post(JavaThreads::Which::Ui, [listener, intent = std::move(intent)] {
+        InvokeProxy(Ref(listener), ProxyCall{"onNewIntent", {intent}, {"android.content.Intent"}});
+    });
 }
 
 std::shared_ptr<FakeActivity> FakeActivity::Install(std::string packageFolder, std::string expansionArchive) {
