@@ -43,7 +43,8 @@ const std::string& VersionFile() {
             record->assetBundleName = "art/characters/outfit_" + std::to_string(i) + "/body.bndl";
             record->size = 100000u + static_cast<uint32_t>(i);
             record->md5key = "0123456789abcdef0123456789abcdef";
-            if (i % 4 == 0) record->DependsAssetBundles = {"art/shared/common.bndl", "art/shared/shader.bndl"};
+            if (i % 4 == 0)
+                record->DependsAssetBundles = {"art/shared/common.bndl", "art/shared/shader.bndl"};
             info.AddAssetInfo(record);
         }
         if (!info.SerializeVersionNew(file)) std::abort();
@@ -146,9 +147,11 @@ int main(int argc, char** argv) {
     auto& s = reporter.seconds;
     if (s.count("BM_ReadAndParseVersionFile") && s["BM_ReadVersionFileBytes"] > 0) {
         double parse = s["BM_ReadAndParseVersionFile"];
-        std::printf("ratio: read+parse of %d records / read of the bytes = %.1f (%.2f ms, %s one 30 fps frame of %.1f ms)\n",
-                    kRecords, parse / s["BM_ReadVersionFileBytes"], parse * 1000.0,
-                    parse < kFrameSeconds ? "within" : "OVER", kFrameSeconds * 1000.0);
+        std::printf(
+            "ratio: read+parse of %d records / read of the bytes = %.1f (%.2f ms, %s one 30 fps frame of "
+            "%.1f ms)\n",
+            kRecords, parse / s["BM_ReadVersionFileBytes"], parse * 1000.0,
+            parse < kFrameSeconds ? "within" : "OVER", kFrameSeconds * 1000.0);
     }
     if (s.count("BM_AssetPathLookupHit") && s["BM_UnorderedMapFind"] > 0)
         std::printf("ratio: asset-path lookup hit / unordered_map find = %.2f (aim: within 1.5)\n",

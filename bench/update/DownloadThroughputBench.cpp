@@ -70,8 +70,7 @@ BENCHMARK(BM_DownloadList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 void BM_CurlParallel(benchmark::State& state) {
     std::string command = "curl -s --parallel --parallel-max 4";
     for (int i = 0; i < kFiles; ++i)
-        command +=
-            " -o " + g_dir + "/curl/" + FileName(i) + " " + g_server->Url("/" + FileName(i));
+        command += " -o " + g_dir + "/curl/" + FileName(i) + " " + g_server->Url("/" + FileName(i));
     for (auto _ : state) {
         std::filesystem::remove_all(g_dir + "/curl");
         std::filesystem::create_directories(g_dir + "/curl");

@@ -25,8 +25,8 @@ struct ListRun {
     double seconds = 0;
 };
 
-inline ListRun RunThreadedList(const std::vector<std::shared_ptr<FrameWork::HttpDownLoad::DownloadInfo>>& records,
-                               int parallel) {
+inline ListRun RunThreadedList(
+    const std::vector<std::shared_ptr<FrameWork::HttpDownLoad::DownloadInfo>>& records, int parallel) {
     using namespace FrameWork::HttpDownLoad;
     ListRun run;
     bool ended = false;
@@ -47,7 +47,8 @@ inline ListRun RunThreadedList(const std::vector<std::shared_ptr<FrameWork::Http
 
 // Indexes one "bench" package of downloaded bundles, all of one size and MD5:
 // the threaded list checks each file against its bundle record, as in the game.
-inline void IndexDownloadedBundles(const std::vector<std::string>& names, uint32_t size, const std::string& md5) {
+inline void IndexDownloadedBundles(const std::vector<std::string>& names, uint32_t size,
+                                   const std::string& md5) {
     auto bundles = std::make_shared<FrameWork::AssetBundleVersionInfo::RecordDictionary>();
     for (const auto& name : names) {
         auto info = std::make_shared<FrameWork::AssetBundleInfo>();

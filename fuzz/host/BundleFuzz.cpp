@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static host::Host* h = new host::Host();
     (void)h;
-    auto bundle = host::AssetBundle::LoadFromMemory(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
+    auto bundle =
+        host::AssetBundle::LoadFromMemory(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
     if (!bundle) return 0;
     for (const auto& name : bundle->GetAllAssetNames()) {
         for (auto kind : {host::AssetKind::Any, host::AssetKind::Text, host::AssetKind::Data,

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             const auto config = FrameWork::LuaRouteInfoConfig::FromJson(parsed);
             for (const auto& entry : config.dirBundleInfo)
-                (void)FrameWork::LuaAssetBundleContainerNew::GetParentFolder(entry.key + "/" + entry.bundleName);
+                (void)FrameWork::LuaAssetBundleContainerNew::GetParentFolder(entry.key + "/" +
+                                                                             entry.bundleName);
         } catch (const std::invalid_argument&) {
         }
     }

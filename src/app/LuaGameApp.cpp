@@ -32,7 +32,8 @@ LuaGameApp::~LuaGameApp() {
 
 void LuaGameApp::ConfigLuaVM() {
     if (LuaManager* lua = LuaManager::Instance()) lua->RegisterBinder(std::make_shared<LuaGameAppBinder>());
-    LuaManager::InstallDelegateFactory(std::make_shared<luab::DelegateFactory>(LuaGameAppBinder::MakeDelegateFactory()));
+    LuaManager::InstallDelegateFactory(
+        std::make_shared<luab::DelegateFactory>(LuaGameAppBinder::MakeDelegateFactory()));
 }
 
 void LuaGameApp::OnInit() {
@@ -42,8 +43,10 @@ void LuaGameApp::OnInit() {
     FrameWork::DownloadHost::SetScriptNetworkNotice(&LuaGameApp::OnNetworkChanged);
     LuaManager* lua = LuaManager::Instance();
     if (!lua) return;
-    auto onInit = std::make_shared<FrameWork::CommonCShaperCallFun>([this](const std::any&) { FetchHooks(); });
-    auto onDispose = std::make_shared<FrameWork::CommonCShaperCallFun>([this](const std::any&) { ReleaseHooks(); });
+    auto onInit =
+        std::make_shared<FrameWork::CommonCShaperCallFun>([this](const std::any&) { FetchHooks(); });
+    auto onDispose =
+        std::make_shared<FrameWork::CommonCShaperCallFun>([this](const std::any&) { ReleaseHooks(); });
     lua->RegisterMsg(LuaManager::MSG_LuaInit, onInit);
     lua->RegisterMsg(LuaManager::MSG_LuaDispos, onDispose);
     m_registrations.emplace_back(LuaManager::MSG_LuaInit, onInit);
@@ -90,9 +93,15 @@ void LuaGameApp::InitLuaMain() {
     CallHook(GameAppInitModuleFun);
 }
 
-void LuaGameApp::OnResetLuaModule() { CallHook(GameAppResetLogicModuleDataFun); }
-void LuaGameApp::OnFront() { CallHook(GameAppOnFrontFun); }
-void LuaGameApp::OnBack() { CallHook(GameAppOnBackFun); }
+void LuaGameApp::OnResetLuaModule() {
+    CallHook(GameAppResetLogicModuleDataFun);
+}
+void LuaGameApp::OnFront() {
+    CallHook(GameAppOnFrontFun);
+}
+void LuaGameApp::OnBack() {
+    CallHook(GameAppOnBackFun);
+}
 
 void LuaGameApp::OnExit() {
     LuaApp::OnExit();

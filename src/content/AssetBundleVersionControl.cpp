@@ -158,8 +158,7 @@ bool AssetBundleVersionControl::SaveVersionData(AssetBundleVersionInfo& versionI
         return versionInfo.SerializeNew(&AssetBundleVersionControl::DownLoadPathOf);
     } catch (...) {
         Util::LogFirebaseException(fmt::format("Failed to save the version data of '{}': {}",
-                                               versionInfo.PackagePathName,
-                                               CurrentExceptionTypeAndText()));
+                                               versionInfo.PackagePathName, CurrentExceptionTypeAndText()));
         return false;
     }
 }

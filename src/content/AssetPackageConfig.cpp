@@ -26,7 +26,8 @@ constexpr size_t kMinItemBytes = 4 + 4 + 4;
 
 int32_t ReadCount(BinaryReader& reader, const char* what) {
     int32_t count = reader.ReadInt32();
-    if (count < 0) throw std::out_of_range(fmt::format("Failed to read {}: the count {} is negative.", what, count));
+    if (count < 0)
+        throw std::out_of_range(fmt::format("Failed to read {}: the count {} is negative.", what, count));
     return count;
 }
 
@@ -66,7 +67,8 @@ bool AssetPackageConfig::Deserialize(std::string_view buffer) {
             AssetPackagePaths->Clear();
         else
             AssetPackagePaths.emplace();
-        AssetPackagePaths->Reserve(std::min(static_cast<size_t>(entries), reader.Remaining() / kMinEntryBytes));
+        AssetPackagePaths->Reserve(
+            std::min(static_cast<size_t>(entries), reader.Remaining() / kMinEntryBytes));
         for (int32_t i = 0; i < entries; ++i) {
             auto entry = std::make_shared<AssetPackagePath>();
             entry->PackageVersion = reader.ReadInt32();
@@ -110,7 +112,9 @@ bool AssetPackageConfig::Deserialize(std::string_view buffer) {
 
 void AssetPackageConfig::Serialize() {
     const auto* config = GameConfig::Config();
-    if (!config) throw std::logic_error("Failed to write the split-package configuration: no configuration is installed.");
+    if (!config)
+        throw std::logic_error(
+            "Failed to write the split-package configuration: no configuration is installed.");
     Serialize(PathTool::CombineChecked(PathTool::DownLoadPath(), config->AssetSplitPackageConfigPath));
 }
 
@@ -172,11 +176,14 @@ std::optional<std::string> AssetPackageConfig::FindPathPackage(const std::string
         std::string_view root = *package;
         while (!root.empty() && root.back() == '/') root.remove_suffix(1);
         // "/dlc1" holds "/dlc1" and "/dlc1/..." but not "/dlc10/...".
-        if (root.empty() || path == root || (path.starts_with(root) && path[root.size()] == '/')) return *package;
+        if (root.empty() || path == root || (path.starts_with(root) && path[root.size()] == '/'))
+            return *package;
     }
     return std::nullopt;
 }
 
-std::string AssetPackageConfig::ToString() const { return fmt::format("AssetPackageConfig-{}", PackageConfigVersion); }
+std::string AssetPackageConfig::ToString() const {
+    return fmt::format("AssetPackageConfig-{}", PackageConfigVersion);
+}
 
 }  // namespace FrameWork

@@ -4,7 +4,9 @@
 
 namespace FrameWork {
 
-void AssetPackageItem::AddSubPackagePath(const std::string& newSubPath) { PackageItems.push_back(newSubPath); }
+void AssetPackageItem::AddSubPackagePath(const std::string& newSubPath) {
+    PackageItems.push_back(newSubPath);
+}
 
 void AssetPackageItem::UpdateSubPackagePath(const std::string& oldSubPath, const std::string& newSubPath) {
     auto it = std::find(PackageItems.begin(), PackageItems.end(), oldSubPath);

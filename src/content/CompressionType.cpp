@@ -4,8 +4,10 @@ namespace FrameWork {
 
 std::string CompressionTypeName(CompressionType type) {
     switch (type) {
-        case CompressionType::Internal: return "Internal";
-        case CompressionType::Compression: return "Compression";
+        case CompressionType::Internal:
+            return "Internal";
+        case CompressionType::Compression:
+            return "Compression";
     }
     return std::to_string(static_cast<int32_t>(type));
 }

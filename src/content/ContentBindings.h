@@ -21,6 +21,7 @@ void RegisterContentBindings(luab::State& state);
 // How a script's load callback is called: fun(target, asset) when a table is
 // given, fun(asset) otherwise, the asset nil when the load failed; nothing
 // when the function is released or its VM closed.
-void CallScriptLoadCallback(const luab::Ref& fun, const luab::Ref& target, const std::shared_ptr<host::Asset>& asset);
+void CallScriptLoadCallback(const luab::Ref& fun, const luab::Ref& target,
+                            const std::shared_ptr<host::Asset>& asset);
 
 }  // namespace FrameWork

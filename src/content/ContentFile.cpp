@@ -27,7 +27,9 @@ void ContentFile::CreateParentFolder(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(parent, ec)) return;
     std::filesystem::create_directories(parent, ec);
-    if (ec) throw std::runtime_error(fmt::format("Failed to create folder '{}': {}.", parent.string(), ec.message()));
+    if (ec)
+        throw std::runtime_error(
+            fmt::format("Failed to create folder '{}': {}.", parent.string(), ec.message()));
 }
 
 void ContentFile::WriteAtomic(const std::string& path, std::string_view bytes) {

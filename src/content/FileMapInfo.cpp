@@ -19,8 +19,9 @@ const std::string& FileMapInfo::GetAsssetBundleNameByIndex(int32_t index) const 
     static const std::string kNone;
     if (index < 0) return kNone;
     if (static_cast<size_t>(index) >= assetBundleList.size())
-        throw std::out_of_range(fmt::format("Failed to find bundle {} of the asset file map of '{}': it lists {}.",
-                                            index, assetPackageDataPath, assetBundleList.size()));
+        throw std::out_of_range(
+            fmt::format("Failed to find bundle {} of the asset file map of '{}': it lists {}.", index,
+                        assetPackageDataPath, assetBundleList.size()));
     return assetBundleList[static_cast<size_t>(index)];
 }
 
@@ -30,7 +31,8 @@ void FileMapInfo::Read(std::string_view bytes) {
     reader.ReadStringView();
     int32_t bundles = reader.ReadInt32();
     if (bundles < 0)
-        throw std::out_of_range(fmt::format("Failed to read the asset file map: the bundle count {} is negative.", bundles));
+        throw std::out_of_range(
+            fmt::format("Failed to read the asset file map: the bundle count {} is negative.", bundles));
     // Each name takes at least its length byte: the rest bounds the room.
     assetBundleList.reserve(std::min(static_cast<size_t>(bundles), reader.Remaining()));
     for (int32_t i = 0; i < bundles; ++i) {
@@ -44,7 +46,8 @@ void FileMapInfo::Read(std::string_view bytes) {
         std::string key = reader.ReadString();
         int32_t index = reader.ReadInt32();
         if (!FileIndexMap.try_emplace(key, index).second)
-            throw std::invalid_argument(fmt::format("Failed to read the asset file map: '{}' is listed twice.", key));
+            throw std::invalid_argument(
+                fmt::format("Failed to read the asset file map: '{}' is listed twice.", key));
     }
 }
 

@@ -17,7 +17,9 @@ namespace FrameWork {
 
 namespace {
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Unloads the map bundle with everything loaded from it, whatever happened.
 struct UnloadOnExit {
@@ -45,7 +47,8 @@ std::string QuikAssetFileMap::MapAssetName(std::string_view mapAssetPath) {
 
 void QuikAssetFileMap::LoadAssetMapping(const AssetPackagePath* packagePath) {
     if (!packagePath || packagePath->IgnoreMapping) return;
-    std::string path = AssetBundleRouting::Instance().RoutingPath(MapBundleFileName(packagePath->MapBundlePath));
+    std::string path =
+        AssetBundleRouting::Instance().RoutingPath(MapBundleFileName(packagePath->MapBundlePath));
     // A package without a map bundle has no map; that is no error, so the
     // host's own "missing file" line is not provoked.
     if (path.empty() || !FileHelper::FileExists(path)) return;
@@ -71,7 +74,9 @@ void QuikAssetFileMap::LoadAssetMapping(const std::string& assetPackageDataPath,
     filemap.Set(assetPackageDataPath, std::move(map));
 }
 
-void QuikAssetFileMap::RemoveAssetMapping(std::string_view assetPackageDataPath) { filemap.Remove(assetPackageDataPath); }
+void QuikAssetFileMap::RemoveAssetMapping(std::string_view assetPackageDataPath) {
+    filemap.Remove(assetPackageDataPath);
+}
 
 void QuikAssetFileMap::Reset() {
     infoPool.Reset();
@@ -93,7 +98,8 @@ bool QuikAssetFileMap::GetAssetInfointernal(std::string_view filename, AssetInfo
     size_t cut = filename.rfind('/');
     if (cut == std::string_view::npos) cut = filename.rfind('.');
     if (cut == std::string_view::npos)
-        throw std::invalid_argument(fmt::format("Failed to look up '{}': the path has neither '/' nor '.'.", filename));
+        throw std::invalid_argument(
+            fmt::format("Failed to look up '{}': the path has neither '/' nor '.'.", filename));
     std::string_view key = filename.substr(0, cut);
 
     const FileMapInfo* decider = nullptr;
@@ -111,7 +117,8 @@ bool QuikAssetFileMap::GetAssetInfointernal(std::string_view filename, AssetInfo
     if (index == -1) {
         size_t dot = filename.rfind('.');
         if (dot == std::string_view::npos)
-            throw std::invalid_argument(fmt::format("Failed to look up '{}': the path has no '.'.", filename));
+            throw std::invalid_argument(
+                fmt::format("Failed to look up '{}': the path has no '.'.", filename));
         auto& text = StringHelper::ClearBuilder();
         for (char c : filename.substr(0, dot)) text.push_back(AsciiLower(c));
         text.append(config ? config->assetBundleExtName : std::string());

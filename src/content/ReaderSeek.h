@@ -12,7 +12,8 @@ namespace FrameWork {
 // an offset may therefore only point between what was read already and the
 // end of the data. Anything else raises std::out_of_range.
 inline void SeekForward(BinaryReader& reader, int32_t offset, const char* what) {
-    if (offset < 0 || static_cast<size_t>(offset) < reader.Position() || static_cast<size_t>(offset) > reader.Length())
+    if (offset < 0 || static_cast<size_t>(offset) < reader.Position() ||
+        static_cast<size_t>(offset) > reader.Length())
         throw std::out_of_range(std::string("Failed to read ") + what + ": offset " + std::to_string(offset) +
                                 " lies outside " + std::to_string(reader.Position()) + ".." +
                                 std::to_string(reader.Length()) + ".");

@@ -13,7 +13,8 @@ namespace FrameWork {
 class CommonLuaCallFun : public BaseCommonCallFun {
 public:
     explicit CommonLuaCallFun(luab::Ref LuaFun) : LuaFun(std::move(LuaFun)) {}
-    CommonLuaCallFun(luab::Ref LuaFun, luab::Ref LuaTarget) : LuaFun(std::move(LuaFun)), Target(std::move(LuaTarget)) {}
+    CommonLuaCallFun(luab::Ref LuaFun, luab::Ref LuaTarget)
+        : LuaFun(std::move(LuaFun)), Target(std::move(LuaTarget)) {}
 
     // f(Target, value) with a live table, f(value) without one, nothing when
     // the function is gone. A script error reaches the caller.

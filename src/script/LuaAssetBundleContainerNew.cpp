@@ -21,7 +21,9 @@ namespace FrameWork {
 
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
+bool StartsWith(const std::string& text, const std::string& head) {
+    return text.rfind(head, 0) == 0;
+}
 
 std::string DataPath() {
     const FrameWorkConfig* config = GameConfig::Config();
@@ -76,7 +78,8 @@ std::string LuaAssetBundleContainerNew::GetConfigFixPath(const std::string& lowe
 std::string LuaAssetBundleContainerNew::GetBundleFixPath(const std::string& bundleName,
                                                          const std::string& lowerPath) const {
     const size_t extension = std::char_traits<char>::length(BUNDLEFORMAT);
-    const std::string folder = bundleName.size() >= extension ? bundleName.substr(0, bundleName.size() - extension) : "";
+    const std::string folder =
+        bundleName.size() >= extension ? bundleName.substr(0, bundleName.size() - extension) : "";
     return "Assets" + DataPath() + "/" + folder + "/" + lowerPath;
 }
 
@@ -91,9 +94,10 @@ bool LuaAssetBundleContainerNew::Init() {
     ResManager* res = ResManager::Instance();
     std::shared_ptr<INativeAssetBundle> main = res ? res->GetAssetBundle(mainBundleName) : nullptr;
     if (!main || !main->Value()) {
-        LMDebuger::LogError("Failed to open the main Lua bundle '" + mainBundleName + "': " +
-                                (res ? "the resource manager has no such bundle." : "no resource manager is running."),
-                            LoggeTag::FRAMEWORK);
+        LMDebuger::LogError(
+            "Failed to open the main Lua bundle '" + mainBundleName + "': " +
+                (res ? "the resource manager has no such bundle." : "no resource manager is running."),
+            LoggeTag::FRAMEWORK);
         return false;
     }
     try {
@@ -112,19 +116,21 @@ bool LuaAssetBundleContainerNew::Init() {
                 continue;
             }
             if (luaRouteInfo->count(info.key)) {
-                LMDebuger::LogErrorFormat("LuaAssetBundleContainerNew {0} : key:{1} all ready in map", info.key,
-                                          info.bundleName);
+                LMDebuger::LogErrorFormat("LuaAssetBundleContainerNew {0} : key:{1} all ready in map",
+                                          info.key, info.bundleName);
                 continue;
             }
             luaRouteInfo->emplace(info.key, info.bundleName);
         }
     } catch (const std::exception& e) {
-        LMDebuger::LogError("Failed to read the Lua route table of '" + mainBundleName + "': " + e.what() + ".",
-                            LoggeTag::FRAMEWORK);
+        LMDebuger::LogError(
+            "Failed to read the Lua route table of '" + mainBundleName + "': " + e.what() + ".",
+            LoggeTag::FRAMEWORK);
         return false;
     }
     if (!mAssetBundleMap)
-        mAssetBundleMap = std::make_unique<std::unordered_map<std::string, std::shared_ptr<INativeAssetBundle>>>();
+        mAssetBundleMap =
+            std::make_unique<std::unordered_map<std::string, std::shared_ptr<INativeAssetBundle>>>();
     WarnUncheckedDownloads();
     return true;
 }
@@ -139,17 +145,20 @@ void LuaAssetBundleContainerNew::WarnUncheckedDownloads() const {
         for (const auto& [key, bundle] : *luaRouteInfo) names.insert(bundle);
     std::vector<std::string> downloaded;
     for (const auto& name : names)
-        if (StartsWith(AssetBundleRouting::Instance().RoutingPath(name), downloads)) downloaded.push_back(name);
+        if (StartsWith(AssetBundleRouting::Instance().RoutingPath(name), downloads))
+            downloaded.push_back(name);
     if (downloaded.empty()) return;
     std::string list;
     for (const auto& name : downloaded) list += (list.empty() ? "" : ", ") + name;
-    LMDebuger::LogWarning("Lua bundles run from the download folder while 'DownLoadMD5Check' is off, so only their "
-                          "sizes were checked when they arrived: " +
-                              list + ".",
-                          LoggeTag::FRAMEWORK);
+    LMDebuger::LogWarning(
+        "Lua bundles run from the download folder while 'DownLoadMD5Check' is off, so only their "
+        "sizes were checked when they arrived: " +
+            list + ".",
+        LoggeTag::FRAMEWORK);
 }
 
-std::shared_ptr<INativeAssetBundle> LuaAssetBundleContainerNew::OpenRoutedBundle(const std::string& bundleName) {
+std::shared_ptr<INativeAssetBundle> LuaAssetBundleContainerNew::OpenRoutedBundle(
+    const std::string& bundleName) {
     auto found = mAssetBundleMap->find(bundleName);
     if (found != mAssetBundleMap->end()) {
         if (HandleAlive(found->second)) return found->second;
@@ -186,9 +195,9 @@ std::optional<std::string> LuaAssetBundleContainerNew::GetFile(const std::string
     // object the bundle would hold on to.
     std::string bytes;
     if (!bundle->Value()->ReadEntry(assetName, bytes)) {
-        LMDebuger::LogError("LuaAssetBundleContainerNew Get File Error  FileName" + luafilename + "   LowerName " +
-                                assetName,
-                            LoggeTag::FRAMEWORK);
+        LMDebuger::LogError(
+            "LuaAssetBundleContainerNew Get File Error  FileName" + luafilename + "   LowerName " + assetName,
+            LoggeTag::FRAMEWORK);
         return std::nullopt;
     }
     return bytes;

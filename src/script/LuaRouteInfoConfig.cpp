@@ -19,7 +19,8 @@ LuaRouteInfoConfig LuaRouteInfoConfig::FromJson(const nlohmann::json& data) {
             throw std::invalid_argument("route entry " + std::to_string(i) + " has no key");
         if (!entry.contains("bundleName") || !entry["bundleName"].is_string())
             throw std::invalid_argument("route entry " + std::to_string(i) + " has no bundle name");
-        config.dirBundleInfo.push_back({entry["key"].get<std::string>(), entry["bundleName"].get<std::string>()});
+        config.dirBundleInfo.push_back(
+            {entry["key"].get<std::string>(), entry["bundleName"].get<std::string>()});
     }
     return config;
 }

@@ -35,7 +35,9 @@ std::vector<std::shared_ptr<ResLoader>>& ResLoader::MutablePool() {
     return pool;
 }
 
-const std::vector<std::shared_ptr<ResLoader>>& ResLoader::Pool() { return MutablePool(); }
+const std::vector<std::shared_ptr<ResLoader>>& ResLoader::Pool() {
+    return MutablePool();
+}
 
 std::shared_ptr<ResLoader> ResLoader::GetEmptyLoader() {
     for (const auto& loader : MutablePool())
@@ -103,24 +105,26 @@ std::shared_ptr<host::Asset> ResLoader::Load(const std::optional<std::string>& p
 }
 
 void ResLoader::BeginLoad(const std::string& path, host::AssetKind type,
-                          std::function<void(const std::shared_ptr<host::Asset>&)> done, std::function<void()> stale) {
+                          std::function<void(const std::shared_ptr<host::Asset>&)> done,
+                          std::function<void()> stale) {
     std::weak_ptr<ResLoader> self = weak_from_this();
     const uint64_t generation = m_generation;
-    Res().LoadAsy(path, type, [self, generation, path, done = std::move(done),
-                               stale = std::move(stale)](std::shared_ptr<host::Asset> asset) {
-        auto loader = self.lock();
-        if (!loader || loader->m_generation != generation) {
-            // Its owner returned the loader while the load ran: nobody holds
-            // this use, so it goes back now, and the old owner's callback is
-            // skipped.
-            if (asset)
-                if (ResManager* res = ResManager::Instance()) res->UnLoadAsset(path);
-            if (stale) stale();
-            return;
-        }
-        loader->Push(path, asset);
-        done(asset);
-    });
+    Res().LoadAsy(path, type,
+                  [self, generation, path, done = std::move(done),
+                   stale = std::move(stale)](std::shared_ptr<host::Asset> asset) {
+                      auto loader = self.lock();
+                      if (!loader || loader->m_generation != generation) {
+                          // Its owner returned the loader while the load ran: nobody holds
+                          // this use, so it goes back now, and the old owner's callback is
+                          // skipped.
+                          if (asset)
+                              if (ResManager* res = ResManager::Instance()) res->UnLoadAsset(path);
+                          if (stale) stale();
+                          return;
+                      }
+                      loader->Push(path, asset);
+                      done(asset);
+                  });
 }
 
 void ResLoader::LoadAsy(const std::string& path, host::AssetKind type, luab::Ref Fun, luab::Ref target) {
@@ -128,10 +132,13 @@ void ResLoader::LoadAsy(const std::string& path, host::AssetKind type, luab::Ref
         CallScriptLoadCallback(Fun, target, stored);
         return;
     }
-    BeginLoad(path, type, [Fun = std::move(Fun), target = std::move(target)](const std::shared_ptr<host::Asset>& asset) {
-        // A function of a closed VM (a soft restart in between) is skipped.
-        CallScriptLoadCallback(Fun, target, asset);
-    }, nullptr);
+    BeginLoad(
+        path, type,
+        [Fun = std::move(Fun), target = std::move(target)](const std::shared_ptr<host::Asset>& asset) {
+            // A function of a closed VM (a soft restart in between) is skipped.
+            CallScriptLoadCallback(Fun, target, asset);
+        },
+        nullptr);
 }
 
 std::shared_ptr<WaitForLoad> ResLoader::LoadAsy(const std::string& path, host::AssetKind type) {
@@ -141,13 +148,16 @@ std::shared_ptr<WaitForLoad> ResLoader::LoadAsy(const std::string& path, host::A
         waiter->bIsEmpty = false;
         return waiter;
     }
-    BeginLoad(path, type, [waiter](const std::shared_ptr<host::Asset>& asset) {
-        waiter->LoadObject = asset;
-        waiter->bIsEmpty = !asset;
-    }, [waiter] {
-        // A routine still waiting on it resumes, empty-handed.
-        waiter->bIsEmpty = true;
-    });
+    BeginLoad(
+        path, type,
+        [waiter](const std::shared_ptr<host::Asset>& asset) {
+            waiter->LoadObject = asset;
+            waiter->bIsEmpty = !asset;
+        },
+        [waiter] {
+            // A routine still waiting on it resumes, empty-handed.
+            waiter->bIsEmpty = true;
+        });
     return waiter;
 }
 

@@ -73,7 +73,8 @@ private:
     // passes it to `done`, unless the loader was returned meanwhile: then the
     // use is given back at once and `stale` runs instead.
     void BeginLoad(const std::string& path, host::AssetKind type,
-                   std::function<void(const std::shared_ptr<host::Asset>&)> done, std::function<void()> stale);
+                   std::function<void(const std::shared_ptr<host::Asset>&)> done,
+                   std::function<void()> stale);
 
     std::map<std::string, std::vector<std::shared_ptr<host::Asset>>> resPoolEx;
     // Bumped by every return, so loads begun for an earlier owner are told

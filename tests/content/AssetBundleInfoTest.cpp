@@ -135,8 +135,10 @@ TEST(AssetBundleInfoForm, NewFormReaderRejectsBadOffsetsCountsAndNames) {
     };
     auto same = [](int32_t end) { return end; };
     const Case cases[] = {
-        {"end offset past the data", [&] { return record("a.bndl", 0, {}, [](int32_t e) { return e + 1; }); }},
-        {"end offset inside the record", [&] { return record("a.bndl", 0, {}, [](int32_t e) { return e - 1; }); }},
+        {"end offset past the data",
+         [&] { return record("a.bndl", 0, {}, [](int32_t e) { return e + 1; }); }},
+        {"end offset inside the record",
+         [&] { return record("a.bndl", 0, {}, [](int32_t e) { return e - 1; }); }},
         {"negative end offset", [&] { return record("a.bndl", 0, {}, [](int32_t) { return -4; }); }},
         {"negative dependency count", [&] { return record("a.bndl", -1, {}, same); }},
         {"dependency count beyond the data", [&] { return record("a.bndl", 0x7FFFFFFF, {}, same); }},
@@ -217,7 +219,8 @@ TEST_F(AssetBundleInfoFiles, PathsFollowTheRouting) {
     EXPECT_EQ(Record("a/b.bndl", RountingType::Web).AssetBundlePath(), "");
     EXPECT_EQ(Record("a/b.bndl", RountingType::Update).AssetBundlePath(), DownloadRoot() + "/a/b.bndl");
     EXPECT_EQ(Record("a/b.bndl", RountingType::Local).AssetBundlePath(), PackagedRoot() + "/a/b.bndl");
-    EXPECT_EQ(Record("a/b.bndl", static_cast<RountingType>(9)).AssetBundlePath(), PackagedRoot() + "/a/b.bndl");
+    EXPECT_EQ(Record("a/b.bndl", static_cast<RountingType>(9)).AssetBundlePath(),
+              PackagedRoot() + "/a/b.bndl");
     // A name a script put in that would leave the folder is refused.
     EXPECT_THROW(Record("../../x.bndl").AssetBundlePath(), FrameWork::UnsafePathError);
 }
@@ -250,7 +253,8 @@ TEST_F(AssetBundleInfoFiles, FileChecksBySizeOrByMd5) {
         config->DownLoadMD5Check = c.md5Mode;
         AssetBundleInfo info = Record(c.file, c.routing);
         info.size = c.size;
-        info.md5key = std::string(c.name) == "md5 mode, upper-case md5" ? std::string(md5.size(), 'A') : c.md5;
+        info.md5key =
+            std::string(c.name) == "md5 mode, upper-case md5" ? std::string(md5.size(), 'A') : c.md5;
         EXPECT_EQ(info.CheckInPath(DownloadRoot() + "/" + c.file), c.expected);
         EXPECT_EQ(info.IsExist(), c.expected);
     }
@@ -284,7 +288,8 @@ TEST_F(AssetBundleInfoFiles, IsExistReportsAFailedCheckAndAnswersFalse) {
     AssetBundleInfo info = Record("../outside.bndl");
     EXPECT_FALSE(info.IsExist());
     ASSERT_EQ(ReportCount(), 1u);
-    EXPECT_EQ(Reports()[0].rfind("check file exist failed: FrameWork::UnsafePathError: ", 0), 0u) << Reports()[0];
+    EXPECT_EQ(Reports()[0].rfind("check file exist failed: FrameWork::UnsafePathError: ", 0), 0u)
+        << Reports()[0];
     EXPECT_NE(Reports()[0].find(" - ../outside.bndl"), std::string::npos);
     EXPECT_TRUE(Record("../outside.bndl", RountingType::Local).IsExist());
 }
@@ -302,7 +307,8 @@ TEST(AssetBundleInfoText, ToStringNamesTheMembers) {
     info.PackageVersion = 2;
     info.PackageId = 4;
     EXPECT_EQ(info.ToString(),
-              "name:a.bndl,Size:10 Kb,Md5:m5,Routing:Update,compressionType:Internal,PackageVersion:2,PackageID:4\n");
+              "name:a.bndl,Size:10 "
+              "Kb,Md5:m5,Routing:Update,compressionType:Internal,PackageVersion:2,PackageID:4\n");
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ using FrameWork::AssetBundleInfo;
 using FrameWork::AssetBundleVersionInfo;
 using FrameWork::RountingType;
 
-std::shared_ptr<AssetBundleInfo> MakeRecord(const std::string& name, uint32_t size = 10, const std::string& md5 = "m") {
+std::shared_ptr<AssetBundleInfo> MakeRecord(const std::string& name, uint32_t size = 10,
+                                            const std::string& md5 = "m") {
     auto r = std::make_shared<AssetBundleInfo>();
     r->assetBundleName = name;
     r->size = size;
@@ -136,11 +137,32 @@ TEST_F(VersionInfoTest, BadFilesFailAsAWholeAndKeepTheWriteNameFromBefore) {
         std::function<std::string()> bytes;
     };
     const Case cases[] = {
-        {"duplicate name", [&] { auto b = base(); b.records[1].name = "a.bndl"; return b.New(); }},
-        {"count beyond the records", [&] { auto b = base(); b.count = 3; return b.New(); }},
-        {"count far beyond the data", [&] { auto b = base(); b.count = 0x7FFFFFFF; return b.New(); }},
+        {"duplicate name",
+         [&] {
+             auto b = base();
+             b.records[1].name = "a.bndl";
+             return b.New();
+         }},
+        {"count beyond the records",
+         [&] {
+             auto b = base();
+             b.count = 3;
+             return b.New();
+         }},
+        {"count far beyond the data",
+         [&] {
+             auto b = base();
+             b.count = 0x7FFFFFFF;
+             return b.New();
+         }},
         {"short data", [&] { return base().New().substr(0, 11); }},
-        {"negative dependency count", [&] { auto b = base(); b.records[1].depCount = -1; b.records[1].deps.clear(); return b.New(); }},
+        {"negative dependency count",
+         [&] {
+             auto b = base();
+             b.records[1].depCount = -1;
+             b.records[1].deps.clear();
+             return b.New();
+         }},
         {"LEB128 length beyond the data",
          [&] {
              std::string bytes = base().New();
@@ -148,16 +170,66 @@ TEST_F(VersionInfoTest, BadFilesFailAsAWholeAndKeepTheWriteNameFromBefore) {
              bytes[9] = static_cast<char>(0x7F);
              return bytes;
          }},
-        {"records offset past the data", [&] { auto b = base(); b.recordsAdjust = 100000; return b.New(); }},
-        {"records offset inside the header", [&] { auto b = base(); b.recordsAdjust = -5; return b.New(); }},
-        {"negative records offset", [&] { auto b = base(); b.recordsAdjust = -100000; return b.New(); }},
-        {"record end past the data", [&] { auto b = base(); b.records[1].endAdjust = 50; return b.New(); }},
-        {"record end inside the record", [&] { auto b = base(); b.records[0].endAdjust = -2; return b.New(); }},
-        {"relative name with ..", [&] { auto b = base(); b.relative = "../../new_x.bytes"; return b.New(); }},
-        {"absolute relative name", [&] { auto b = base(); b.relative = "/tmp/new_x.bytes"; return b.New(); }},
-        {"record name with a backslash", [&] { auto b = base(); b.records[0].name = "a\\b.bndl"; return b.New(); }},
-        {"dependency absolute", [&] { auto b = base(); b.records[1].deps = {"/x"}; return b.New(); }},
-        {"old layout: duplicate", [&] { auto b = base(); b.records[1].name = "a.bndl"; return "old" + b.Old(); }},
+        {"records offset past the data",
+         [&] {
+             auto b = base();
+             b.recordsAdjust = 100000;
+             return b.New();
+         }},
+        {"records offset inside the header",
+         [&] {
+             auto b = base();
+             b.recordsAdjust = -5;
+             return b.New();
+         }},
+        {"negative records offset",
+         [&] {
+             auto b = base();
+             b.recordsAdjust = -100000;
+             return b.New();
+         }},
+        {"record end past the data",
+         [&] {
+             auto b = base();
+             b.records[1].endAdjust = 50;
+             return b.New();
+         }},
+        {"record end inside the record",
+         [&] {
+             auto b = base();
+             b.records[0].endAdjust = -2;
+             return b.New();
+         }},
+        {"relative name with ..",
+         [&] {
+             auto b = base();
+             b.relative = "../../new_x.bytes";
+             return b.New();
+         }},
+        {"absolute relative name",
+         [&] {
+             auto b = base();
+             b.relative = "/tmp/new_x.bytes";
+             return b.New();
+         }},
+        {"record name with a backslash",
+         [&] {
+             auto b = base();
+             b.records[0].name = "a\\b.bndl";
+             return b.New();
+         }},
+        {"dependency absolute",
+         [&] {
+             auto b = base();
+             b.records[1].deps = {"/x"};
+             return b.New();
+         }},
+        {"old layout: duplicate",
+         [&] {
+             auto b = base();
+             b.records[1].name = "a.bndl";
+             return "old" + b.Old();
+         }},
         {"old layout: cut", [&] { return "old" + base().Old().substr(0, 30); }},
     };
     for (const auto& c : cases) {
@@ -207,13 +279,12 @@ TEST_F(VersionInfoTest, FileNamesAndTheirErrors) {
         std::string path, expected;
     };
     const Case converted[] = {
-        {"dir/name.ext", "dir/new_name.ext"},
-        {"name.ext", "new_name.ext"},
-        {"dir/new_name.ext", "dir/new_name.ext"},
-        {"dir/New_name.ext", "dir/new_New_name.ext"},
+        {"dir/name.ext", "dir/new_name.ext"},     {"name.ext", "new_name.ext"},
+        {"dir/new_name.ext", "dir/new_name.ext"}, {"dir/New_name.ext", "dir/new_New_name.ext"},
         {"a/b.x/b.x", "a/new_b.x/new_b.x"},  // every occurrence of the file name
     };
-    for (const auto& c : converted) EXPECT_EQ(AssetBundleVersionInfo::ConvertPath(c.path), c.expected) << c.path;
+    for (const auto& c : converted)
+        EXPECT_EQ(AssetBundleVersionInfo::ConvertPath(c.path), c.expected) << c.path;
     EXPECT_THROW(AssetBundleVersionInfo::ConvertPath(""), std::invalid_argument);
     EXPECT_THROW(AssetBundleVersionInfo::ConvertPath("dir/"), std::invalid_argument);
 
@@ -277,9 +348,10 @@ TEST_F(VersionInfoTest, RecordOperations) {
 
     info.m_PackVersion = "1.0.8";
     info.AddAssetInfo(MakeRecord("c.bndl", 5, "m"));
-    EXPECT_EQ(info.ToString(),
-              "内核版本version:1.0.8,资源版本PathVersion:,分包ID,PackageVersion:0,AssetBundle Size:1\n"
-              "name:c.bndl,Size:5 Kb,Md5:m,Routing:Update,compressionType:Internal,PackageVersion:0,PackageID:0\n");
+    EXPECT_EQ(
+        info.ToString(),
+        "内核版本version:1.0.8,资源版本PathVersion:,分包ID,PackageVersion:0,AssetBundle Size:1\n"
+        "name:c.bndl,Size:5 Kb,Md5:m,Routing:Update,compressionType:Internal,PackageVersion:0,PackageID:0\n");
 }
 
 TEST_F(VersionInfoTest, CheckResourceCorrectStopsAtTheFirstMissingDownload) {
@@ -300,7 +372,9 @@ TEST_F(VersionInfoTest, AFailedWriteIsReportedAndLeavesTheOldFileWhole) {
     ASSERT_TRUE(info.SerializeNew(&FrameWork::AssetBundleVersionControl::DownLoadPathOf));
     const std::string old = Read(FilePath());
     info.AddAssetInfo(MakeRecord("b.bndl"));
-    FrameWork::ContentFile::BeforeRename = [](const std::string&) { throw std::runtime_error("disk pulled"); };
+    FrameWork::ContentFile::BeforeRename = [](const std::string&) {
+        throw std::runtime_error("disk pulled");
+    };
     EXPECT_FALSE(info.SerializeVersionNew(FilePath()));
     EXPECT_EQ(Read(FilePath()), old);
     ASSERT_EQ(ReportCount(), 1u);

@@ -15,7 +15,8 @@ using FrameWork::AssetInfo;
 using FrameWork::QuikAssetFileMap;
 
 // Map bytes assembled by hand: bundle names, then (key, index) entries.
-std::string MapBytes(const std::vector<std::string>& bundles, const std::vector<std::pair<std::string, int32_t>>& entries,
+std::string MapBytes(const std::vector<std::string>& bundles,
+                     const std::vector<std::pair<std::string, int32_t>>& entries,
                      std::optional<int32_t> bundleCount = std::nullopt) {
     FrameWork::ByteWriter w;
     w.WriteInt32(42);
@@ -42,16 +43,17 @@ protected:
 };
 
 TEST_F(FileMapTest, PathsResolveByDirectoryKey) {
-    map().LoadAssetMapping("/", MapBytes({"UI/Common.bndl", "x.bndl"},
-                                       {{"UI/Icons", -1}, {"UI/Common", 0}, {"readme", 1}, {"a.b", -1}, {"UI", 1}}));
+    map().LoadAssetMapping(
+        "/", MapBytes({"UI/Common.bndl", "x.bndl"},
+                      {{"UI/Icons", -1}, {"UI/Common", 0}, {"readme", 1}, {"a.b", -1}, {"UI", 1}}));
     struct Case {
         std::string path, bundle;
     };
     const Case cases[] = {
         {"UI/Icons/Hero.PNG", "ui/icons/hero.bndl"},
         {"UI/Common/Button.prefab", "UI/Common.bndl"},  // as stored, no case change
-        {"readme.txt", "x.bndl"},                        // no '/': the part before the last '.'
-        {"a.b/c", "a.bndl"},                             // cut at the last '.', here in the folder name
+        {"readme.txt", "x.bndl"},                       // no '/': the part before the last '.'
+        {"a.b/c", "a.bndl"},                            // cut at the last '.', here in the folder name
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -141,7 +143,8 @@ TEST_F(FileMapTest, TheFirstRegisteredPackageWinsAndAReloadKeepsItsPlace) {
 }
 
 TEST(FileMapNames, SimplePrefixGoesAfterTheFirstOrLastSlash) {
-    EXPECT_EQ(QuikAssetFileMap::MapBundleFileName("assetconfig/assetinfo.bndl"), "assetconfig/simple_assetinfo.bndl");
+    EXPECT_EQ(QuikAssetFileMap::MapBundleFileName("assetconfig/assetinfo.bndl"),
+              "assetconfig/simple_assetinfo.bndl");
     EXPECT_EQ(QuikAssetFileMap::MapBundleFileName("assetinfo.bndl"), "simple_assetinfo.bndl");
     EXPECT_EQ(QuikAssetFileMap::MapBundleFileName("a/b/Map.bndl"), "a/simple_b/Map.bndl");
     EXPECT_EQ(QuikAssetFileMap::MapAssetName("Assets/Lumara/Data/assetconfig/assetInfo.bytes"),
@@ -187,7 +190,8 @@ protected:
     // package's records so routing finds it.
     void WriteMapBundle(const FrameWork::AssetPackagePath& entry, const std::string& bytes) {
         std::string name = QuikAssetFileMap::MapBundleFileName(entry.MapBundlePath);
-        testsupport::BundleBuilder().Add(QuikAssetFileMap::MapAssetName(entry.MapAssetPath), bytes)
+        testsupport::BundleBuilder()
+            .Add(QuikAssetFileMap::MapAssetName(entry.MapAssetPath), bytes)
             .Write(PackagedRoot() + "/" + name);
         auto record = std::make_shared<FrameWork::AssetBundleInfo>();
         record->assetBundleName = name;

@@ -102,8 +102,9 @@ TEST_F(AssetPackageConfigTest, WritesAndReadsBackTheSameTablesAndAShorterFileLea
 
 TEST_F(AssetPackageConfigTest, RepeatedKeysAreNoFailureTheLaterOneWins) {
     AssetPackageConfig config;
-    ASSERT_TRUE(config.Deserialize(ConfigBytes(1, {{"/dlc", 1}, {"/", 0}, {"/dlc", 2}},
-                                               {{5, {"/"}, {1, 1, 2, 1}}, {6, {}, {}}, {5, {"/dlc"}, {3, 3}}})));
+    ASSERT_TRUE(
+        config.Deserialize(ConfigBytes(1, {{"/dlc", 1}, {"/", 0}, {"/dlc", 2}},
+                                       {{5, {"/"}, {1, 1, 2, 1}}, {6, {}, {}}, {5, {"/dlc"}, {3, 3}}})));
     EXPECT_EQ(PathsOf(config), (std::vector<std::string>{"/dlc", "/"}));  // the first place, the later value
     EXPECT_EQ((*config.AssetPackagePaths->Find("/dlc"))->PackageVersion, 2);
     ASSERT_EQ(config.AssetPackageItems->Count(), 2u);
@@ -131,7 +132,8 @@ TEST_F(AssetPackageConfigTest, FailuresAnswerFalseAndKeepWhatWasReadBefore) {
         {"cut inside the first entry", good.substr(0, 20), 0, std::string::npos},
         {"cut inside the item table", good.substr(0, good.size() - 6), 2, 1},
         {"cut right after the entries", good.substr(0, itemsStart), 2, std::string::npos},
-        {"negative entry count", ConfigBytes(9, {}, {}).replace(4, 4, "\xff\xff\xff\xff"), 0, std::string::npos},
+        {"negative entry count", ConfigBytes(9, {}, {}).replace(4, 4, "\xff\xff\xff\xff"), 0,
+         std::string::npos},
         {"negative path count", ConfigBytes(9, {{"/"}}, {{1, {}, {}, -1}}), 1, 0},
         {"path count beyond the data", ConfigBytes(9, {{"/"}}, {{1, {}, {}, 0x7FFFFFFF}}), 1, 0},
         {"LEB128 length beyond the data", longString, 0, std::string::npos},
@@ -140,7 +142,8 @@ TEST_F(AssetPackageConfigTest, FailuresAnswerFalseAndKeepWhatWasReadBefore) {
         {"package path with ..", ConfigBytes(9, {{"/a/../.."}}, {}), 0, std::string::npos},
         {"package path with a backslash", ConfigBytes(9, {{"/a\\b"}}, {}), 0, std::string::npos},
         {"map bundle path with ..", ConfigBytes(9, {{"/", 0, "../x.bndl"}}, {}), 0, std::string::npos},
-        {"version data path absolute", ConfigBytes(9, {{"/", 0, "m.bndl", "a", "/etc/v"}}, {}), 0, std::string::npos},
+        {"version data path absolute", ConfigBytes(9, {{"/", 0, "m.bndl", "a", "/etc/v"}}, {}), 0,
+         std::string::npos},
         {"map asset path with a scheme", ConfigBytes(9, {{"/", 0, "m.bndl", "http://h/a"}}, {}), 0,
          std::string::npos},
         {"item path unsafe", ConfigBytes(9, {{"/"}}, {{1, {"/x/./y"}, {}}}), 1, 0},
@@ -200,7 +203,8 @@ TEST_F(AssetPackageConfigTest, AWriteThatDiesBeforeTheRenameLeavesTheOldFileWhol
     EXPECT_THROW(config.Serialize(path), std::runtime_error);
     EXPECT_EQ(Read(path), old);
     size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) files += entry.is_regular_file();
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+        files += entry.is_regular_file();
     EXPECT_EQ(files, 1u);  // no temporary file left behind
     // A target in a folder that cannot be made raises too.
     Write(DownloadRoot() + "/blocker", "x");
@@ -221,7 +225,8 @@ TEST_F(AssetPackageConfigTest, PackageFileNamesDeriveFromThePackagePath) {
         // Every occurrence of the stem is replaced, also in the folder part.
         {"/d", "info/info.bytes", "info_d/info_d.bytes"},
     };
-    for (const auto& c : cases) EXPECT_EQ(AssetPackagePath::TrimPackageFilePath(c.packagePath, c.filePath), c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(AssetPackagePath::TrimPackageFilePath(c.packagePath, c.filePath), c.expected);
     // An empty stem would have nothing to find.
     EXPECT_THROW(AssetPackagePath::TrimPackageFilePath("/d", "folder/"), std::invalid_argument);
     EXPECT_THROW(AssetPackagePath::TrimPackageFilePath("/", ""), std::invalid_argument);

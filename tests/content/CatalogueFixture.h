@@ -20,15 +20,17 @@ struct Versions {
 // ("/", "/dlc1", "/dlc2") with one bundle each.
 class CatalogueFixture : public ContentFixture {
 protected:
-    FrameWork::Tools::PackResult PackInto(const std::string& out, const Versions& v, const std::string& routing) {
+    FrameWork::Tools::PackResult PackInto(const std::string& out, const Versions& v,
+                                          const std::string& routing) {
         std::string source = MakeSource(routing + std::to_string(++m_sources),
                                         {{"UI/a.txt", "a"}, {"dlc1/x.txt", "x"}, {"dlc2/y.txt", "y"}});
-        return Pack(source, out,
-                    {{"coreVersion", v.core},
-                     {"resourceVersion", v.resource},
-                     {"packageConfigVersion", v.packageConfigVersion},
-                     {"routing", routing},
-                     {"packages", {{{"path", "/"}}, {{"path", "/dlc1"}, {"version", 2}}, {{"path", "/dlc2"}}}}});
+        return Pack(
+            source, out,
+            {{"coreVersion", v.core},
+             {"resourceVersion", v.resource},
+             {"packageConfigVersion", v.packageConfigVersion},
+             {"routing", routing},
+             {"packages", {{{"path", "/"}}, {{"path", "/dlc1"}, {"version", 2}}, {{"path", "/dlc2"}}}}});
     }
     void PackPackaged(const Versions& v = Versions()) { PackInto(PackagedRoot(), v, "Local"); }
     void PackDownloaded(const Versions& v = Versions()) { PackInto(DownloadRoot(), v, "Update"); }
@@ -83,7 +85,8 @@ protected:
     RoutineRun StartCatalogue() {
         progress.clear();
         return Run([this] {
-            return FrameWork::AssetBundleRouting::Instance().AsyInit([this](float p) { progress.push_back(p); });
+            return FrameWork::AssetBundleRouting::Instance().AsyInit(
+                [this](float p) { progress.push_back(p); });
         });
     }
 

@@ -64,7 +64,8 @@ TEST_F(CatalogueLockTest, WorkersReadWhileTheMainThreadChangesTheCatalogue) {
                 data->TotalFileSize();
                 data->InfoList();
             }
-            if (auto mainInfo = AssetBundleRouting::Instance().MainVersionInfo()) mainInfo->GetAssetInfo("main2.bndl");
+            if (auto mainInfo = AssetBundleRouting::Instance().MainVersionInfo())
+                mainInfo->GetAssetInfo("main2.bndl");
             (void)AssetBundleRouting::Instance().OverrideInstall.load();
             ++checks;
         }

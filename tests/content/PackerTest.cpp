@@ -15,23 +15,31 @@ using FrameWork::AssetBundleVersionControl;
 using FrameWork::QuikAssetFileMap;
 
 const std::vector<std::pair<std::string, std::string>> kFiles = {
-    {"UI/Icons/Hero.PNG", "hero"},      {"UI/Icons/Villain.png", "villain"}, {"UI/Common/Button.prefab", "{}"},
-    {"UI/Common/Frame.prefab", "{}"},   {"readme.txt", "read me"},           {"Story/a.b/chapter", "one"},
-    {"dlc1/story/ch1.txt", "dlc one"},  {"dlc1/story/ch2.txt", "dlc two"},   {"dlc1/art/bg.png", "bg"},
-    {".hidden/skip.txt", "hidden"},     {"UI/Common/Button.prefab.meta", "m"},
+    {"UI/Icons/Hero.PNG", "hero"},
+    {"UI/Icons/Villain.png", "villain"},
+    {"UI/Common/Button.prefab", "{}"},
+    {"UI/Common/Frame.prefab", "{}"},
+    {"readme.txt", "read me"},
+    {"Story/a.b/chapter", "one"},
+    {"dlc1/story/ch1.txt", "dlc one"},
+    {"dlc1/story/ch2.txt", "dlc two"},
+    {"dlc1/art/bg.png", "bg"},
+    {".hidden/skip.txt", "hidden"},
+    {"UI/Common/Button.prefab.meta", "m"},
 };
 
 nlohmann::json TwoPackages() {
-    return {{"coreVersion", "1.2.3"},
-            {"resourceVersion", "40"},
-            {"packages",
-             {{{"path", "/"},
-               {"perFile", {"UI/Icons"}},
-               {"bundles", {{"ui/shared.bndl", {"UI/Common", "Story/a.b"}}}},
-               {"dependencies", {{"ui/icons/hero.bndl", {"ui/shared.bndl"}}}},
-               {"cache", {{"ui/shared.bndl", 0x111}}}},
-              {{"path", "/dlc1"}, {"version", 4}, {"builtin", false}}}},
-            {"items", {{{"id", 0}, {"paths", {"/"}}}, {{"id", 7}, {"paths", {"/dlc1"}}, {"dependencies", {0}}}}}};
+    return {
+        {"coreVersion", "1.2.3"},
+        {"resourceVersion", "40"},
+        {"packages",
+         {{{"path", "/"},
+           {"perFile", {"UI/Icons"}},
+           {"bundles", {{"ui/shared.bndl", {"UI/Common", "Story/a.b"}}}},
+           {"dependencies", {{"ui/icons/hero.bndl", {"ui/shared.bndl"}}}},
+           {"cache", {{"ui/shared.bndl", 0x111}}}},
+          {{"path", "/dlc1"}, {"version", 4}, {"builtin", false}}}},
+        {"items", {{{"id", 0}, {"paths", {"/"}}}, {{"id", 7}, {"paths", {"/dlc1"}}, {"dependencies", {0}}}}}};
 }
 
 class PackerTest : public CatalogueFixture {};
@@ -68,7 +76,8 @@ TEST_F(PackerTest, TwoPackageFixtureResolvesThroughTheReaders) {
             ASSERT_TRUE(info);
             EXPECT_EQ(info->assetBundleFileName, bundle.name);
             EXPECT_TRUE(loaded->Contains(info->assetName));
-            EXPECT_EQ(FrameWork::AssetPackageConfig::CheckPathPackage(asset), std::optional<std::string>(bundle.package));
+            EXPECT_EQ(FrameWork::AssetPackageConfig::CheckPathPackage(asset),
+                      std::optional<std::string>(bundle.package));
         }
         loaded->Unload(true);
     }
@@ -107,7 +116,8 @@ TEST_F(PackerTest, TwoPackageFixtureResolvesThroughTheReaders) {
     EXPECT_FALSE(dlcEntry->Builtin);
     EXPECT_EQ(dlcEntry->PackageVersion, 4);
     EXPECT_EQ(registry.GetPackageItem(7)->Dependencies, (std::vector<int32_t>{0}));
-    auto mapBundle = host::AssetBundle::LoadFromFile(PackagedRoot() + "/assetconfig/simple_assetinfo_dlc1.bndl");
+    auto mapBundle =
+        host::AssetBundle::LoadFromFile(PackagedRoot() + "/assetconfig/simple_assetinfo_dlc1.bndl");
     ASSERT_TRUE(mapBundle);
     EXPECT_EQ(mapBundle->GetAllAssetNames(),
               (std::vector<std::string>{"Assets/Lumara/Data/assetconfig/simple_assetInfo_dlc1.bytes"}));
@@ -152,7 +162,8 @@ TEST_F(PackerTest, DownloadedContentRoutesToTheDownloadFolderAndAddedPackagesGet
     auto info = resources->GetAssetInfo("dlc9/story/a.txt");
     ASSERT_TRUE(info);
     EXPECT_EQ(info->assetBundleFileName, "dlc9/story.bndl");
-    EXPECT_EQ(AssetBundleRouting::Instance().RoutingPath("dlc9/story.bndl"), DownloadRoot() + "/dlc9/story.bndl");
+    EXPECT_EQ(AssetBundleRouting::Instance().RoutingPath("dlc9/story.bndl"),
+              DownloadRoot() + "/dlc9/story.bndl");
 }
 
 TEST_F(PackerTest, ManifestMistakesAreRefused) {
@@ -173,8 +184,11 @@ TEST_F(PackerTest, ManifestMistakesAreRefused) {
     fs::remove(source + "/noext");
     const Case more[] = {
         {"one bundle in two packages",
-         {{"packages", {{{"path", "/"}, {"bundles", {{"x.bndl", {"UI"}}}}}, {{"path", "/dlc1"}, {"bundles", {{"x.bndl", {"dlc1"}}}}}}}}},
-        {"unknown dependency", {{"packages", {{{"path", "/"}, {"dependencies", {{"ui.bndl", {"missing.bndl"}}}}}}}}},
+         {{"packages",
+           {{{"path", "/"}, {"bundles", {{"x.bndl", {"UI"}}}}},
+            {{"path", "/dlc1"}, {"bundles", {{"x.bndl", {"dlc1"}}}}}}}}},
+        {"unknown dependency",
+         {{"packages", {{{"path", "/"}, {"dependencies", {{"ui.bndl", {"missing.bndl"}}}}}}}}},
         {"unsafe package path", {{"packages", {{{"path", "/../up"}}}}}},
         {"unsafe bundle name", {{"packages", {{{"path", "/"}, {"bundles", {{"../x.bndl", {"UI"}}}}}}}}},
         {"no package for a file", {{"packages", {{{"path", "/dlc1"}}}}}},
@@ -193,7 +207,8 @@ TEST_F(PackerTest, TheCommandPacksAFolderWithItsManifest) {
     Write(source + "/pack.json", R"({"config": {"VersionDataFileName": "assetconfig/versiondata.bytes"},
                                      "resourceVersion": "3"})");
     std::string out = Folder() + "/cli-out";
-    std::string command = std::string(LUMARA_BINARY_DIR) + "/tools/packer/lumara-pack --quiet '" + source + "' '" + out + "'";
+    std::string command =
+        std::string(LUMARA_BINARY_DIR) + "/tools/packer/lumara-pack --quiet '" + source + "' '" + out + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     FrameWork::AssetBundleVersionInfo main("/");
     ASSERT_TRUE(main.DeserializeNew(out + "/assetconfig/new_versiondata.bytes", false));

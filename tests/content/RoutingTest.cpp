@@ -229,7 +229,8 @@ TEST_F(InstallStateTest, AFolderThatCannotBeDeletedIsReportedAndTheStartGoesOn) 
     EXPECT_FALSE(fs::exists(DownloadRoot() + "/audio/a.wem"));
     EXPECT_FALSE(fs::exists(DownloadRoot() + "/art/ui/uires/openbg.bndl"));
     bool reported = false;
-    for (const auto& r : Reports()) reported |= r.find("Failed to delete the temporary download folders") == 0;
+    for (const auto& r : Reports())
+        reported |= r.find("Failed to delete the temporary download folders") == 0;
     EXPECT_TRUE(reported);
     EXPECT_EQ(AssetBundleVersionControl::Instance().GetPackageConfigVersion(), 1);
 }
@@ -251,8 +252,8 @@ protected:
         r->Rounting = routing;
         return r;
     }
-    static std::shared_ptr<AssetBundleVersionInfo> Data(const std::string& package,
-                                                        std::vector<std::shared_ptr<AssetBundleInfo>> records) {
+    static std::shared_ptr<AssetBundleVersionInfo> Data(
+        const std::string& package, std::vector<std::shared_ptr<AssetBundleInfo>> records) {
         auto data = std::make_shared<AssetBundleVersionInfo>(package);
         for (auto& r : records) {
             RountingType routing = r->Rounting;
@@ -267,9 +268,10 @@ TEST_F(RoutingTest, BundlesRouteFromTheFirstPackageEnteredThatListsThem) {
     CleanRegistry();
     auto& registry = AssetBundleVersionControl::Instance();
     auto& routing = AssetBundleRouting::Instance();
-    auto dlc = Data("/dlc", {Rec("shared.bndl", RountingType::Update), Rec("dlc.bndl", RountingType::Update)});
-    registry.LoadAssetBundlerVersionInfo("/", Data("/", {Rec("shared.bndl", RountingType::Local),
-                                                         Rec("web.bndl", RountingType::Web)}));
+    auto dlc =
+        Data("/dlc", {Rec("shared.bndl", RountingType::Update), Rec("dlc.bndl", RountingType::Update)});
+    registry.LoadAssetBundlerVersionInfo(
+        "/", Data("/", {Rec("shared.bndl", RountingType::Local), Rec("web.bndl", RountingType::Web)}));
     registry.LoadAssetBundlerVersionInfo("/dlc", dlc);
 
     EXPECT_EQ(routing.RoutingPath("shared.bndl"), PackagedRoot() + "/shared.bndl");

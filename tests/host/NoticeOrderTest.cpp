@@ -44,14 +44,15 @@ TEST_F(NoticeTest, CreationRunsInsideAddThenEnableStartBeforeFirstUpdate) {
     obj->AddComponent<Probe>();
     EXPECT_EQ(journal, (std::vector<std::string>{"probe:create", "probe:enable"}));
     d.PumpFrames(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"probe:create", "probe:enable", "probe:start", "probe:update",
-                                                 "probe:late"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"probe:create", "probe:enable", "probe:start",
+                                                 "probe:update", "probe:late"}));
     journal.clear();
     d.Host().Destroy(obj.get());
     EXPECT_TRUE(journal.empty()) << "destroy is deferred to the end of the frame";
     EXPECT_FALSE(obj->IsDestroyed());
     d.PumpFrames(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"probe:update", "probe:late", "probe:disable", "probe:destroy"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"probe:update", "probe:late", "probe:disable", "probe:destroy"}));
     EXPECT_TRUE(obj->IsDestroyed());
     EXPECT_EQ(d.Host().Find("A"), nullptr);
 }
@@ -83,7 +84,8 @@ TEST_F(NoticeTest, TemplateBuildsWholeTreeBeforeCreationNotices) {
          {{{"name", "Child"},
            {"children", {{{"name", "Leaf"}, {"components", {{{"type", "Probe"}, {"tag", "leaf"}}}}}}}}}}};
     auto root = d.Host().InstantiateTree(tree);
-    EXPECT_EQ(journal, (std::vector<std::string>{"root:create", "root:enable", "leaf:create", "leaf:enable"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"root:create", "root:enable", "leaf:create", "leaf:enable"}));
     auto probe = root->GetComponent<Probe>();
     ASSERT_TRUE(probe->target);
     EXPECT_EQ(probe->target->Name(), "Leaf");

@@ -24,7 +24,8 @@ TEST(SceneTest, AsyncLoadRaisesTheNoticeBeforeTheWaitingRoutineResumes) {
     d.Host().DontDestroyOnLoad(app.get());
     auto owner = app->AddComponent<Owner>();
     std::vector<std::string> log;
-    d.Host().AddSceneLoadedHandler([&](host::Scene& s, host::LoadSceneMode) { log.push_back("loaded:" + s.Name()); });
+    d.Host().AddSceneLoadedHandler(
+        [&](host::Scene& s, host::LoadSceneMode) { log.push_back("loaded:" + s.Name()); });
     owner->StartRoutine(LoadAndNote(d.Host(), log));
     d.PumpFrames(3);
     EXPECT_EQ(log, (std::vector<std::string>{"requested", "loaded:Level", "resumed"}));
@@ -67,8 +68,9 @@ struct SeesSibling : host::Component {
 TEST(SceneTest, EveryObjectOfASceneExistsBeforeTheFirstCreationNotice) {
     testsupport::HostDriver d("scene-batch");
     d.Host().Registry().Register<SeesSibling>("SeesSibling");
-    d.Host().RegisterScene("First", {{"objects", {{{"name", "Early"}, {"components", {{{"type", "SeesSibling"}}}}},
-                                                   {{"name", "Later"}}}}});
+    d.Host().RegisterScene(
+        "First", {{"objects",
+                   {{{"name", "Early"}, {"components", {{{"type", "SeesSibling"}}}}}, {{"name", "Later"}}}}});
     ASSERT_TRUE(d.Host().LoadScene("First"));
     auto early = d.Host().Find("Early");
     ASSERT_TRUE(early);

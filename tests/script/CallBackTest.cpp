@@ -43,9 +43,7 @@ protected:
     }
     luab::Ref Fn(const std::string& name) { return state.GetFunction(name); }
     luab::Ref Table(const std::string& name) { return state.GetTable(name); }
-    std::string Calls() {
-        return state.DoString("return table.concat(calls, ' ')").at(0).AsString();
-    }
+    std::string Calls() { return state.DoString("return table.concat(calls, ' ')").at(0).AsString(); }
     void ClearCalls() { state.DoString("calls = {}"); }
 
     luab::State state;

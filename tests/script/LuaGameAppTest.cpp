@@ -50,8 +50,8 @@ TEST_F(LuaGameAppTest, EveryNoticeReachesItsHookWithTheNetworkCodesAsGiven) {
     gameApp->InitLuaVM();
     State().DoString("events = {}");
     AllNotices();
-    EXPECT_EQ(Events(), (std::vector<std::string>{"OnFront", "OnBack", "OnExit", "BeforeVMDestroy", "ProductDone",
-                                                  "ResetLogicModuleData", "Network 2 0"}));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"OnFront", "OnBack", "OnExit", "BeforeVMDestroy",
+                                                  "ProductDone", "ResetLogicModuleData", "Network 2 0"}));
 }
 
 TEST_F(LuaGameAppTest, ARestartFetchesAndReleasesTheHooksOnceAndTheyCallIntoTheNewVm) {
@@ -69,7 +69,8 @@ TEST_F(LuaGameAppTest, ARestartFetchesAndReleasesTheHooksOnceAndTheyCallIntoTheN
     }
     gameApp->OnFront();
     LuaGameApp::OnNetworkChanged(0, 1);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"Main.lua", "Main", "InitModule", "OnFront", "Network 0 1"}));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{"Main.lua", "Main", "InitModule", "OnFront", "Network 0 1"}));
     EXPECT_TRUE(gameApp->MainFun.IsPresent());
     EXPECT_EQ(gameApp->MainFun.Generation(), State().Generation());
 }
@@ -110,7 +111,8 @@ TEST_F(LuaGameAppTest, AFailingFetchLeavesTheLaterHooksUnsetAndTheStartGoesOn) {
 
 TEST_F(LuaGameAppTest, AnErrorInsideAHookReachesTheCallerOfTheNotice) {
     std::string gameAppScript = StandardGameApp();
-    gameAppScript.insert(gameAppScript.rfind("return GameApp"), "function GameApp.OnBack() error('back failed') end\n");
+    gameAppScript.insert(gameAppScript.rfind("return GameApp"),
+                         "function GameApp.OnBack() error('back failed') end\n");
     WriteStandardSet(gameAppScript);
     gameApp->InitLuaVM();
     EXPECT_THROW(gameApp->OnBack(), luab::ScriptError);

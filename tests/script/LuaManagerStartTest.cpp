@@ -53,7 +53,8 @@ TEST_F(LuaManagerStartTest, StartsOnceFromTheBundlesWithTheNativeModulesAndAnEmp
     EXPECT_EQ(*inits, 1);
     size_t duplicates = 0;
     for (const auto& line : logs.Lines())
-        duplicates += line.text == "LuaAssetBundleContainerNew game : key:lua/lua64/dup.bndl all ready in map";
+        duplicates +=
+            line.text == "LuaAssetBundleContainerNew game : key:lua/lua64/dup.bndl all ready in map";
     EXPECT_EQ(duplicates, 1u);
 }
 
@@ -175,7 +176,8 @@ TEST_F(LuaManagerStartTest, WithoutAVmTheHelpersAnswerNothingAndTheRunnersRaise)
     lua->InUpdate(0.1f);
     lua->InitUIUpdateFunc();
     lua->OnSceneUnLoad("Main");
-    for (auto run : {+[](LuaManager& m) { m.DoFile("Main.lua"); }, +[](LuaManager& m) { m.Require("Game/GameApp"); }}) {
+    for (auto run :
+         {+[](LuaManager& m) { m.DoFile("Main.lua"); }, +[](LuaManager& m) { m.Require("Game/GameApp"); }}) {
         try {
             run(*lua);
             ADD_FAILURE() << "ran without a VM";
@@ -188,7 +190,8 @@ TEST_F(LuaManagerStartTest, WithoutAVmTheHelpersAnswerNothingAndTheRunnersRaise)
 TEST_F(LuaManagerStartTest, CallHelpersFindByDottedPathAndAnswerAllResults) {
     WriteStandardSet();
     lua->StartLuaVM();
-    State().DoString("T = { inner = { f = function(a, b) return a + b, 'x' end, nothing = function() end } }");
+    State().DoString(
+        "T = { inner = { f = function(a, b) return a + b, 'x' end, nothing = function() end } }");
     auto results = lua->CallFunction("T.inner.f", {2, 3});
     ASSERT_TRUE(results.has_value());
     ASSERT_EQ(results->size(), 2u);

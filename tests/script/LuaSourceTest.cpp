@@ -34,14 +34,16 @@ TEST_F(LuaSourceTest, ModuleNamesBecomeLowerCaseAssetFileNames) {
         {"config.item.ItemData", "config/item/itemdata.lua.bytes"},
         {"MAIN.LUA", "main/lua.lua.bytes"},  // the ending is matched case-sensitively
     };
-    for (const auto& [name, expected] : cases) EXPECT_EQ(LuaFileHelper::ToAssetFileName(name), expected) << name;
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(LuaFileHelper::ToAssetFileName(name), expected) << name;
 }
 
 TEST_F(LuaSourceTest, ReadsEachBranchFromTheBundleItsFolderIsRoutedTo) {
     WriteStandardSet();
     auto loader = Loader();
     EXPECT_EQ(Text(loader->ReadZipFile("Main.lua")), Text(loader->ReadZipFile("main")));
-    EXPECT_NE(Text(loader->ReadZipFile("main")).find("function Main()"), std::string::npos);  // root: the "" key
+    EXPECT_NE(Text(loader->ReadZipFile("main")).find("function Main()"),
+              std::string::npos);  // root: the "" key
     EXPECT_NE(Text(loader->ReadZipFile("Game.UI.Login.LoginView")).find("LoginView"), std::string::npos);
     // The first of two routes of "game" serves it.
     EXPECT_EQ(Text(loader->ReadZipFile("Game/GameApp")), StandardGameApp());
@@ -50,8 +52,9 @@ TEST_F(LuaSourceTest, ReadsEachBranchFromTheBundleItsFolderIsRoutedTo) {
     EXPECT_EQ(Text(loader->ReadZipFile("config/other/X")), "return { kind = 'other' }");
     EXPECT_FALSE(loader->ReadZipFile("Unrouted/Thing").has_value());
     EXPECT_FALSE(loader->ReadZipFile("Game/Missing").has_value());
-    EXPECT_TRUE(logs.Contains("LuaAssetBundleContainerNew Get File Error  FileNamegame/missing.lua.bytes   LowerName "
-                              "Assets/Lumara/Data/lua/lua64/code/game/missing.lua.bytes"));
+    EXPECT_TRUE(
+        logs.Contains("LuaAssetBundleContainerNew Get File Error  FileNamegame/missing.lua.bytes   LowerName "
+                      "Assets/Lumara/Data/lua/lua64/code/game/missing.lua.bytes"));
 
     EXPECT_TRUE(loader->HasFile("GAME/anything.lua.bytes"));
     EXPECT_FALSE(loader->HasFile("unrouted/anything.lua.bytes"));
@@ -88,7 +91,8 @@ TEST_F(LuaSourceTest, AThirtyTwoBitProcessReadsTheLua32Set) {
     Host().Device().pointerWidth = 4;
     WriteMainBundle({{"", "lua/lua32.bndl"}, {"config/item", "lua/lua32/config/item.bndl"}},
                     {{"main.lua.bytes", "return 32"}}, false);
-    WriteBundle("lua/lua32/config/item.bndl", {{std::string(kData) + "lua32/config/item/a.lua.bytes", "return 'a'"}});
+    WriteBundle("lua/lua32/config/item.bndl",
+                {{std::string(kData) + "lua32/config/item/a.lua.bytes", "return 'a'"}});
     LuaAssetBundleContainerNew container;
     ASSERT_TRUE(container.Init());
     EXPECT_FALSE(container.Is64BitPlat());
@@ -101,9 +105,13 @@ TEST_F(LuaSourceTest, AThirtyTwoBitProcessReadsTheLua32Set) {
 }
 
 TEST_F(LuaSourceTest, FolderAndPathHelpers) {
-    const std::pair<const char*, const char*> parents[] = {
-        {"game/ui/x.lua.bytes", "game/ui"}, {"main.lua.bytes", ""}, {"/main.lua.bytes", ""}, {"/a/b", "/a"}, {"", ""}};
-    for (const auto& [path, parent] : parents) EXPECT_EQ(LuaAssetBundleContainerNew::GetParentFolder(path), parent);
+    const std::pair<const char*, const char*> parents[] = {{"game/ui/x.lua.bytes", "game/ui"},
+                                                           {"main.lua.bytes", ""},
+                                                           {"/main.lua.bytes", ""},
+                                                           {"/a/b", "/a"},
+                                                           {"", ""}};
+    for (const auto& [path, parent] : parents)
+        EXPECT_EQ(LuaAssetBundleContainerNew::GetParentFolder(path), parent);
     EXPECT_EQ(LuaAssetBundleContainerNew::GetConfigFileRelativePath(true), "lua/lua64/config");
     EXPECT_EQ(LuaAssetBundleContainerNew::GetConfigFileRelativePath(false), "lua/lua32/config");
     EXPECT_EQ(LuaAssetBundleContainerNew::GetCodeFolderPath(true), "Assets/Lumara/Data/lua/lua64/code");

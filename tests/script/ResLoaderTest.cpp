@@ -20,9 +20,9 @@ protected:
         const std::string source = driver->DeviceFolder() + "/source";
         for (const char* path : {"UI/A/a.txt", "UI/B/b.txt", "UI/C/c.txt"})
             testsupport::WriteFile(source + "/" + path, std::string("text of ") + path);
-        FrameWork::Tools::ContentPacker::Pack(source, FrameWork::PathTool::AssetBundleBuildPath,
-                                              FrameWork::Tools::PackManifest::FromJson({{"packages", {{{"path", "/"}}}}}),
-                                              *config);
+        FrameWork::Tools::ContentPacker::Pack(
+            source, FrameWork::PathTool::AssetBundleBuildPath,
+            FrameWork::Tools::PackManifest::FromJson({{"packages", {{{"path", "/"}}}}}), *config);
         FrameWork::AssetBundleRouting::Instance().FirstInstall = true;
         FrameWork::AssetBundleVersionControl::Instance().Reset();
     }
@@ -35,7 +35,8 @@ protected:
     }
     size_t UnLoads(const std::string& path) {
         size_t n = 0;
-        for (const auto& r : Host().Records().OfKind("bundle.unload")) n += r.what.find(path) != std::string::npos;
+        for (const auto& r : Host().Records().OfKind("bundle.unload"))
+            n += r.what.find(path) != std::string::npos;
         return n;
     }
     // Loads held by the back end for `path` (uses taken and not given back).
@@ -71,7 +72,8 @@ TEST_F(ResLoaderTest, NamesAndThePoolOfFreeLoaders) {
 
 TEST_F(ResLoaderTest, ReturnGivesEveryUseBackAndFreesTheLoaderForReuse) {
     auto loader = ResLoader::GetResLoader(std::string("Owner"));
-    for (const char* path : {"UI/A/a.txt", "UI/B/b.txt", "UI/C/c.txt"}) ASSERT_NE(loader->Load(path, AssetKind::Text), nullptr);
+    for (const char* path : {"UI/A/a.txt", "UI/B/b.txt", "UI/C/c.txt"})
+        ASSERT_NE(loader->Load(path, AssetKind::Text), nullptr);
     ASSERT_EQ(loader->Load(std::string("UI/A/a.txt"), AssetKind::Text), loader->GetObject("UI/A/a.txt"));
     EXPECT_EQ(loader->HeldCount("UI/A/a.txt"), 1u);  // served from the store: no second use
     EXPECT_EQ(Held("UI/A/a.txt"), 1u);

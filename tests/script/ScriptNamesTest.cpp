@@ -63,9 +63,10 @@ TEST(ScriptNamesTest, TheCoreNamesAreThere) {
          {"FrameWork.LuaManagerHelper.AddTimer", "FrameWork.LuaManagerHelper.KillTween",
           "FrameWork.LuaManagerHelper.GetSceneManager", "FrameWork.LuaManagerHelper.GetNetManage",
           "FrameWork.ResLoader.GetResLoader", "FrameWork.ResLoader.LoadAsy", "FrameWork.ResManager.LoadAsy",
-          "FrameWork.CommonLuaCallFun.Invoke", "FrameWork.CommonEventSet.FireMsgThread", "FrameWork.AppConst.token",
-          "FrameWork.PathTool.CombineDownLoadPath", "FrameWork.FileHelper.md5file", "FrameWork.Table.query",
-          "FrameWork.WaitForLoad.bIsEmpty", "FrameWork.AssetBundleVersionInfo.DeserializeNew"})
+          "FrameWork.CommonLuaCallFun.Invoke", "FrameWork.CommonEventSet.FireMsgThread",
+          "FrameWork.AppConst.token", "FrameWork.PathTool.CombineDownLoadPath",
+          "FrameWork.FileHelper.md5file", "FrameWork.Table.query", "FrameWork.WaitForLoad.bIsEmpty",
+          "FrameWork.AssetBundleVersionInfo.DeserializeNew"})
         EXPECT_TRUE(registered.count(name)) << name;
 }
 

@@ -15,7 +15,8 @@ int32_t AssetMapWriter::BundleIndex(const std::string& bundleName) {
 void AssetMapWriter::SetDirectory(const std::string& key, int32_t index) {
     auto [it, added] = m_directories.try_emplace(key, index);
     if (!added && it->second != index)
-        throw std::invalid_argument("Failed to map directory '" + key + "': it already goes to another bundle.");
+        throw std::invalid_argument("Failed to map directory '" + key +
+                                    "': it already goes to another bundle.");
 }
 
 std::string AssetMapWriter::Bytes() const {

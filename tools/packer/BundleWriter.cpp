@@ -15,10 +15,13 @@ constexpr time_t kFixedTime = 946684800;
 
 }  // namespace
 
-void BundleWriter::Add(const std::string& entry, std::string bytes) { m_entries[entry] = std::move(bytes); }
+void BundleWriter::Add(const std::string& entry, std::string bytes) {
+    m_entries[entry] = std::move(bytes);
+}
 
 void BundleWriter::Write(const std::string& path) const {
-    if (m_entries.empty()) throw std::runtime_error("Failed to write bundle '" + path + "': it has no entries.");
+    if (m_entries.empty())
+        throw std::runtime_error("Failed to write bundle '" + path + "': it has no entries.");
     ContentFile::CreateParentFolder(path);
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);

@@ -28,7 +28,9 @@ namespace FrameWork::Tools {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("Failed to pack: " + what + "."); }
+[[noreturn]] void Fail(const std::string& what) {
+    throw std::runtime_error("Failed to pack: " + what + ".");
+}
 
 // The file names derive from GameConfig; the packer's record is installed
 // for the duration of one run and the previous one put back afterwards.
@@ -97,7 +99,8 @@ struct PackagePlan {
 
 }  // namespace
 
-FrameWorkConfig ContentPacker::MakeConfig(const PackManifest& manifest, const std::optional<std::string>& configFile) {
+FrameWorkConfig ContentPacker::MakeConfig(const PackManifest& manifest,
+                                          const std::optional<std::string>& configFile) {
     nlohmann::json data = nlohmann::json::object();
     if (configFile) {
         std::string text = ReadAll(*configFile);
@@ -115,7 +118,9 @@ FrameWorkConfig ContentPacker::MakeConfig(const PackManifest& manifest, const st
 PackResult ContentPacker::Pack(const std::string& sourceFolder, const std::string& outFolder,
                                const PackManifest& manifest, const FrameWorkConfig& config) {
     if (config.VersionDataFileName.empty())
-        Fail("the configuration's VersionDataFileName is not set (the application reads its version data by it)");
+        Fail(
+            "the configuration's VersionDataFileName is not set (the application reads its version data by "
+            "it)");
     ConfigScope scope(config);
     const std::string entryPrefix = "Assets" + config.DataPath + "/";
     const std::string& ext = config.assetBundleExtName;
@@ -133,18 +138,21 @@ PackResult ContentPacker::Pack(const std::string& sourceFolder, const std::strin
         entry->SetPackageVersion(package.version);
         entry->Builtin = package.builtin;
         entry->IgnoreMapping = package.ignoreMapping;
-        if (!packageConfig.AssetPackagePaths->Add(package.path, entry)) Fail("package '" + package.path + "' is listed twice");
+        if (!packageConfig.AssetPackagePaths->Add(package.path, entry))
+            Fail("package '" + package.path + "' is listed twice");
         packages[package.path] = PackagePlan{&package, entry, {}, {}, 0};
     }
     for (const auto& item : manifest.items) {
         auto packed = std::make_shared<AssetPackageItem>(item.id);
         for (const auto& path : item.paths) {
             auto plan = packages.find(path);
-            if (plan == packages.end()) Fail(fmt::format("item {} lists the unknown package '{}'", item.id, path));
+            if (plan == packages.end())
+                Fail(fmt::format("item {} lists the unknown package '{}'", item.id, path));
             packed->AddSubPackagePath(path);
         }
         for (int32_t id : item.dependencies) packed->AddDependency(id);
-        if (!packageConfig.AssetPackageItems->Add(item.id, packed)) Fail(fmt::format("item {} is listed twice", item.id));
+        if (!packageConfig.AssetPackageItems->Add(item.id, packed))
+            Fail(fmt::format("item {} is listed twice", item.id));
     }
     // A package's records carry the id of the first item that lists it.
     for (auto it = manifest.items.rbegin(); it != manifest.items.rend(); ++it)
@@ -160,19 +168,22 @@ PackResult ContentPacker::Pack(const std::string& sourceFolder, const std::strin
         const auto& wanted = *plan.manifest;
 
         size_t slash = file.rfind('/');
-        std::string key = slash != std::string::npos ? file.substr(0, slash) : file.substr(0, file.rfind('.'));
+        std::string key =
+            slash != std::string::npos ? file.substr(0, slash) : file.substr(0, file.rfind('.'));
         if (slash == std::string::npos && file.find('.') == std::string::npos)
             Fail("'" + file + "' lies directly in the folder and has no extension, so no key can name it");
 
         std::string named;
         for (const auto& [bundle, directories] : wanted.bundles)
             if (std::find(directories.begin(), directories.end(), key) != directories.end()) named = bundle;
-        bool perFile = named.empty() && (slash == std::string::npos ||
-                                         std::find(wanted.perFile.begin(), wanted.perFile.end(), key) != wanted.perFile.end());
+        bool perFile = named.empty() &&
+                       (slash == std::string::npos ||
+                        std::find(wanted.perFile.begin(), wanted.perFile.end(), key) != wanted.perFile.end());
         std::string bundleName;
         if (perFile) {
             size_t dot = file.rfind('.');
-            if (dot == std::string::npos) Fail("'" + file + "' has no '.', so it cannot have a bundle of its own");
+            if (dot == std::string::npos)
+                Fail("'" + file + "' has no '.', so it cannot have a bundle of its own");
             bundleName = Lower(std::string_view(file).substr(0, dot)) + ext;
             plan.map.SetDirectory(key, -1);
         } else {
@@ -216,7 +227,8 @@ PackResult ContentPacker::Pack(const std::string& sourceFolder, const std::strin
             record->acheTypeValue = flags->second;
         if (auto deps = plan.manifest->dependencies.find(name); deps != plan.manifest->dependencies.end()) {
             for (const auto& dep : deps->second) {
-                if (!bundleOwner.count(dep)) Fail("bundle '" + name + "' depends on the unknown bundle '" + dep + "'");
+                if (!bundleOwner.count(dep))
+                    Fail("bundle '" + name + "' depends on the unknown bundle '" + dep + "'");
                 record->DependsAssetBundles.push_back(dep);
             }
         }
@@ -229,7 +241,8 @@ PackResult ContentPacker::Pack(const std::string& sourceFolder, const std::strin
     }
     for (const auto& package : manifest.packages) {
         for (const auto& [name, deps] : package.dependencies)
-            if (!bundleOwner.count(name)) Fail("dependencies are given for the unknown bundle '" + name + "'");
+            if (!bundleOwner.count(name))
+                Fail("dependencies are given for the unknown bundle '" + name + "'");
         for (const auto& [name, flags] : package.cache)
             if (!bundleOwner.count(name)) Fail("cache flags are given for the unknown bundle '" + name + "'");
     }
@@ -253,7 +266,8 @@ PackResult ContentPacker::Pack(const std::string& sourceFolder, const std::strin
         }
         versionData.SetAssetBundleInfoRouting(manifest.routing);
         std::string target = writeFile(versionData.NewVersionFileRelativePath());
-        if (!versionData.SerializeNew(target, false)) Fail("the version data '" + target + "' could not be written");
+        if (!versionData.SerializeNew(target, false))
+            Fail("the version data '" + target + "' could not be written");
     }
 
     packageConfig.Serialize(writeFile(config.AssetSplitPackageConfigPath));

@@ -12,8 +12,8 @@ namespace FrameWork::Tools {
 
 // One bundle the packer wrote.
 struct PackedBundle {
-    std::string name;     // bundle file name, as the version data and maps name it
-    std::string package;  // data path of its package
+    std::string name;                 // bundle file name, as the version data and maps name it
+    std::string package;              // data path of its package
     std::vector<std::string> assets;  // asset paths it holds ("UI/Icons/Hero.png")
 };
 
@@ -38,12 +38,13 @@ class ContentPacker {
 public:
     // `config` is the application's configuration record; the manifest's
     // "config" object overrides its fields. Raises on any failure.
-    static PackResult Pack(const std::string& sourceFolder, const std::string& outFolder, const PackManifest& manifest,
-                           const FrameWorkConfig& config);
+    static PackResult Pack(const std::string& sourceFolder, const std::string& outFolder,
+                           const PackManifest& manifest, const FrameWorkConfig& config);
     // The configuration the packer names files by: the record read from
     // `configFile` (JSON of FrameWorkConfig fields) or the defaults, with the
     // manifest's overrides on top.
-    static FrameWorkConfig MakeConfig(const PackManifest& manifest, const std::optional<std::string>& configFile);
+    static FrameWorkConfig MakeConfig(const PackManifest& manifest,
+                                      const std::optional<std::string>& configFile);
 };
 
 }  // namespace FrameWork::Tools

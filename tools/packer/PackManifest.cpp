@@ -14,7 +14,8 @@ namespace {
 using nlohmann::json;
 
 [[noreturn]] void Wrong(const std::string& key, const std::string& expected) {
-    throw std::invalid_argument(fmt::format("Failed to read the pack manifest: '{}' must be {}.", key, expected));
+    throw std::invalid_argument(
+        fmt::format("Failed to read the pack manifest: '{}' must be {}.", key, expected));
 }
 
 void CheckKeys(const json& object, const std::string& where, const std::set<std::string>& known) {
@@ -57,12 +58,14 @@ std::map<std::string, std::vector<std::string>> StringLists(const json& value, c
 }
 
 PackManifest::Package ReadPackage(const json& data, const std::string& where) {
-    CheckKeys(data, where, {"path", "version", "builtin", "ignoreMapping", "perFile", "bundles", "dependencies", "cache"});
+    CheckKeys(data, where,
+              {"path", "version", "builtin", "ignoreMapping", "perFile", "bundles", "dependencies", "cache"});
     PackManifest::Package package;
     if (data.contains("path")) package.path = String(data["path"], where + ".path");
     if (data.contains("version")) package.version = Int(data["version"], where + ".version");
     if (data.contains("builtin")) package.builtin = Bool(data["builtin"], where + ".builtin");
-    if (data.contains("ignoreMapping")) package.ignoreMapping = Bool(data["ignoreMapping"], where + ".ignoreMapping");
+    if (data.contains("ignoreMapping"))
+        package.ignoreMapping = Bool(data["ignoreMapping"], where + ".ignoreMapping");
     if (data.contains("perFile")) package.perFile = Strings(data["perFile"], where + ".perFile");
     if (data.contains("bundles")) package.bundles = StringLists(data["bundles"], where + ".bundles");
     if (data.contains("dependencies"))
@@ -85,7 +88,8 @@ PackManifest::Item ReadItem(const json& data, const std::string& where) {
     if (data.contains("paths")) item.paths = Strings(data["paths"], where + ".paths");
     if (data.contains("dependencies")) {
         if (!data["dependencies"].is_array()) Wrong(where + ".dependencies", "an array of integers");
-        for (const auto& id : data["dependencies"]) item.dependencies.push_back(Int(id, where + ".dependencies"));
+        for (const auto& id : data["dependencies"])
+            item.dependencies.push_back(Int(id, where + ".dependencies"));
     }
     return item;
 }
@@ -93,18 +97,21 @@ PackManifest::Item ReadItem(const json& data, const std::string& where) {
 }  // namespace
 
 PackManifest PackManifest::FromJson(const json& data) {
-    CheckKeys(data, "", {"config", "coreVersion", "resourceVersion", "packageConfigVersion", "targetPlatform",
-                         "routing", "packages", "items"});
+    CheckKeys(data, "",
+              {"config", "coreVersion", "resourceVersion", "packageConfigVersion", "targetPlatform",
+               "routing", "packages", "items"});
     PackManifest manifest;
     if (data.contains("config")) {
         if (!data["config"].is_object()) Wrong("config", "an object");
         manifest.config = data["config"];
     }
     if (data.contains("coreVersion")) manifest.coreVersion = String(data["coreVersion"], "coreVersion");
-    if (data.contains("resourceVersion")) manifest.resourceVersion = String(data["resourceVersion"], "resourceVersion");
+    if (data.contains("resourceVersion"))
+        manifest.resourceVersion = String(data["resourceVersion"], "resourceVersion");
     if (data.contains("packageConfigVersion"))
         manifest.packageConfigVersion = Int(data["packageConfigVersion"], "packageConfigVersion");
-    if (data.contains("targetPlatform")) manifest.targetPlatform = Int(data["targetPlatform"], "targetPlatform");
+    if (data.contains("targetPlatform"))
+        manifest.targetPlatform = Int(data["targetPlatform"], "targetPlatform");
     if (data.contains("routing")) {
         std::string routing = String(data["routing"], "routing");
         if (routing == "Local")

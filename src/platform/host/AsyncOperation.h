@@ -37,7 +37,8 @@ private:
 // must look asynchronous to callers.
 class DeferredOperation : public AsyncOperation {
 public:
-    explicit DeferredOperation(std::function<void()> job, int frames = 1) : m_job(std::move(job)), m_frames(frames) {}
+    explicit DeferredOperation(std::function<void()> job, int frames = 1)
+        : m_job(std::move(job)), m_frames(frames) {}
     bool Advance() override;
 
 private:

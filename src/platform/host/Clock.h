@@ -7,7 +7,7 @@ struct Clock {
     double deltaTime = 0;          // scaled time of the last frame
     double unscaledDeltaTime = 0;  // real time of the last frame
     double timeScale = 1;
-    double time = 0;               // scaled time since start
+    double time = 0;  // scaled time since start
     double unscaledTime = 0;
     double realtimeSinceStartup = 0;
     double fixedDeltaTime = 0.02;

@@ -4,7 +4,9 @@
 
 namespace host {
 
-Transform& Component::transform() const { return m_object->transform(); }
+Transform& Component::transform() const {
+    return m_object->transform();
+}
 
 const std::string& Component::Name() const {
     static const std::string empty;
@@ -26,7 +28,9 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-bool Component::IsActiveAndEnabled() const { return !m_destroyed && m_enabledNotified; }
+bool Component::IsActiveAndEnabled() const {
+    return !m_destroyed && m_enabledNotified;
+}
 
 RoutineHandle Component::StartRoutine(Routine routine, std::string name) {
     return Host::Current().Start(this, std::move(routine), std::move(name));

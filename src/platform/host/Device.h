@@ -9,7 +9,7 @@ struct DeviceInfo {
     std::string streamingAssetsPath;  // packaged content (read-only)
     std::string persistentDataPath;
     std::string temporaryCachePath;
-    std::string dataPath;             // application data
+    std::string dataPath;  // application data
     std::string identifier = "com.tovira.lumara";
     std::string systemLanguage = "English";
     int pointerWidth = static_cast<int>(sizeof(void*));

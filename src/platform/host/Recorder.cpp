@@ -36,7 +36,9 @@ size_t Recorder::Count(const std::string& kind, const std::string& what) const {
     return n;
 }
 
-bool Recorder::Has(const std::string& kind, const std::string& what) const { return Count(kind, what) > 0; }
+bool Recorder::Has(const std::string& kind, const std::string& what) const {
+    return Count(kind, what) > 0;
+}
 
 void Recorder::Clear() {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -32,19 +32,22 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
             std::string owner = task->Owner() ? task->Owner()->Name() : std::string("<none>");
             if (auto* hostPtr = Host::CurrentOrNull())
                 hostPtr->Log(LogType::Exception,
-                             "Routine '" + task->Name() + "' on '" + owner + "' ended by an exception: " +
-                                 DescribeException(promise.error));
+                             "Routine '" + task->Name() + "' on '" + owner +
+                                 "' ended by an exception: " + DescribeException(promise.error));
         }
     }
     return std::noop_coroutine();
 }
 
-RoutineTask::RoutineTask(Component* owner, std::coroutine_handle<Routine::promise_type> root, std::string name)
+RoutineTask::RoutineTask(Component* owner, std::coroutine_handle<Routine::promise_type> root,
+                         std::string name)
     : m_owner(owner), m_root(root), m_leaf(root), m_name(std::move(name)) {
     m_root.promise().task = this;
 }
 
-RoutineTask::~RoutineTask() { DestroyFrames(); }
+RoutineTask::~RoutineTask() {
+    DestroyFrames();
+}
 
 void RoutineTask::DestroyFrames() {
     if (m_root) {
@@ -85,17 +88,28 @@ bool RoutineTask::Ready(int phase) const {
     if (Finished()) return false;
     auto& clock = Host::Current().Time();
     switch (m_wait.kind) {
-        case RoutineWait::Kind::None: return phase == 0;
-        case RoutineWait::Kind::NextFrame: return phase == 0 && clock.frameCount > m_wait.frame;
-        case RoutineWait::Kind::Frames: return phase == 0 && clock.frameCount >= m_wait.frame;
-        case RoutineWait::Kind::Seconds: return phase == 0 && clock.time >= m_wait.until;
-        case RoutineWait::Kind::UnscaledSeconds: return phase == 0 && clock.unscaledTime >= m_wait.until;
-        case RoutineWait::Kind::FixedStep: return phase == 1;
-        case RoutineWait::Kind::EndOfFrame: return phase == 2;
-        case RoutineWait::Kind::Until: return phase == 0 && m_wait.predicate && m_wait.predicate();
-        case RoutineWait::Kind::Waiter: return phase == 0 && (!m_wait.waiter || !m_wait.waiter->KeepWaiting());
-        case RoutineWait::Kind::Async: return phase == 0 && (!m_wait.op || m_wait.op->IsDone());
-        case RoutineWait::Kind::Join: return phase == 0 && (!m_wait.join || m_wait.join->Finished());
+        case RoutineWait::Kind::None:
+            return phase == 0;
+        case RoutineWait::Kind::NextFrame:
+            return phase == 0 && clock.frameCount > m_wait.frame;
+        case RoutineWait::Kind::Frames:
+            return phase == 0 && clock.frameCount >= m_wait.frame;
+        case RoutineWait::Kind::Seconds:
+            return phase == 0 && clock.time >= m_wait.until;
+        case RoutineWait::Kind::UnscaledSeconds:
+            return phase == 0 && clock.unscaledTime >= m_wait.until;
+        case RoutineWait::Kind::FixedStep:
+            return phase == 1;
+        case RoutineWait::Kind::EndOfFrame:
+            return phase == 2;
+        case RoutineWait::Kind::Until:
+            return phase == 0 && m_wait.predicate && m_wait.predicate();
+        case RoutineWait::Kind::Waiter:
+            return phase == 0 && (!m_wait.waiter || !m_wait.waiter->KeepWaiting());
+        case RoutineWait::Kind::Async:
+            return phase == 0 && (!m_wait.op || m_wait.op->IsDone());
+        case RoutineWait::Kind::Join:
+            return phase == 0 && (!m_wait.join || m_wait.join->Finished());
     }
     return false;
 }

@@ -53,7 +53,9 @@ public:
         std::coroutine_handle<> parent;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -107,10 +109,22 @@ private:
 
 // The wait a suspended routine is parked on.
 struct RoutineWait {
-    enum class Kind { None, NextFrame, Frames, Seconds, UnscaledSeconds, FixedStep, EndOfFrame, Until, Waiter, Async, Join };
+    enum class Kind {
+        None,
+        NextFrame,
+        Frames,
+        Seconds,
+        UnscaledSeconds,
+        FixedStep,
+        EndOfFrame,
+        Until,
+        Waiter,
+        Async,
+        Join
+    };
     Kind kind = Kind::None;
-    long long frame = 0;   // frame the wait began (NextFrame) or ends (Frames)
-    double until = 0;      // time the wait ends (Seconds, UnscaledSeconds)
+    long long frame = 0;  // frame the wait began (NextFrame) or ends (Frames)
+    double until = 0;     // time the wait ends (Seconds, UnscaledSeconds)
     std::function<bool()> predicate;
     std::shared_ptr<Waiter> waiter;
     std::shared_ptr<AsyncOperation> op;
@@ -187,13 +201,27 @@ struct NestedAwaiter {
 
 }  // namespace detail
 
-inline auto Routine::promise_type::await_transform(WaitNextFrame w) { return detail::MakeWait(w); }
-inline auto Routine::promise_type::await_transform(WaitFrames w) { return detail::MakeWait(w); }
-inline auto Routine::promise_type::await_transform(WaitSeconds w) { return detail::MakeWait(w); }
-inline auto Routine::promise_type::await_transform(WaitUnscaledSeconds w) { return detail::MakeWait(w); }
-inline auto Routine::promise_type::await_transform(WaitFixedStep w) { return detail::MakeWait(w); }
-inline auto Routine::promise_type::await_transform(WaitEndOfFrame w) { return detail::MakeWait(w); }
-inline auto Routine::promise_type::await_transform(WaitUntil w) { return detail::MakeWait(std::move(w)); }
+inline auto Routine::promise_type::await_transform(WaitNextFrame w) {
+    return detail::MakeWait(w);
+}
+inline auto Routine::promise_type::await_transform(WaitFrames w) {
+    return detail::MakeWait(w);
+}
+inline auto Routine::promise_type::await_transform(WaitSeconds w) {
+    return detail::MakeWait(w);
+}
+inline auto Routine::promise_type::await_transform(WaitUnscaledSeconds w) {
+    return detail::MakeWait(w);
+}
+inline auto Routine::promise_type::await_transform(WaitFixedStep w) {
+    return detail::MakeWait(w);
+}
+inline auto Routine::promise_type::await_transform(WaitEndOfFrame w) {
+    return detail::MakeWait(w);
+}
+inline auto Routine::promise_type::await_transform(WaitUntil w) {
+    return detail::MakeWait(std::move(w));
+}
 inline auto Routine::promise_type::await_transform(std::shared_ptr<Waiter> w) {
     return detail::MakeWait(std::move(w));
 }
@@ -203,6 +231,8 @@ inline auto Routine::promise_type::await_transform(std::shared_ptr<AsyncOperatio
 inline auto Routine::promise_type::await_transform(RoutineHandle started) {
     return detail::MakeWait(std::move(started));
 }
-inline auto Routine::promise_type::await_transform(Routine&& nested) { return detail::NestedAwaiter{std::move(nested)}; }
+inline auto Routine::promise_type::await_transform(Routine&& nested) {
+    return detail::NestedAwaiter{std::move(nested)};
+}
 
 }  // namespace host

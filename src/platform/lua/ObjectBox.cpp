@@ -34,7 +34,8 @@ void ObjectBox::Push(lua_State* L, ObjectHandle handle) {
         return;
     }
     State* state = State::From(L);
-    if (!state) throw std::logic_error("Failed to push a " + handle.type->Name() + ": the VM is not a luab::State");
+    if (!state)
+        throw std::logic_error("Failed to push a " + handle.type->Name() + ": the VM is not a luab::State");
     lua_pushlightuserdata(L, &kObjectCache);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_isnil(L, -1)) {

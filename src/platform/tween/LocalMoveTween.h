@@ -10,13 +10,16 @@ namespace tween {
 
 struct LocalPositionAccess {
     static glm::vec3 Get(const host::SceneObject& object) { return object.transform().localPosition; }
-    static void Set(host::SceneObject& object, const glm::vec3& value) { object.transform().localPosition = value; }
+    static void Set(host::SceneObject& object, const glm::vec3& value) {
+        object.transform().localPosition = value;
+    }
 };
 
 // Every step lands on whole units.
 struct SnappedLocalPositionAccess : LocalPositionAccess {
     static void Set(host::SceneObject& object, const glm::vec3& value) {
-        object.transform().localPosition = glm::vec3(std::round(value.x), std::round(value.y), std::round(value.z));
+        object.transform().localPosition =
+            glm::vec3(std::round(value.x), std::round(value.y), std::round(value.z));
     }
 };
 
