@@ -194,6 +194,10 @@ void LoopbackHttpServer::Impl::Handle(const httplib::Request& req, httplib::Resp
             if (b.closeAfter >= 0) piece = std::min(piece, static_cast<size_t>(b.closeAfter) - offset);
             if (b.stallAfter >= 0 && offset < static_cast<size_t>(b.stallAfter))
                 piece = std::min(piece, static_cast<size_t>(b.stallAfter) - offset);
+            // The last piece lets the client go on to its next request,
+            // which may reach this server before this thread runs again:
+            // the response stops counting as in flight before it is sent.
+            if (offset + piece == size) Finish(*left);
             if (!sink.write(slice->data() + offset, piece)) return false;
             offset += piece;
             if (offset < size && b.trickleBytes > 0 && b.trickleDelayMs > 0 && !Wait(b.trickleDelayMs))

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -436,6 +437,14 @@ protected:
         )");
     }
     // Runs the update to its end; the slowest frame in milliseconds.
+    // Nanoseconds the calling thread has waited on the run queue so far.
+    static long long RunQueueWaitNs() {
+        std::ifstream in("/proc/thread-self/schedstat");
+        long long onCpu = 0;
+        long long waiting = 0;
+        in >> onCpu >> waiting;
+        return waiting;
+    }
     double UpdateTimed() {
         Run("Update()");
         double slowest = 0;
@@ -447,11 +456,17 @@ protected:
                 ADD_FAILURE() << "the update did not end";
                 break;
             }
+            // A frame's time less what this thread spent waiting for a
+            // processor: a loaded machine preempts the test, which is not
+            // the frame blocking.
             const auto start = std::chrono::steady_clock::now();
+            const long long queuedBefore = RunQueueWaitNs();
             driver->PumpFrames(1);
+            const double queued = static_cast<double>(RunQueueWaitNs() - queuedBefore) / 1e6;
             slowest = std::max(
                 slowest,
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() -
+                    queued);
             std::this_thread::sleep_for(1ms);
         }
         return slowest;
