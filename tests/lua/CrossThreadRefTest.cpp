@@ -14,17 +14,6 @@
 namespace luab::test {
 namespace {
 
-// Registry entries that are not free-list links (free slots hold numbers).
-int LiveRegistryEntries(lua_State* L) {
-    int count = 0;
-    lua_pushnil(L);
-    while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
-        if (lua_type(L, -1) != LUA_TNUMBER) ++count;
-        lua_pop(L, 1);
-    }
-    return count;
-}
-
 // A started state whose looper runs on a host the test steps, as the
 // application's frame does.
 struct CrossThreadRefTest : StateFixture {

@@ -1,4 +1,6 @@
 #pragma once
+#include <lua.hpp>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,17 @@
 #include "platform/lua/State.h"
 
 namespace luab::test {
+
+// Registry entries that are not free-list links (free slots hold numbers).
+inline int LiveRegistryEntries(lua_State* L) {
+    int count = 0;
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
+        if (lua_type(L, -1) != LUA_TNUMBER) ++count;
+        lua_pop(L, 1);
+    }
+    return count;
+}
 
 // A state whose error hook records every reported script error.
 struct StateFixture : ::testing::Test {

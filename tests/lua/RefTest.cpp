@@ -12,17 +12,6 @@ namespace {
 
 using RefTest = StateFixture;
 
-// Registry entries that are not free-list links (free slots hold numbers).
-int LiveRegistryEntries(lua_State* L) {
-    int count = 0;
-    lua_pushnil(L);
-    while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
-        if (lua_type(L, -1) != LUA_TNUMBER) ++count;
-        lua_pop(L, 1);
-    }
-    return count;
-}
-
 TEST_F(RefTest, EqualityFollowsTheLuaValue) {
     Run("t = {} u = {} function f() end");
     Ref t1 = state->GetTable("t");
