@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <stdexcept>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -22,7 +21,6 @@
 #include "update/DownloadInfoFile.h"
 #include "update/DownloadListCallback.h"
 #include "update/HttpFacade.h"
-#include "update/OneThreadSynchronizationContext.h"
 #include "update/PathWebRequestCenter.h"
 #include "update/SimpleRequestFactory.h"
 #include "update/VersionDiffFile.h"
@@ -40,20 +38,6 @@ std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-// The task is the scripts' and holds their functions; the list callback
-// that reaches it lives on in the download workers, so its last copy may
-// go on a worker: the task is then let go of on the main thread.
-std::shared_ptr<DownloadTaskPtr> HeldOnMainThread(const DownloadTaskPtr& task) {
-    const std::thread::id owner = std::this_thread::get_id();
-    return std::shared_ptr<DownloadTaskPtr>(new DownloadTaskPtr(task), [owner](DownloadTaskPtr* p) {
-        if (std::this_thread::get_id() == owner) {
-            delete p;
-            return;
-        }
-        HttpDownLoad::OneThreadSynchronizationContext::Instance().Post([p] { delete p; });
-    });
 }
 
 // Records are shared with the registry, which workers read under the lock.
@@ -227,23 +211,25 @@ HotUpdateHelper::HandlerPtr HotUpdateHelper::ExecuteSimpleDownload(const Downloa
         LMDebuger::LogError("SimpleDownload.GetDownloadList downloadList is null");
         return nullptr;
     }
-    auto held = task ? HeldOnMainThread(task) : nullptr;
+    // The workers may hold the last copy of these callbacks, and so of the
+    // task: the script references in it are let go of on the VM's thread
+    // by the bridge wherever the task ends.
     auto callback = std::make_shared<HttpDownLoad::DownloadListCallback>(
-        [held](bool state, const std::shared_ptr<DownloadInfo>& record) {
-            if (!held) return;
+        [task](bool state, const std::shared_ptr<DownloadInfo>& record) {
+            if (!task) return;
             const auto* file = dynamic_cast<const DownloadInfoFile*>(record.get());
             if (!file) return;
             auto info = DownFileInfo::FromEntry(*file);
             if (state)
-                (*held)->InternalOnTaskStep(info);
+                task->InternalOnTaskStep(info);
             else
-                (*held)->InternalOnTaskFailed(info);
+                task->InternalOnTaskFailed(info);
         },
-        [held](uint64_t downloaded, uint64_t) {
-            if (held) (*held)->InternalOnTaskProcess(downloaded);
+        [task](uint64_t downloaded, uint64_t) {
+            if (task) task->InternalOnTaskProcess(downloaded);
         },
-        [held](bool state) {
-            if (held) (*held)->InternalOnTaskDone(state);
+        [task](bool state) {
+            if (task) task->InternalOnTaskDone(state);
         });
     auto handler = std::make_shared<HttpDownLoad::DownloadHandler>();
     HttpDownLoad::HttpFacade::DownloadFileList(*records, callback, handler, parallelNum);
