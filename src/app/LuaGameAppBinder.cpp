@@ -2,6 +2,7 @@
 
 #include "app/AppBindings.h"
 #include "app/SceneManager.h"
+#include "character/CharacterBindings.h"
 #include "content/ContentBindings.h"
 #include "framework/FrameworkBindings.h"
 #include "net/NetBindings.h"
@@ -29,6 +30,7 @@ void LuaGameAppBinder::Bind(luab::State& state) {
     FrameWork::RegisterNetBindings(state);
     FrameWork::RegisterUpdateBindings(state);
     FrameWork::RegisterAppBindings(state);
+    LMPhysics::RegisterCharacterBindings(state);
     // The helper's getters of the managers the script folder does not depend on.
     luab::Module(state, "FrameWork")
         .StaticClass("LuaManagerHelper")

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace luab {
+class State;
+}
+
+namespace LMPhysics {
+
+// The character rig's script-visible names, in the module "LMPhysics".
+void RegisterCharacterBindings(luab::State& state);
+
+}  // namespace LMPhysics
