@@ -247,6 +247,25 @@ TEST_F(SeparationTest, NonFiniteInputAnswersNoContactOnEveryPath) {
     }
 }
 
+TEST_F(SeparationTest, DegenerateTrianglesAreAnsweredWithoutHarm) {
+    // Repeated and collinear vertices: a segment (or point) for libccd.
+    const vec3 tris[][3] = {
+        {vec3(0.05f, 0.5f, -1), vec3(0.05f, 0.5f, 1), vec3(0.05f, 0.5f, 1)},
+        {vec3(0.05f, 0.5f, -1), vec3(0.05f, 0.5f, 0), vec3(0.05f, 0.5f, 1)},
+        {vec3(0.05f, 0.5f, 0), vec3(0.05f, 0.5f, 0), vec3(0.05f, 0.5f, 0)},
+    };
+    for (const auto& t : tris) {
+        int code = 99;
+        vec3 v = ccdSeparateInvoke::GetConecapTriSepVector(vec3(0), 0.1f, vec3(0, 1, 0), 0.1f, t[0], t[1],
+                                                           t[2], code, 15);
+        EXPECT_TRUE(code == 0 || code == -1) << code;
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+        if (code == 0) {
+            EXPECT_LE(glm::length(v), 0.2f);
+        }
+    }
+}
+
 TEST_F(SeparationTest, SphereContactsAreNeverReported) {
     int ret = 99;
     vec3 v = ccdSeparateInvoke::Instance().GetTriSphereSepVector(vec3(0), vec3(1, 0, 0), vec3(0, 1, 0),
