@@ -13,6 +13,7 @@
 #include "platform/lua/Stack.h"
 #include "render/DeviceManager.h"
 #include "script/ScriptBindings.h"
+#include "story/StoryBindings.h"
 #include "sound/SoundManager.h"
 #include "ui/UICameraManager.h"
 #include "update/HttpBindings.h"
@@ -31,6 +32,7 @@ void LuaGameAppBinder::Bind(luab::State& state) {
     FrameWork::RegisterUpdateBindings(state);
     FrameWork::RegisterAppBindings(state);
     LMPhysics::RegisterCharacterBindings(state);
+    Lumara::RegisterStoryBindings(state);
     // The helper's getters of the managers the script folder does not depend on.
     luab::Module(state, "FrameWork")
         .StaticClass("LuaManagerHelper")
