@@ -19,29 +19,37 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-std::string RowName(int32_t storyID, int index, const FrameWork::TableRecord& row) {
-    return "story " + std::to_string(storyID) + ", row " + std::to_string(index) + " ('" + row.MainKey() +
-           "')";
-}
+// Where a row is, for errors only (made when one is raised).
+struct RowAt {
+    int32_t storyID;
+    int32_t index;
+    const FrameWork::TableRecord& row;
+    std::string Text() const {
+        return "story " + std::to_string(storyID) + ", row " + std::to_string(index) + " ('" + row.MainKey() +
+               "')";
+    }
+};
 
-const FrameWork::TableData& Cell(const FrameWork::TableRecord& row, const char* column,
-                                 const std::string& where) {
-    auto cell = row.HasValue(column) ? row.Get(column) : nullptr;
-    if (!cell) throw std::runtime_error(where + ": the row has no column '" + column + "'.");
+const FrameWork::TableData& Cell(const RowAt& at, std::string_view column) {
+    auto cell = at.row.Get(column);
+    if (!cell) throw std::runtime_error(at.Text() + ": the row has no column '" + std::string(column) + "'.");
     return *cell;
 }
 
-int32_t IntCell(const FrameWork::TableRecord& row, const char* column, const std::string& where) {
-    const auto& cell = Cell(row, column, where);
+int32_t IntCell(const RowAt& at, std::string_view column) {
+    const auto& cell = Cell(at, column);
     if (const std::string* text = cell.String()) return StorylineData::ParseInt(*text);
     return cell.Int();
 }
 
-std::string TextCell(const FrameWork::TableRecord& row, const std::string& column, const std::string& where) {
-    const auto& cell = Cell(row, column.c_str(), where);
+std::string TextCell(const RowAt& at, std::string_view column) {
+    const auto& cell = Cell(at, column);
     if (const std::string* text = cell.String()) return *text;
     return cell.ToString();
 }
+
+constexpr std::string_view kUnlockColumns[StorylineData::kMaxOptions] = {
+    "otherData1", "otherData2", "otherData3", "otherData4", "otherData5"};
 
 }  // namespace
 
@@ -85,36 +93,37 @@ void StorylineData::CreateNodes(const FrameWork::Table& storyTable, const Pictur
     const int32_t count = storyTable.count();
     for (int32_t index = 0; index < count; ++index) {
         const auto row = storyTable.queryIndex(index);
-        const std::string where = RowName(m_storyID, index, *row);
+        const RowAt at{m_storyID, index, *row};
         auto node = std::make_unique<ActionGraphNodeData>();
         node->StoryID = m_storyID;
-        node->ActionID = IntCell(*row, "actionId", where);
-        node->ChapterID = IntCell(*row, "chapterId", where);
-        node->LevelID = IntCell(*row, "levelId", where);
-        const int32_t img = IntCell(*row, "img", where);
-        const auto childs = SplitParts(TextCell(*row, "childs", where));
-        const auto desc = SplitParts(TextCell(*row, "desc", where));
-        const auto isEndless = SplitParts(TextCell(*row, "isEndless", where));
+        node->ActionID = IntCell(at, "actionId");
+        node->ChapterID = IntCell(at, "chapterId");
+        node->LevelID = IntCell(at, "levelId");
+        const int32_t img = IntCell(at, "img");
+        auto childs = SplitParts(TextCell(at, "childs"));
+        auto desc = SplitParts(TextCell(at, "desc"));
+        auto isEndless = SplitParts(TextCell(at, "isEndless"));
         std::string unlock[kMaxOptions];
-        for (int i = 0; i < kMaxOptions; ++i)
-            unlock[i] = TextCell(*row, "otherData" + std::to_string(i + 1), where);
-        const std::string action =
-            "story " + std::to_string(m_storyID) + ", action " + std::to_string(node->ActionID);
+        for (int i = 0; i < kMaxOptions; ++i) unlock[i] = TextCell(at, kUnlockColumns[i]);
+        auto action = [&] {
+            return "story " + std::to_string(m_storyID) + ", action " + std::to_string(node->ActionID);
+        };
         if (childs.size() > static_cast<size_t>(kMaxOptions))
-            throw std::runtime_error(action + ": 'childs' has " + std::to_string(childs.size()) +
+            throw std::runtime_error(action() + ": 'childs' has " + std::to_string(childs.size()) +
                                      " options; an action has at most 5.");
         for (const auto& [name, parts] : {std::pair{"desc", &desc}, std::pair{"isEndless", &isEndless}})
             if (parts->size() < childs.size())
-                throw std::runtime_error(action + ": '" + name + "' has " + std::to_string(parts->size()) +
+                throw std::runtime_error(action() + ": '" + name + "' has " + std::to_string(parts->size()) +
                                          " parts for " + std::to_string(childs.size()) + " options.");
         if (img != 0) node->ImgPath = picture(img);
+        node->options.reserve(childs.size());
         for (size_t i = 0; i < childs.size(); ++i) {
             SelectionInfo option;
             option.ActionID = ParseInt(childs[i]);
             option.Index = static_cast<int32_t>(i);
-            option.Desc = desc[i];
+            option.Desc = std::move(desc[i]);
             option.IsEnd = ParseBool(isEndless[i]);
-            option.UnlockCondition = unlock[i];
+            option.UnlockCondition = std::move(unlock[i]);
             node->options.push_back(std::move(option));
         }
         node->ParseSelectionGroups();
