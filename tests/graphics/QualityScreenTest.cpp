@@ -29,13 +29,17 @@ TEST(QualityScreenTest, BadValuesAreRefusedAndChangeNothing) {
     QualitySettings::SetVSyncCount(0);
     QualitySettings::SetMasterTextureLimit(1);
     Screen::SetResolution(720, 1280, true);
-    const nlohmann::json before = {QualitySettings::GetQualityLevel(),
-                                   QualitySettings::GraphicsTier(),
-                                   QualitySettings::ShadowDistance(),
-                                   QualitySettings::VSyncCount(),
-                                   QualitySettings::MasterTextureLimit(),
-                                   Screen::Width(),
-                                   Screen::Height()};
+    const auto settings = [] {
+        return nlohmann::json{QualitySettings::GetQualityLevel(),
+                              QualitySettings::GraphicsTier(),
+                              QualitySettings::ShadowDistance(),
+                              QualitySettings::VSyncCount(),
+                              QualitySettings::MasterTextureLimit(),
+                              Screen::Width(),
+                              Screen::Height(),
+                              Screen::FullScreen()};
+    };
+    const nlohmann::json before = settings();
     struct Case {
         const char* what;
         std::function<void()> set;
@@ -64,15 +68,7 @@ TEST(QualityScreenTest, BadValuesAreRefusedAndChangeNothing) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
-    const nlohmann::json after = {QualitySettings::GetQualityLevel(),
-                                  QualitySettings::GraphicsTier(),
-                                  QualitySettings::ShadowDistance(),
-                                  QualitySettings::VSyncCount(),
-                                  QualitySettings::MasterTextureLimit(),
-                                  Screen::Width(),
-                                  Screen::Height()};
-    EXPECT_EQ(after, before);
-    EXPECT_TRUE(Screen::FullScreen());
+    EXPECT_EQ(settings(), before);
 }
 
 TEST(QualityScreenTest, ChangesLandAndAreRecorded) {

@@ -788,29 +788,32 @@ void Host::DiscardFailedScene(Scene* scene, Scene* previousActive) {
     }
 }
 
-void Host::RaiseSceneLoaded(Scene& scene, LoadSceneMode mode) {
-    auto handlers = m_sceneLoadedHandlers;
-    for (auto& [id, handler] : handlers) {
-        if (!m_sceneLoadedHandlers.count(id)) continue;
+namespace {
+
+// Runs each handler of a copy of the table, so one may add or remove
+// handlers; one removed meanwhile is skipped.
+template <class Handlers, class... Args>
+void RaiseEach(Host& host, const Handlers& handlers, const char* notice, Args&... args) {
+    auto copy = handlers;
+    for (auto& [id, handler] : copy) {
+        if (!handlers.count(id)) continue;
         try {
-            handler(scene, mode);
+            handler(args...);
         } catch (const std::exception& e) {
-            Log(LogType::Exception, std::string("Exception in a scene-loaded handler: ") + e.what());
+            host.Log(LogType::Exception, std::string("Exception in a ") + notice + " handler: " + e.what());
         }
     }
 }
 
+}  // namespace
+
+void Host::RaiseSceneLoaded(Scene& scene, LoadSceneMode mode) {
+    RaiseEach(*this, m_sceneLoadedHandlers, "scene-loaded", scene, mode);
+}
+
 void Host::RaiseSceneUnloaded(Scene& scene) {
     m_recorder.Add("scene.unloaded", scene.Name());
-    auto handlers = m_sceneUnloadedHandlers;
-    for (auto& [id, handler] : handlers) {
-        if (!m_sceneUnloadedHandlers.count(id)) continue;
-        try {
-            handler(scene);
-        } catch (const std::exception& e) {
-            Log(LogType::Exception, std::string("Exception in a scene-unloaded handler: ") + e.what());
-        }
-    }
+    RaiseEach(*this, m_sceneUnloadedHandlers, "scene-unloaded", scene);
 }
 
 bool Host::LoadScene(const std::string& name, LoadSceneMode mode) {
