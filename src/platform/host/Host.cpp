@@ -123,6 +123,8 @@ void Host::RunRenderPhase() {
             entry.hook();
         } catch (const std::exception& e) {
             Log(LogType::Exception, std::string("Exception in a render-phase hook: ") + e.what());
+        } catch (...) {
+            Log(LogType::Exception, "Exception in a render-phase hook: unknown exception");
         }
     }
     m_inRenderPhase = false;
