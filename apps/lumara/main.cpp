@@ -104,6 +104,10 @@ int main(int argc, char** argv) {
     std::string contentServer;
     app.add_option("--content-server", contentServer,
                    "base URL (http:// or https://) of a content server the sample's scripts update from");
+    int platform = host::DeviceInfo{}.platform;
+    app.add_option(
+        "--platform", platform,
+        "platform number the scripts see (11 an Android device, 0 the desktop authoring platform)");
     CLI11_PARSE(app, argc, argv);
     if (frames <= 0 && seconds <= 0) frames = 90;
 
@@ -151,6 +155,7 @@ int main(int argc, char** argv) {
     settings.device.temporaryCachePath = device + "/cache";
     settings.device.dataPath = device + "/data";
     settings.builtinFolder = builtin;
+    settings.device.platform = platform;
     settings.echoLog = !quiet;
     for (const auto& p : {settings.device.streamingAssetsPath, settings.device.persistentDataPath,
                           settings.device.temporaryCachePath, settings.device.dataPath}) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/RefrenceObjects.h"
+#include "platform/graphics/GraphicsModule.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
 #include "ui/UIEventListener.h"
@@ -56,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto doc = nlohmann::json::parse(data, data + size, nullptr, false);
     if (doc.is_discarded()) return 0;
     host::Host h;
+    // The graphics types ("Camera", ...) are among those templates carry.
+    host::GraphicsModule::Install(h);
     RegisterTypes(h.Registry());
     auto holder = h.CreateObject("Holder");
     h.DontDestroyOnLoad(holder.get());

@@ -9,7 +9,7 @@
 #include "framework/LMDebuger.h"
 #include "framework/LogerConfig.h"
 #include "framework/TimeSnapShot.h"
-#include "platform/host/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/host/Host.h"
 #include "platform/host/Resources.h"
 

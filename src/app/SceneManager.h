@@ -10,7 +10,7 @@
 #include "framework/ManagerInstance.h"
 #include "framework/JournaledManager.h"
 #include "platform/host/AsyncOperation.h"
-#include "platform/host/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/host/Scene.h"
 #include "platform/lua/Ref.h"
 #include "platform/lua/Value.h"

@@ -17,10 +17,6 @@ host::Camera& LiveCamera(host::Camera* camera, const char* role) {
     return *camera;
 }
 
-float Sign(float v) {
-    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
-}
-
 }  // namespace
 
 void UtilCamera::SetSolidColorCamera(host::Camera* cam) {
@@ -78,17 +74,7 @@ glm::vec4 UtilCamera::CameraSpacePlane(const glm::mat4& m, const glm::vec3& pos,
 }
 
 glm::mat4 UtilCamera::ObliqueProjection(const glm::mat4& projection, const glm::vec4& clipPlane) {
-    // The far corner of the view volume opposite the plane, in camera space;
-    // scaling the plane through it keeps the far plane where it was.
-    const glm::vec4 q =
-        glm::inverse(projection) * glm::vec4(Sign(clipPlane.x), Sign(clipPlane.y), 1.0f, 1.0f);
-    const float denominator = glm::dot(clipPlane, q);
-    if (denominator == 0.0f) return projection;
-    const glm::vec4 c = clipPlane * (2.0f / denominator);
-    glm::mat4 out = projection;
-    // Third row := c - fourth row.
-    for (int col = 0; col < 4; ++col) out[col][2] = c[col] - out[col][3];
-    return out;
+    return host::Camera::ObliqueMatrix(projection, clipPlane);
 }
 
 void UtilCamera::CalulateReflectionCamra(host::Camera* CurrentMainCamera, host::Camera* ReflectionCamera,

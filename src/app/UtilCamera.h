@@ -1,7 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "platform/host/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/host/SceneObject.h"
 
 namespace FrameWork {

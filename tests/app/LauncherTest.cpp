@@ -6,7 +6,7 @@
 #include "app/SceneManager.h"
 #include "framework/FileHelper.h"
 #include "framework/LMDebuger.h"
-#include "platform/host/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/host/Resources.h"
 #include "publisher/KivoSDK.h"
 

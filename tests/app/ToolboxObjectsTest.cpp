@@ -12,7 +12,7 @@
 #include "app/CameraMatrices.h"
 #include "app/UtilCamera.h"
 #include "app/UtilObjects.h"
-#include "platform/host/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/postfx/PostProcessLayer.h"
 #include "render/AmbientLight.h"

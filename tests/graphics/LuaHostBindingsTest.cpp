@@ -3,7 +3,7 @@
 #include "platform/graphics/GraphicsBindings.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
-#include "platform/host/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/lua/HostBindings.h"
 #include "platform/lua/Module.h"
 #include "platform/lua/ScriptError.h"

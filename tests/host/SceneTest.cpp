@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
 #include "platform/host/SceneLoadOperation.h"

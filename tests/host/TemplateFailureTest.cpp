@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/host/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
 #include "platform/host/JsonFields.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/host/Host.h"
 #include "support/HostDriver.h"
 

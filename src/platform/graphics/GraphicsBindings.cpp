@@ -4,14 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Mesh.h"
 #include "platform/graphics/MeshFilter.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/QualitySettings.h"
 #include "platform/graphics/RenderSettings.h"
+#include "platform/graphics/Screen.h"
 #include "platform/graphics/Shader.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
+#include "platform/host/Host.h"
 #include "platform/lua/Color.h"
 #include "platform/lua/Module.h"
 #include "platform/lua/Stack.h"
@@ -171,6 +175,83 @@ void BindLights(luab::Module& module) {
         .StaticProperty("sun", &RenderSettings::Sun, &RenderSettings::SetSun);
 }
 
+void BindCameras(luab::Module& module) {
+    module.Enum<CameraClearFlags>("CameraClearFlags")
+        .Value("Skybox", CameraClearFlags::Skybox)
+        .Value("SolidColor", CameraClearFlags::SolidColor)
+        .Value("Depth", CameraClearFlags::Depth)
+        .Value("Nothing", CameraClearFlags::Nothing);
+    using C = Camera;
+    module.Class<Camera, Component>("Camera")
+        .StaticProperty("main", [] { return Camera::Main(); })
+        .StaticProperty("allCameras", [] { return Camera::AllCameras(); })
+        .StaticProperty("allCamerasCount", [] { return static_cast<int>(Camera::AllCameras().size()); })
+        .Property("clearFlags", &C::clearFlags)
+        .Property(
+            "backgroundColor", [](const C& c) { return ToColor(c.backgroundColor); },
+            [](C& c, luab::Color color) { c.backgroundColor = FromColor(color); })
+        .Property("depth", &C::depth)
+        .Property("orthographic", &C::orthographic)
+        .Property("orthographicSize", &C::orthographicSize)
+        .Property("fieldOfView", &C::fieldOfView)
+        .Property("nearClipPlane", &C::nearClipPlane)
+        .Property("farClipPlane", &C::farClipPlane)
+        .Property("cullingMask", &C::cullingMask)
+        .Property("allowHDR", &C::allowHDR)
+        .Property("allowMSAA", &C::allowMSAA)
+        .Property("useOcclusionCulling", &C::useOcclusionCulling)
+        .Property("allowDynamicResolution", &C::allowDynamicResolution)
+        .Property(
+            "aspect", [](const C& c) { return c.Aspect(); }, [](C& c, float a) { c.aspect = a; })
+        .Method("ResetAspect", [](C& c) { c.aspect = 0; })
+        .Property("rect", &C::rect)
+        .Property("pixelRect", [](const C& c) { return c.PixelRect(); })
+        .Property("pixelWidth", [](const C& c) { return c.PixelWidth(); })
+        .Property("pixelHeight", [](const C& c) { return c.PixelHeight(); })
+        .Method("ResetWorldToCameraMatrix", &C::ResetWorldToCameraMatrix)
+        .Method("ResetProjectionMatrix", &C::ResetProjectionMatrix)
+        .Method("WorldToScreenPoint", &C::WorldToScreenPoint)
+        .Method("WorldToViewportPoint", &C::WorldToViewportPoint)
+        .Method("ScreenToWorldPoint", &C::ScreenToWorldPoint)
+        .Method("ViewportToWorldPoint", &C::ViewportToWorldPoint)
+        .Method("ScreenToViewportPoint", &C::ScreenToViewportPoint)
+        .Method("ViewportToScreenPoint", &C::ViewportToScreenPoint)
+        .Method("CopyFrom", [](C& c, std::shared_ptr<C> other) {
+            if (other) c.CopyFrom(*other);
+        });
+}
+
+void BindLayersQualityAndScreen(luab::Module& module) {
+    module.StaticClass("LayerMask")
+        .StaticMethod("NameToLayer",
+                      [](const std::string& name) { return Host::Current().LayerTable().NameToLayer(name); })
+        .StaticMethod("LayerToName",
+                      [](int layer) { return Host::Current().LayerTable().LayerToName(layer); })
+        .StaticMethod("GetMask", [](std::vector<std::string> names) {
+            return Host::Current().LayerTable().GetMask(names);
+        });
+    using Q = QualitySettings;
+    module.StaticClass("QualitySettings")
+        .StaticProperty("names", &Q::Names)
+        .StaticMethod("GetQualityLevel", &Q::GetQualityLevel)
+        .StaticMethod("SetQualityLevel", &Q::SetQualityLevel)
+        .StaticProperty("masterTextureLimit", &Q::MasterTextureLimit, &Q::SetMasterTextureLimit)
+        .StaticProperty("graphicsTier", &Q::GraphicsTier, &Q::SetGraphicsTier)
+        .StaticProperty("shadowDistance", &Q::ShadowDistance, &Q::SetShadowDistance)
+        .StaticProperty("vSyncCount", &Q::VSyncCount, &Q::SetVSyncCount);
+    module.Enum<ScreenOrientation>("ScreenOrientation")
+        .Value("Portrait", ScreenOrientation::Portrait)
+        .Value("PortraitUpsideDown", ScreenOrientation::PortraitUpsideDown)
+        .Value("LandscapeLeft", ScreenOrientation::LandscapeLeft)
+        .Value("LandscapeRight", ScreenOrientation::LandscapeRight);
+    module.StaticClass("Screen")
+        .StaticProperty("width", &Screen::Width)
+        .StaticProperty("height", &Screen::Height)
+        .StaticProperty("fullScreen", &Screen::FullScreen)
+        .StaticMethod("SetResolution", &Screen::SetResolution)
+        .StaticProperty("orientation", &Screen::Orientation, &Screen::SetOrientation);
+}
+
 }  // namespace
 
 void RegisterGraphicsBindings(luab::State& state) {
@@ -179,6 +260,8 @@ void RegisterGraphicsBindings(luab::State& state) {
     BindMeshes(module);
     BindRenderers(module);
     BindLights(module);
+    BindCameras(module);
+    BindLayersQualityAndScreen(module);
 }
 
 }  // namespace host

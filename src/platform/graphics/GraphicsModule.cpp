@@ -1,5 +1,6 @@
 #include "platform/graphics/GraphicsModule.h"
 
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Mesh.h"
@@ -13,6 +14,15 @@
 
 namespace host {
 
+namespace {
+
+// Each frame's cameras render here, after the after-frame notices and
+// before the routines waiting for the end of the frame. Nothing is recorded
+// of a render yet, so the pass has nothing to do.
+void RunCameraPass() {}
+
+}  // namespace
+
 void GraphicsModule::Install(Host& host) {
     auto& registry = host.Registry();
     // The runner and AppStart may both install into one host; the second
@@ -22,6 +32,8 @@ void GraphicsModule::Install(Host& host) {
     registry.Register<MeshRenderer>("MeshRenderer");
     registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     registry.Register<Light>("Light");
+    registry.Register<Camera>("Camera");
+    host.AddRenderPhaseHook(kCameraPassOrder, RunCameraPass);
     RegisterAssetMaker(".shader", AssetKind::Shader,
                        [](const std::string& path, const std::string& bytes, const AssetLoader&) {
                            return Shader::Read(path, bytes);

@@ -5,12 +5,15 @@ namespace host {
 class Host;
 
 // Puts the graphics layer into a host: the component types "MeshFilter",
-// "MeshRenderer", "SkinnedMeshRenderer" and "Light", the asset makers of
-// ".shader", ".mat" and ".mesh", and fresh shader globals and render
-// settings. Called after the host is made; a second call into the same
-// host changes nothing.
+// "MeshRenderer", "SkinnedMeshRenderer", "Light" and "Camera", the asset
+// makers of ".shader", ".mat" and ".mesh", the camera pass in the render
+// phase, and fresh shader globals and render settings. Called after the host
+// is made; a second call into the same host changes nothing.
 class GraphicsModule {
 public:
+    // The camera pass's place among the render-phase hooks.
+    static constexpr int kCameraPassOrder = 0;
+
     static void Install(Host& host);
 };
 

@@ -17,7 +17,19 @@ struct DeviceInfo {
     std::string operatingSystem = "Linux";
     std::string deviceModel = "Headless";
     std::string version = "1.0.0";  // application version
+    // The platform the runner stands for: 11 an Android device; 0 the desktop
+    // authoring platform, which the scripts treat as a developer's machine.
+    int platform = 11;
+    std::string deviceName = "lumara";
+    std::string deviceType = "Handheld";
+    std::string graphicsDeviceVersion = "Headless 1.0";
+    int graphicsMemorySize = 1024;  // MB
+    std::string processorType = "x86_64";
+    int processorCount = 8;
+    int processorFrequency = 2000;  // MHz
 };
+
+enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
 
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
@@ -36,7 +48,13 @@ struct AppState {
     bool quitRequested = false;
     bool paused = false;
     bool focused = true;
+    // Index into the quality level names (Low, Medium, High).
     int qualityLevel = 2;
+    int graphicsTier = 3;  // 1 to 3
+    float shadowDistance = 150;
+    int vSyncCount = 1;
+    bool fullScreen = true;
+    ScreenOrientation orientation = ScreenOrientation::Portrait;
 };
 
 }  // namespace host

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "platform/host/AssetBundle.h"
-#include "platform/host/Camera.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/JsonFields.h"
 #include "platform/host/Preferences.h"
@@ -36,7 +35,7 @@ Host::Host(HostSettings settings) : m_settings(std::move(settings)) {
                                             [this](const std::string& text) { Log(LogType::Warning, text); });
     m_builtin = std::make_unique<Resources>(m_settings.builtinFolder, &m_recorder);
     m_registry = std::make_unique<ComponentRegistry>();
-    m_registry->Register<Camera>("Camera");
+    ReadLayerFile();
     m_persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1, true);
     m_scenes.push_back(std::make_unique<Scene>("Untitled", m_nextSceneHandle++));
     m_activeScene = m_scenes.back().get();
@@ -107,11 +106,62 @@ void Host::Step(double dt) {
         Component* c = m_live[i];
         if (c && c->m_enabledNotified && c->m_started) Guard(c, [c] { c->OnLateUpdate(); });
     }
+    RunRenderPhase();
     RunRoutines(2);
     RunDeferredDestroys();
     if (m_needsCompact) Compact();
     ReleaseGraveyard();
     m_inStep = false;
+}
+
+void Host::RunRenderPhase() {
+    if (m_renderHooks.empty()) return;
+    m_inRenderPhase = true;
+    for (auto& [key, entry] : m_renderHooks) {
+        if (entry.removed) continue;
+        try {
+            entry.hook();
+        } catch (const std::exception& e) {
+            Log(LogType::Exception, std::string("Exception in a render-phase hook: ") + e.what());
+        } catch (...) {
+            Log(LogType::Exception, "Exception in a render-phase hook: unknown exception");
+        }
+    }
+    m_inRenderPhase = false;
+    std::erase_if(m_renderHooks, [](const auto& entry) { return entry.second.removed; });
+}
+
+int Host::AddRenderPhaseHook(int order, RenderPhaseHook hook) {
+    if (!hook) throw std::invalid_argument("Failed to add a render-phase hook: it is empty.");
+    int id = m_nextHandlerId++;
+    m_renderHooks[{order, id}] = RenderHookEntry{std::move(hook)};
+    return id;
+}
+
+void Host::RemoveRenderPhaseHook(int id) {
+    auto it = std::find_if(m_renderHooks.begin(), m_renderHooks.end(),
+                           [id](const auto& entry) { return entry.first.second == id; });
+    if (it == m_renderHooks.end()) return;
+    if (m_inRenderPhase)
+        it->second.removed = true;  // the running hook may be this one
+    else
+        m_renderHooks.erase(it);
+}
+
+void Host::ReadLayerFile() {
+    if (m_settings.builtinFolder.empty()) return;
+    const std::string path = m_settings.builtinFolder + "/layers.json";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return;
+    // A built-in file, yet still bounded: the table is a few hundred bytes.
+    constexpr std::uintmax_t kMaxBytes = 64 * 1024;
+    if (std::filesystem::file_size(path, ec) > kMaxBytes || ec) {
+        Log(LogType::Warning, "Failed to read 'layers.json': the file is too large.");
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    m_layers.Read(text, [this](const std::string& warning) { Log(LogType::Warning, warning); });
 }
 
 void Host::Run(long long frames, double seconds, const std::function<bool()>& stop) {
@@ -518,6 +568,8 @@ ObjectPtr Host::Build(const nlohmann::json& description, SceneObject* parent, Sc
             m_recorder.Add("object.create", object->m_name);
             object->m_activeSelf = d.value("active", true);
             object->m_layer = IntegerField(d, "layer", 0);
+            if (object->m_layer < 0 || object->m_layer >= Layers::kCount)
+                ThrowFieldError("layer", d["layer"], "a layer from 0 to 31");
             object->m_tag = d.value("tag", std::string("Untagged"));
             if (d.contains("hideFlags") && d["hideFlags"].is_number_unsigned())
                 object->hideFlags = static_cast<HideFlags>(d["hideFlags"].get<unsigned>());
@@ -690,6 +742,7 @@ void Host::DoLoadScene(const std::string& name, LoadSceneMode mode, bool raise) 
             for (auto& r : roots) DestroyObjectNow(r.get(), true);
             scene->m_loaded = false;
         }
+        for (auto& scene : scenes) RaiseSceneUnloaded(*scene);
     }
     m_scenes.push_back(std::make_unique<Scene>(name, m_nextSceneHandle++));
     Scene* scene = m_scenes.back().get();
@@ -737,16 +790,32 @@ void Host::DiscardFailedScene(Scene* scene, Scene* previousActive) {
     }
 }
 
-void Host::RaiseSceneLoaded(Scene& scene, LoadSceneMode mode) {
-    auto handlers = m_sceneLoadedHandlers;
-    for (auto& [id, handler] : handlers) {
-        if (!m_sceneLoadedHandlers.count(id)) continue;
+namespace {
+
+// Runs each handler of a copy of the table, so one may add or remove
+// handlers; one removed meanwhile is skipped.
+template <class Handlers, class... Args>
+void RaiseEach(Host& host, const Handlers& handlers, const char* notice, Args&... args) {
+    auto copy = handlers;
+    for (auto& [id, handler] : copy) {
+        if (!handlers.count(id)) continue;
         try {
-            handler(scene, mode);
+            handler(args...);
         } catch (const std::exception& e) {
-            Log(LogType::Exception, std::string("Exception in a scene-loaded handler: ") + e.what());
+            host.Log(LogType::Exception, std::string("Exception in a ") + notice + " handler: " + e.what());
         }
     }
+}
+
+}  // namespace
+
+void Host::RaiseSceneLoaded(Scene& scene, LoadSceneMode mode) {
+    RaiseEach(*this, m_sceneLoadedHandlers, "scene-loaded", scene, mode);
+}
+
+void Host::RaiseSceneUnloaded(Scene& scene) {
+    m_recorder.Add("scene.unloaded", scene.Name());
+    RaiseEach(*this, m_sceneUnloadedHandlers, "scene-unloaded", scene);
 }
 
 bool Host::LoadScene(const std::string& name, LoadSceneMode mode) {
@@ -809,6 +878,7 @@ std::shared_ptr<AsyncOperation> Host::UnloadSceneAsync(const std::string& name) 
             m_scenes.push_back(std::make_unique<Scene>("Untitled", m_nextSceneHandle++));
             m_activeScene = m_scenes.back().get();
         }
+        RaiseSceneUnloaded(*keep);
     });
     AddPending(op);
     return op;
@@ -841,6 +911,16 @@ int Host::AddSceneLoadedHandler(SceneLoadedHandler handler) {
 
 void Host::RemoveSceneLoadedHandler(int id) {
     m_sceneLoadedHandlers.erase(id);
+}
+
+int Host::AddSceneUnloadedHandler(SceneUnloadedHandler handler) {
+    int id = m_nextHandlerId++;
+    m_sceneUnloadedHandlers[id] = std::move(handler);
+    return id;
+}
+
+void Host::RemoveSceneUnloadedHandler(int id) {
+    m_sceneUnloadedHandlers.erase(id);
 }
 
 std::vector<std::shared_ptr<AssetBundle>> Host::LoadedBundles() const {

@@ -15,6 +15,7 @@
 #include "platform/host/Clock.h"
 #include "platform/host/Component.h"
 #include "platform/host/Device.h"
+#include "platform/host/Layers.h"
 #include "platform/host/LogType.h"
 #include "platform/host/Recorder.h"
 #include "platform/host/Routine.h"
@@ -46,6 +47,8 @@ struct HostSettings {
 
 using LogHandler = std::function<void(const std::string& text, const std::string& stack, LogType type)>;
 using SceneLoadedHandler = std::function<void(Scene& scene, LoadSceneMode mode)>;
+using SceneUnloadedHandler = std::function<void(Scene& scene)>;
+using RenderPhaseHook = std::function<void()>;
 
 // The headless engine host. Owns the frame: Step(dt) runs, in this order,
 //   1. clock update (dt clamped to Clock::maximumDeltaTime, scaled by timeScale)
@@ -56,8 +59,9 @@ using SceneLoadedHandler = std::function<void(Scene& scene, LoadSceneMode mode)>
 //   5. OnUpdate
 //   6. routines (next frame, frames, seconds, waiters, async, joins)
 //   7. OnLateUpdate
-//   8. routines waiting for the end of the frame
-//   9. deferred destroys
+//   8. the render phase: its hooks in ascending order (the camera pass)
+//   9. routines waiting for the end of the frame
+//  10. deferred destroys
 // One host is current per process at a time (the last constructed).
 class Host {
 public:
@@ -80,6 +84,11 @@ public:
     const HostSettings& Settings() const { return m_settings; }
     DeviceInfo& Device() { return m_settings.device; }
     AppState& App() { return m_app; }
+    const AppState& App() const { return m_app; }
+    // The named layers; "layers.json" of the built-in folder is read once,
+    // when the host is made.
+    Layers& LayerTable() { return m_layers; }
+    const Layers& LayerTable() const { return m_layers; }
     Clock& Time() { return m_clock; }
     Recorder& Records() { return m_recorder; }
     Preferences& Prefs();
@@ -128,6 +137,18 @@ public:
     Scene& PersistentScene() { return *m_persistent; }
     int AddSceneLoadedHandler(SceneLoadedHandler handler);
     void RemoveSceneLoadedHandler(int id);
+    // Runs once for each scene that goes: unloaded, or replaced by a single
+    // load; the scene's objects are gone by then.
+    int AddSceneUnloadedHandler(SceneUnloadedHandler handler);
+    void RemoveSceneUnloadedHandler(int id);
+
+    // Render-phase hooks run each frame after the after-frame notices and
+    // before the routines waiting for the end of the frame, in ascending
+    // `order` (equal orders as added). A hook may add or remove hooks; one
+    // added during the phase runs from the next frame when its order is
+    // already passed.
+    int AddRenderPhaseHook(int order, RenderPhaseHook hook);
+    void RemoveRenderPhaseHook(int id);
 
     // Bundles currently loaded, by file path.
     std::vector<std::shared_ptr<AssetBundle>> LoadedBundles() const;
@@ -198,6 +219,9 @@ private:
     void RemoveRoot(SceneObject* object);
     void DoLoadScene(const std::string& name, LoadSceneMode mode, bool raise);
     void RaiseSceneLoaded(Scene& scene, LoadSceneMode mode);
+    void RaiseSceneUnloaded(Scene& scene);
+    void RunRenderPhase();
+    void ReadLayerFile();
     void DiscardFailedScene(Scene* scene, Scene* previousActive);
     ObjectPtr Build(const nlohmann::json& description, SceneObject* parent, Scene* scene);
     void FlushBuildNotices();
@@ -229,6 +253,14 @@ private:
     std::map<int, LogHandler> m_logHandlers;
     std::map<int, std::function<void()>> m_lowMemoryHandlers;
     std::map<int, SceneLoadedHandler> m_sceneLoadedHandlers;
+    std::map<int, SceneUnloadedHandler> m_sceneUnloadedHandlers;
+    struct RenderHookEntry {
+        RenderPhaseHook hook;
+        bool removed = false;  // removed while the phase ran; erased after it
+    };
+    std::map<std::pair<int, int>, RenderHookEntry> m_renderHooks;  // by (order, id)
+    bool m_inRenderPhase = false;
+    Layers m_layers;
     int m_nextHandlerId = 1;
     bool m_inLogHandler = false;
     int m_buildDepth = 0;       // while >0, creation notices wait for the whole tree

@@ -10,6 +10,7 @@
 #include "platform/host/Component.h"
 #include "platform/host/HideFlags.h"
 #include "platform/host/InstanceId.h"
+#include "platform/host/Layers.h"
 #include "platform/host/Transform.h"
 
 namespace host {
@@ -32,7 +33,11 @@ public:
     const std::string& Tag() const { return m_tag; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }
     int Layer() const { return m_layer; }
-    void SetLayer(int layer) { m_layer = layer; }
+    // A layer outside 0 to 31 throws std::out_of_range and changes nothing.
+    void SetLayer(int layer) {
+        Layers::CheckIndex(layer, "set the layer of '" + m_name + "' to");
+        m_layer = layer;
+    }
 
     bool ActiveSelf() const { return m_activeSelf; }
     bool ActiveInHierarchy() const;
