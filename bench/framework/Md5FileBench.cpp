@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     double ours = reporter.times["BM_Md5FileOurs/iterations:5"];
     double theirs = reporter.times["BM_OpensslMd5Command/iterations:5"];
     if (g_ours != g_theirs) std::printf("digests differ: %s vs %s\n", g_ours.c_str(), g_theirs.c_str());
-    if (ours > 0) std::printf("ratio: md5file throughput / openssl md5 throughput = %.3f\n", theirs / ours);
+    benchsupport::ReferenceStartsAProcess("openssl md5");
+    benchsupport::ReportRatio("md5file throughput / openssl md5 throughput", theirs / ours, 0.9, false);
     std::filesystem::remove(g_file);
     benchmark::Shutdown();
     return 0;

@@ -1,7 +1,7 @@
 // Extraction of a 200 MB archive (200 files of 1 MiB, deflated) through the
 // extraction worker's entry writer with its 4 KiB read buffer, against
 // `unzip -q` of the same archive into a fresh folder, in the same process.
-// Printed: "ratio: X" = our time / unzip's time.
+// Printed: our time / unzip's time.
 #include <unistd.h>
 #include <zip.h>
 
@@ -15,6 +15,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "framework/BenchRatio.h"
 
 #include "CommandReference.h"
 
@@ -103,8 +105,10 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("ratio: extracting %d MiB in %d files / unzip -q of the same archive = %.2f\n",
-                static_cast<int>(kFiles * (kFileSize >> 20)), kFiles, g_ratio);
+    benchsupport::ReferenceStartsAProcess("unzip -q");
+    benchsupport::ReportRatio("extracting " + std::to_string(kFiles * (kFileSize >> 20)) + " MiB in " +
+                                  std::to_string(kFiles) + " files / unzip -q of the same archive",
+                              g_ratio, 1.5);
     benchmark::Shutdown();
     fs::remove_all(Root());
     return 0;

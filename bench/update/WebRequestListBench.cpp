@@ -148,13 +148,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double web = reporter.times["BM_WebRequestList/iterations:5/manual_time"];
     const double threaded = reporter.times["BM_ThreadedList/iterations:5/manual_time"];
-    if (web > 0 && threaded > 0) {
-        std::printf(
-            "main thread per frame while the web list downloads: mean %.3f ms, median %.3f ms, max %.3f ms "
-            "over %lld frames\n",
-            g_frameMeanMs, g_frameMedianMs, g_frameMaxMs, g_frames);
-        std::printf("ratio: web-request list time / threaded list time = %.3f\n", web / threaded);
-    }
+    std::printf(
+        "main thread per frame while the web list downloads: mean %.3f ms, median %.3f ms, max %.3f ms over "
+        "%lld "
+        "frames\n",
+        g_frameMeanMs, g_frameMedianMs, g_frameMaxMs, g_frames);
+    std::printf("web-request list time / threaded list time = %.3f\n", web / threaded);
+    benchsupport::ReportBudget("main thread per frame while the web list downloads, median", g_frameMedianMs,
+                               0.5, " ms");
     std::filesystem::remove_all(g_dir);
     FrameWork::DownloadHost::SpeedLimitDispose();
     benchmark::Shutdown();
