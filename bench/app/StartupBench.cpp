@@ -219,8 +219,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double startup = reporter.times["BM_StartupToLoginSence"];
     const double bare = reporter.times["BM_BareVMRunsTheStartupSources"];
-    const double idle = reporter.times["BM_IdleFrameOfTheSampleGame/iterations:1000/manual_time"];
-    const double bareFrame = reporter.times["BM_IdleFrameOfABareHost/manual_time"];
+    const double idle = reporter.Time("BM_IdleFrameOfTheSampleGame");
+    const double bareFrame = reporter.Time("BM_IdleFrameOfABareHost");
     std::printf("frames from the first frame to LoginSence.Init: %lld\n", g_frames);
     benchsupport::ReportRatio("start-up to LoginSence.Init / bare VM over the same sources", startup / bare,
                               kStartupAim);

@@ -14,11 +14,22 @@ namespace benchsupport {
 // program can print its ratio to the reference it measured alongside.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Without colour: the output is read by scripts/run-benchmarks and logs.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
     }
     std::map<std::string, double> times;
+
+    // The time of the benchmark `function`, whatever the suffixes its
+    // settings add to the name ("/iterations:5", "/manual_time"); 0 when it
+    // did not run.
+    double Time(const std::string& function) const {
+        for (const auto& [name, time] : times)
+            if (name == function || name.rfind(function + "/", 0) == 0) return time;
+        return 0;
+    }
 };
 
 // The marker that starts every figure line; scripts/run-benchmarks collects

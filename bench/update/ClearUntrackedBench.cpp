@@ -80,7 +80,10 @@ void BM_ClearUpAgainstFind(benchmark::State& state) {
         },
         "find '" + theirs.string() + "' -type f -delete", "find");
 }
-BENCHMARK(BM_ClearUpAgainstFind)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ClearUpAgainstFind)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::QuickRun() ? 1 : 5)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -94,7 +94,10 @@ void BM_ExtractAgainstUnzip(benchmark::State& state) {
         },
         "unzip -q -o '" + archive + "' -d '" + theirs.string() + "'", "unzip");
 }
-BENCHMARK(BM_ExtractAgainstUnzip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ExtractAgainstUnzip)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::QuickRun() ? 1 : 3)
+    ->UseRealTime();
 
 }  // namespace
 
