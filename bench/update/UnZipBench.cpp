@@ -25,7 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kFiles = 200;
+// A twentieth of the archive in the quick pass: making it is most of the run.
+const int kFiles = benchsupport::QuickRun() ? 10 : 200;
 constexpr size_t kFileSize = 1 << 20;
 
 double g_ratio = 0;
@@ -57,7 +58,7 @@ const std::string& Archive() {
         zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         if (!archive) throw std::runtime_error("cannot create the archive");
         std::vector<std::string> payloads;
-        payloads.reserve(kFiles);
+        payloads.reserve(static_cast<size_t>(kFiles));
         for (int i = 0; i < kFiles; ++i) {
             payloads.push_back(Payload(i));
             zip_source_t* source =
@@ -109,9 +110,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchsupport::ReferenceStartsAProcess("unzip -q");
-    benchsupport::ReportRatio("extracting " + std::to_string(kFiles * (kFileSize >> 20)) + " MiB in " +
-                                  std::to_string(kFiles) + " files / unzip -q of the same archive",
-                              g_ratio, 1.5);
+    benchsupport::ReportRatio(
+        "extracting " + std::to_string(static_cast<size_t>(kFiles) * (kFileSize >> 20)) + " MiB in " +
+            std::to_string(kFiles) + " files / unzip -q of the same archive",
+        g_ratio, 1.5);
     benchmark::Shutdown();
     fs::remove_all(Root());
     return 0;
