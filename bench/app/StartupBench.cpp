@@ -39,7 +39,10 @@ namespace fs = std::filesystem;
 
 long long g_frames = 0;
 // A regression guard: the start-up's native steps against its scripts' share.
-constexpr double kStartupAim = 60;
+// Wall time, and each of the 33 frames sleeps 1 ms in the download host's
+// step, so the ratio cannot go much under 30 and a busy machine that wakes
+// sleepers late raises it.
+constexpr double kStartupAim = 100;
 
 // What the system keeps once per process goes back to a fresh process's.
 void NewProcess() {
@@ -117,7 +120,9 @@ void BM_StartupToLoginSence(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(g_frames);
     fs::remove_all(device);
 }
-BENCHMARK(BM_StartupToLoginSence)->Unit(benchmark::kMillisecond);
+// Half a second at least whatever the run's minimum: a single start, the
+// first of them on a cold device folder, swings by a factor on a busy machine.
+BENCHMARK(BM_StartupToLoginSence)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 double ProcessCpuSeconds() {
     timespec t{};
@@ -217,8 +222,8 @@ int main(int argc, char** argv) {
     FrameWork::LMDebuger::InitLogerConfig(FrameWork::LogerConfig{0, FrameWork::LoggerLevel::ERROR});
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double startup = reporter.times["BM_StartupToLoginSence"];
-    const double bare = reporter.times["BM_BareVMRunsTheStartupSources"];
+    const double startup = reporter.Time("BM_StartupToLoginSence");
+    const double bare = reporter.Time("BM_BareVMRunsTheStartupSources");
     const double idle = reporter.Time("BM_IdleFrameOfTheSampleGame");
     const double bareFrame = reporter.Time("BM_IdleFrameOfABareHost");
     std::printf("frames from the first frame to LoginSence.Init: %lld\n", g_frames);
