@@ -1,6 +1,8 @@
 # Two commands do all set-up on a fresh Debian machine:
 #   make run    install what is missing, build, play the sample game headless
 #   make test   install what is missing, build with sanitizers, run every test
+#   make bench  build the benchmarks, run every one, print the table of figures and aims
+#               (BENCH_OPTS=--quick: each once, briefly, as CI does)
 JOBS ?= $(shell nproc)
 RUN_SECONDS ?= 5
 BUILD := build
@@ -51,8 +53,7 @@ tsan: deps
 bench: deps
 	cmake -S . -B $(BUILD)/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DLUMARA_TESTS=OFF -DLUMARA_BENCH=ON
 	cmake --build $(BUILD)/bench -j $(JOBS)
-	@for b in $$(find $(BUILD)/bench/bench -maxdepth 3 -type f -executable -name 'bench_*' | sort); do \
-	  echo "== $$b"; $$b --benchmark_min_time=0.05 || exit 1; done
+	python3 scripts/run-benchmarks $(BENCH_OPTS) $(BUILD)/bench --benchmark_min_time=0.05
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -85,9 +85,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double ours = reporter.times["BM_Release300Of2000/iterations:200/manual_time"];
     double walk = reporter.times["BM_Reference300WalksOf2000Counts/iterations:200/manual_time"];
-    if (walk > 0) std::printf("ratio: 300 releases / 300 plain walks of 2,000 counts = %.3f\n", ours / walk);
-    std::printf("300 releases with 2,000 held: %.3f ms (budget 2 ms): %s\n", ours / 1000.0,
-                ours / 1000.0 < 2.0 ? "within" : "OVER");
+    std::printf("300 releases / 300 plain walks of 2,000 counts = %.3f\n", ours / walk);
+    benchsupport::ReportBudget("300 releases with 2,000 held", ours / 1000.0, 2.0, " ms");
     benchmark::Shutdown();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/BenchRatio.h"
 #include "content/AssetBundleVersionInfo.h"
 #include "content/ByteWriter.h"
 #include "content/QuikAssetFileMap.h"
@@ -147,15 +148,13 @@ int main(int argc, char** argv) {
     auto& s = reporter.seconds;
     if (s.count("BM_ReadAndParseVersionFile") && s["BM_ReadVersionFileBytes"] > 0) {
         double parse = s["BM_ReadAndParseVersionFile"];
-        std::printf(
-            "ratio: read+parse of %d records / read of the bytes = %.1f (%.2f ms, %s one 30 fps frame of "
-            "%.1f ms)\n",
-            kRecords, parse / s["BM_ReadVersionFileBytes"], parse * 1000.0,
-            parse < kFrameSeconds ? "within" : "OVER", kFrameSeconds * 1000.0);
+        std::printf("read+parse of %d records / read of the bytes = %.1f\n", kRecords,
+                    parse / s["BM_ReadVersionFileBytes"]);
     }
-    if (s.count("BM_AssetPathLookupHit") && s["BM_UnorderedMapFind"] > 0)
-        std::printf("ratio: asset-path lookup hit / unordered_map find = %.2f (aim: within 1.5)\n",
-                    s["BM_AssetPathLookupHit"] / s["BM_UnorderedMapFind"]);
+    benchsupport::ReportBudget("read+parse of " + std::to_string(kRecords) + " version records",
+                               s["BM_ReadAndParseVersionFile"] * 1000.0, kFrameSeconds * 1000.0, " ms");
+    benchsupport::ReportRatio("asset-path lookup hit / unordered_map find",
+                              s["BM_AssetPathLookupHit"] / s["BM_UnorderedMapFind"], 1.5);
     std::filesystem::remove(VersionFile());
     benchmark::Shutdown();
     return 0;

@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double ours = reporter.times["BM_CheckAssetExistMd5/iterations:10"];
     double theirs = reporter.times["BM_Md5sumCommand/iterations:10"];
-    if (theirs > 0)
-        std::printf("ratio: CheckAssetExist (MD5) / md5sum of the same five files = %.3f\n", ours / theirs);
+    benchsupport::ReferenceStartsAProcess("md5sum");
+    benchsupport::ReportRatio("CheckAssetExist (MD5) / md5sum of the same five files", ours / theirs, 1.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double load = reporter.times["BM_LoadAsyHeld/iterations:50/manual_time"];
     double lookup = reporter.times["BM_MapLookup/iterations:50/manual_time"];
-    if (lookup > 0) std::printf("ratio: LoadAsy on a held bundle / one map lookup = %.2f\n", load / lookup);
+    benchsupport::ReportRatio("LoadAsy on a held bundle / one map lookup", load / lookup, 15);
     benchmark::Shutdown();
     return 0;
 }

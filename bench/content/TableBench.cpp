@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/BenchRatio.h"
 #include "content/Table.h"
 
 namespace {
@@ -152,11 +153,9 @@ public:
 };
 
 void Verdict(const char* what, double parse, double copy) {
-    std::printf(
-        "ratio: %s parse / byte copy = %.1f (fastest run %.2f ms per table, %s one 30 fps frame of %.1f "
-        "ms)\n",
-        what, copy > 0 ? parse / copy : 0.0, parse * 1000.0, parse < kFrameSeconds ? "within" : "OVER",
-        kFrameSeconds * 1000.0);
+    std::printf("%s parse / byte copy = %.1f\n", what, parse / copy);
+    benchsupport::ReportBudget(std::string(what) + " table parse, fastest run", parse * 1000.0,
+                               kFrameSeconds * 1000.0, " ms");
 }
 
 }  // namespace

@@ -103,12 +103,11 @@ int main(int argc, char** argv) {
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
-    if (t["BM_DrainPlainDeque"] > 0)
-        std::printf("ratio: drain of %d queued fires, EventMsgCenter / plain deque = %.2f\n", kFires,
-                    t["BM_DrainEventMsgCenter"] / t["BM_DrainPlainDeque"]);
-    if (t["BM_PlainCallbackVector"] > 0)
-        std::printf("ratio: FireMsg per callback / plain std::function call = %.2f (%.1f ns per callback)\n",
-                    t["BM_FireMsg"] / t["BM_PlainCallbackVector"], t["BM_FireMsg"] / kCallbacks);
+    benchsupport::ReportRatio(
+        "drain of " + std::to_string(kFires) + " queued fires, EventMsgCenter / plain deque",
+        t["BM_DrainEventMsgCenter"] / t["BM_DrainPlainDeque"], 3);
+    benchsupport::ReportRatio("FireMsg per callback / plain std::function call",
+                              t["BM_FireMsg"] / t["BM_PlainCallbackVector"], 2);
     benchmark::Shutdown();
     std::printf("checksum %lld\n", g_sink);
     return 0;

@@ -1,6 +1,8 @@
 // 100,000 tiny jobs through the scheduler (workers plus the main thread's
 // share polling HasJobs), against the same tasks on a plain pool of as many
-// std::threads around one locked queue. Prints the ratio.
+// std::threads around one locked queue, whose main thread also takes tasks
+// until the queue is empty: both sides have the same number of working
+// threads. Prints the ratio.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -67,6 +69,20 @@ public:
         m_cond.notify_one();
     }
 
+    // The caller's share: runs queued tasks on this thread until none is left.
+    void RunOnCaller() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_tasks.empty()) return;
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+        }
+    }
+
 private:
     void Loop() {
         for (;;) {
@@ -94,8 +110,10 @@ void BM_PlainPool100kTinyTasks(benchmark::State& state) {
     for (auto _ : state) {
         done = 0;
         for (int i = 0; i < kJobs; ++i) pool.Post([&done] { done.fetch_add(1, std::memory_order_relaxed); });
+        pool.RunOnCaller();
         while (done.load() != kJobs) std::this_thread::yield();
     }
+    state.counters["workers"] = kProcessors - 1;
 }
 BENCHMARK(BM_PlainPool100kTinyTasks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -107,8 +125,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double jobs = reporter.times["BM_Scheduler100kTinyJobs/real_time"];
     double pool = reporter.times["BM_PlainPool100kTinyTasks/real_time"];
-    if (pool > 0)
-        std::printf("ratio: scheduler / plain thread pool (100,000 tiny jobs) = %.2f\n", jobs / pool);
+    std::printf("working threads on each side: %d (%d workers and the main thread)\n", kProcessors,
+                kProcessors - 1);
+    benchsupport::ReportRatio("scheduler / plain thread pool (100,000 tiny jobs)", jobs / pool, 1.5);
     benchmark::Shutdown();
     return 0;
 }

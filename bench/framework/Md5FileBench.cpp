@@ -43,13 +43,13 @@ void BM_Md5FileOurs(benchmark::State& state) {
     for (auto _ : state) g_ours = FrameWork::FileHelper::md5file(g_file);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSize));
 }
-BENCHMARK(BM_Md5FileOurs)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Md5FileOurs)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::QuickRun() ? 1 : 5);
 
 void BM_OpensslMd5Command(benchmark::State& state) {
     for (auto _ : state) g_theirs = OpensslMd5(g_file);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSize));
 }
-BENCHMARK(BM_OpensslMd5Command)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpensslMd5Command)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::QuickRun() ? 1 : 5);
 
 }  // namespace
 
@@ -60,10 +60,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = reporter.times["BM_Md5FileOurs/iterations:5"];
-    double theirs = reporter.times["BM_OpensslMd5Command/iterations:5"];
+    double ours = reporter.Time("BM_Md5FileOurs");
+    double theirs = reporter.Time("BM_OpensslMd5Command");
     if (g_ours != g_theirs) std::printf("digests differ: %s vs %s\n", g_ours.c_str(), g_theirs.c_str());
-    if (ours > 0) std::printf("ratio: md5file throughput / openssl md5 throughput = %.3f\n", theirs / ours);
+    benchsupport::ReferenceStartsAProcess("openssl md5");
+    benchsupport::ReportRatio("md5file throughput / openssl md5 throughput", theirs / ours, 0.9, false);
     std::filesystem::remove(g_file);
     benchmark::Shutdown();
     return 0;

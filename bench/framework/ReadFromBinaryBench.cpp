@@ -109,9 +109,7 @@ int main(int argc, char** argv) {
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double cells = reporter.times["BM_ReadFromBinary1M"], copy = reporter.times["BM_MemcpySameBytes"];
-    if (copy > 0)
-        std::printf("ratio: ReadFromBinary of %zu cells (%zu bytes) / memcpy of the same bytes = %.1f\n",
-                    kCells, g_bytes.size(), cells / copy);
+    benchsupport::ReportRatio("ReadFromBinary of 1M cells / memcpy of the same bytes", cells / copy, 25);
     benchmark::Shutdown();
     return 0;
 }

@@ -92,13 +92,10 @@ int main(int argc, char** argv) {
     auto& t = reporter.times;
     double tick = t["BM_TimerManagerTick1000"], plainTick = t["BM_Plain1000TimerCalls"];
     double idle = t["BM_ThreadManagerIdleInUpdate"], plainIdle = t["BM_PlainClockCopy"];
-    if (plainTick > 0)
-        std::printf(
-            "ratio: TimerManager tick (1,000 timers) / plain virtual loop = %.2f (%.2f us, aim < 50 us)\n",
-            tick / plainTick, tick / 1000.0);
-    if (plainIdle > 0)
-        std::printf("ratio: idle ThreadManager.InUpdate / plain clock copy = %.2f (%.1f ns, aim < 1000 ns)\n",
-                    idle / plainIdle, idle);
+    std::printf("TimerManager tick (1,000 timers) / plain virtual loop = %.2f\n", tick / plainTick);
+    benchsupport::ReportBudget("TimerManager tick of 1,000 timers", tick / 1000.0, 50, " us");
+    std::printf("idle ThreadManager.InUpdate / plain clock copy = %.2f\n", idle / plainIdle);
+    benchsupport::ReportBudget("idle ThreadManager.InUpdate", idle, 1000, " ns");
     benchmark::Shutdown();
     return 0;
 }

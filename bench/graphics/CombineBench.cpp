@@ -105,11 +105,8 @@ int main(int argc, char** argv) {
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double combine = reporter.times["BM_CombineSkinnedParts"], copy = reporter.times["BM_MemcpySameArrays"];
-    if (copy > 0)
-        std::printf(
-            "ratio: CombineMeshes / memcpy = %.2f (aim: within 3x); CombineMeshes %.2f ms (aim: under 10 "
-            "ms)\n",
-            combine / copy, combine);
+    benchsupport::ReportRatio("CombineMeshes / memcpy", combine / copy, 3);
+    benchsupport::ReportBudget("CombineMeshes of 12 skinned parts", combine, 10, " ms");
     benchmark::Shutdown();
     return 0;
 }

@@ -59,9 +59,7 @@ int main(int argc, char** argv) {
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double material = reporter.times["BM_MaterialVectorPairs"], plain = reporter.times["BM_PlainMapPairs"];
-    if (plain > 0)
-        std::printf("ratio: material SetVector/GetVector / unordered_map = %.2f (aim: within 1.5x)\n",
-                    material / plain);
+    benchsupport::ReportRatio("material SetVector/GetVector / unordered_map", material / plain, 1.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double step = reporter.times["BM_HostStep1000"], plain = reporter.times["BM_Plain1000VirtualCalls"];
-    if (plain > 0) std::printf("ratio: host Step / plain virtual loop = %.2f\n", step / plain);
+    benchsupport::ReportRatio("host Step / plain virtual loop", step / plain, 3);
     benchmark::Shutdown();
     return 0;
 }

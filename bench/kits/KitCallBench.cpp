@@ -65,13 +65,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
     double bridgeNs = t["BM_BridgeInstanceCall"];
-    if (t["BM_DirectFunctionCall"] > 0)
-        std::printf(
-            "ratio: bridge instance call with two boxed arguments / direct std::function call = %.2f\n",
-            bridgeNs / t["BM_DirectFunctionCall"]);
-    std::printf(
-        "bridge call: %.0f ns per call (aim: under 1000 ns); 5,000 calls: %.2f ms (aim: under 5 ms)\n",
-        bridgeNs, bridgeNs * 5000 / 1e6);
+    std::printf("bridge instance call with two boxed arguments / direct std::function call = %.2f\n",
+                bridgeNs / t["BM_DirectFunctionCall"]);
+    std::printf("5,000 calls: %.2f ms (aim: under 5 ms)\n", bridgeNs * 5000 / 1e6);
+    benchsupport::ReportBudget("bridge instance call with two boxed arguments", bridgeNs, 1000, " ns");
     benchmark::Shutdown();
     return 0;
 }

@@ -148,18 +148,14 @@ int main(int argc, char** argv) {
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
-    if (t["BM_RawCFunctionFromLua"] > 0) {
-        std::printf("ratio: bound method / raw lua_CFunction = %.2f\n",
-                    t["BM_BoundMethodFromLua"] / t["BM_RawCFunctionFromLua"]);
-        std::printf("ratio: bound method of a class with properties / raw lua_CFunction = %.2f\n",
-                    t["BM_BoundMethodWithPropertiesFromLua"] / t["BM_RawCFunctionFromLua"]);
-    }
-    if (t["BM_RawPcall"] > 0) {
-        std::printf("ratio: typed callback through Ref / raw lua_pcall = %.2f\n",
-                    t["BM_TypedCallbackThroughRef"] / t["BM_RawPcall"]);
-        std::printf("ratio: Ref::Call with values / raw lua_pcall = %.2f\n",
-                    t["BM_ValueCallThroughRef"] / t["BM_RawPcall"]);
-    }
+    benchsupport::ReportRatio("bound method / raw lua_CFunction",
+                              t["BM_BoundMethodFromLua"] / t["BM_RawCFunctionFromLua"], 1.2);
+    benchsupport::ReportRatio("bound method of a class with properties / raw lua_CFunction",
+                              t["BM_BoundMethodWithPropertiesFromLua"] / t["BM_RawCFunctionFromLua"], 1.2);
+    benchsupport::ReportRatio("typed callback through Ref / raw lua_pcall",
+                              t["BM_TypedCallbackThroughRef"] / t["BM_RawPcall"], 1.3);
+    benchsupport::ReportRatio("Ref::Call with values / raw lua_pcall",
+                              t["BM_ValueCallThroughRef"] / t["BM_RawPcall"], 2);
     benchmark::Shutdown();
     return 0;
 }

@@ -239,14 +239,14 @@ int main(int argc, char** argv) {
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
-    auto ratio = [&](const char* what, const char* a, const char* b) {
-        if (t.count(a) && t.count(b) && t[b] > 0) std::printf("ratio: %s = %.2f\n", what, t[a] / t[b]);
+    auto ratio = [&](const char* what, const char* a, const char* b, double aim) {
+        benchsupport::ReportRatio(what, t[a] / t[b], aim);
     };
-    ratio("frame cutter / memcpy", "BM_FrameCutter", "BM_MemcpySameReads");
+    ratio("frame cutter / memcpy", "BM_FrameCutter", "BM_MemcpySameReads", 5);
     ratio("NetManager update of 1000 frames / 1000 raw lua_pcall", "BM_NetManagerUpdate1000Frames",
-          "BM_RawPcall1000");
+          "BM_RawPcall1000", 5);
     ratio("connector round trip / blocking client round trip", "BM_ConnectorRoundTrip",
-          "BM_BlockingClientRoundTrip");
+          "BM_BlockingClientRoundTrip", 1.5);
     if (t.count("BM_NetManagerUpdate1000Frames"))
         std::printf("NetManager update of 1000 frames: %.1f us (aim: under 1000 us)\n",
                     t["BM_NetManagerUpdate1000Frames"]);

@@ -146,12 +146,10 @@ int main(int argc, char** argv) {
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
-    if (t["BM_ProtobufSerialize"] > 0)
-        std::printf("ratio: pb.encode / libprotobuf SerializeToString = %.2f\n",
-                    t["BM_PbEncode"] / t["BM_ProtobufSerialize"]);
-    if (t["BM_ProtobufParse"] > 0)
-        std::printf("ratio: pb.decode / libprotobuf ParseFromString = %.2f\n",
-                    t["BM_PbDecode"] / t["BM_ProtobufParse"]);
+    benchsupport::ReportRatio("pb.encode / libprotobuf SerializeToString",
+                              t["BM_PbEncode"] / t["BM_ProtobufSerialize"], 4);
+    benchsupport::ReportRatio("pb.decode / libprotobuf ParseFromString",
+                              t["BM_PbDecode"] / t["BM_ProtobufParse"], 3);
     if (t["BM_DynamicMessageSerialize"] > 0 && t["BM_DynamicMessageParse"] > 0)
         std::printf("ratio: libprotobuf reflection / generated code = %.2f (serialise), %.2f (parse)\n",
                     t["BM_DynamicMessageSerialize"] / t["BM_ProtobufSerialize"],

@@ -243,11 +243,9 @@ int main(int argc, char** argv) {
     if (t["BM_UiManagerUpdateRawPcall"] > 0)
         std::printf("ratio: uiManager.Update through LuaManager.InUpdate / raw lua_pcall = %.2f\n",
                     t["BM_UiManagerUpdateThroughTheHost"] / t["BM_UiManagerUpdateRawPcall"]);
-    if (t["BM_UiManagerUpdateRawPcallWithHandler"] > 0)
-        std::printf(
-            "ratio: uiManager.Update through LuaManager.InUpdate / raw lua_pcall with a traceback handler = "
-            "%.2f\n",
-            t["BM_UiManagerUpdateThroughTheHost"] / t["BM_UiManagerUpdateRawPcallWithHandler"]);
+    benchsupport::ReportRatio(
+        "uiManager.Update through LuaManager.InUpdate / raw lua_pcall with a traceback handler",
+        t["BM_UiManagerUpdateThroughTheHost"] / t["BM_UiManagerUpdateRawPcallWithHandler"], 1.2);
     if (t["BM_LoadBufferOfTheSameBytes"] > 0)
         std::printf(
             "ratio: VM start requiring 1000 modules from bundles / luaL_loadbuffer of the same bytes = "

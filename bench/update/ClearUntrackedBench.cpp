@@ -2,7 +2,7 @@
 // folders (collection and deletion on the repair worker, reports drained
 // on this thread as the download host would), against `find -type f
 // -delete` of the same tree, in the same process.
-// Printed: "ratio: X" = clean-up time / find's time.
+// Printed: the clean-up time / find's time.
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +16,8 @@
 #include <thread>
 
 #include <benchmark/benchmark.h>
+
+#include "framework/BenchRatio.h"
 
 #include "CommandReference.h"
 
@@ -78,16 +80,19 @@ void BM_ClearUpAgainstFind(benchmark::State& state) {
         },
         "find '" + theirs.string() + "' -type f -delete", "find");
 }
-BENCHMARK(BM_ClearUpAgainstFind)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ClearUpAgainstFind)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::QuickRun() ? 1 : 5)
+    ->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf(
-        "ratio: clean-up of %d untracked files in %d folders / find -delete of the same tree = %.2f\n",
-        kFiles, kFolders, g_ratio);
+    benchsupport::ReferenceStartsAProcess("find -type f -delete");
+    benchsupport::ReportRatio(
+        "clean-up of 20,000 untracked files in 100 folders / find -delete of the same tree", g_ratio, 2);
     benchmark::Shutdown();
     fs::remove_all(Root());
     return 0;

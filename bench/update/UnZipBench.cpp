@@ -1,7 +1,7 @@
 // Extraction of a 200 MB archive (200 files of 1 MiB, deflated) through the
 // extraction worker's entry writer with its 4 KiB read buffer, against
 // `unzip -q` of the same archive into a fresh folder, in the same process.
-// Printed: "ratio: X" = our time / unzip's time.
+// Printed: our time / unzip's time.
 #include <unistd.h>
 #include <zip.h>
 
@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "framework/BenchRatio.h"
+
 #include "CommandReference.h"
 
 #include "update/ZipArchive.h"
@@ -23,7 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kFiles = 200;
+// A twentieth of the archive in the quick pass: making it is most of the run.
+const int kFiles = benchsupport::QuickRun() ? 10 : 200;
 constexpr size_t kFileSize = 1 << 20;
 
 double g_ratio = 0;
@@ -55,7 +58,7 @@ const std::string& Archive() {
         zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         if (!archive) throw std::runtime_error("cannot create the archive");
         std::vector<std::string> payloads;
-        payloads.reserve(kFiles);
+        payloads.reserve(static_cast<size_t>(kFiles));
         for (int i = 0; i < kFiles; ++i) {
             payloads.push_back(Payload(i));
             zip_source_t* source =
@@ -92,7 +95,10 @@ void BM_ExtractAgainstUnzip(benchmark::State& state) {
         },
         "unzip -q -o '" + archive + "' -d '" + theirs.string() + "'", "unzip");
 }
-BENCHMARK(BM_ExtractAgainstUnzip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ExtractAgainstUnzip)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::QuickRun() ? 1 : 3)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -103,8 +109,11 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("ratio: extracting %d MiB in %d files / unzip -q of the same archive = %.2f\n",
-                static_cast<int>(kFiles * (kFileSize >> 20)), kFiles, g_ratio);
+    benchsupport::ReferenceStartsAProcess("unzip -q");
+    benchsupport::ReportRatio(
+        "extracting " + std::to_string(static_cast<size_t>(kFiles) * (kFileSize >> 20)) + " MiB in " +
+            std::to_string(kFiles) + " files / unzip -q of the same archive",
+        g_ratio, 1.5);
     benchmark::Shutdown();
     fs::remove_all(Root());
     return 0;

@@ -3,6 +3,8 @@
 // of the same keys through one std::unordered_map in the same process.
 #include <benchmark/benchmark.h>
 
+#include "framework/BenchRatio.h"
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -20,6 +22,9 @@ using FrameWork::AssetBundleVersionInfo;
 using FrameWork::RountingType;
 
 constexpr int kRecords = 20000;
+// A regression guard: the diff does more per record than a bare join
+// (states, sizes, the download list), but not more than this much.
+constexpr double kDiffAim = 10;
 constexpr int kChangedEvery = 100;  // 1% of the remote records changed
 
 std::shared_ptr<AssetBundleVersionInfo> MakeData(bool remote) {
@@ -96,8 +101,9 @@ BENCHMARK(BM_DiffAgainstHashJoin)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("ratio: Diff of %d packaged records / hash-map join of the same keys = %.2f\n", kRecords,
-                g_ratio);
+    benchsupport::ReportRatio(
+        "Diff of " + std::to_string(kRecords) + " packaged records / hash-map join of the same keys", g_ratio,
+        kDiffAim);
     benchmark::Shutdown();
     return 0;
 }

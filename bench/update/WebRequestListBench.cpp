@@ -113,7 +113,10 @@ void BM_WebRequestList(benchmark::State& state) {
         state.counters["frame_max_ms"] = g_frameMaxMs;
     }
 }
-BENCHMARK(BM_WebRequestList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WebRequestList)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::QuickRun() ? 1 : 5);
 
 void BM_ThreadedList(benchmark::State& state) {
     DownloadConfig::SpeedLimit = 0;
@@ -128,7 +131,10 @@ void BM_ThreadedList(benchmark::State& state) {
     DownloadWorker::JoinRetired();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * static_cast<int64_t>(kSize));
 }
-BENCHMARK(BM_ThreadedList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ThreadedList)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::QuickRun() ? 1 : 5);
 
 }  // namespace
 
@@ -146,15 +152,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double web = reporter.times["BM_WebRequestList/iterations:5/manual_time"];
-    const double threaded = reporter.times["BM_ThreadedList/iterations:5/manual_time"];
-    if (web > 0 && threaded > 0) {
-        std::printf(
-            "main thread per frame while the web list downloads: mean %.3f ms, median %.3f ms, max %.3f ms "
-            "over %lld frames\n",
-            g_frameMeanMs, g_frameMedianMs, g_frameMaxMs, g_frames);
-        std::printf("ratio: web-request list time / threaded list time = %.3f\n", web / threaded);
-    }
+    const double web = reporter.Time("BM_WebRequestList");
+    const double threaded = reporter.Time("BM_ThreadedList");
+    std::printf(
+        "main thread per frame while the web list downloads: mean %.3f ms, median %.3f ms, max %.3f ms over "
+        "%lld "
+        "frames\n",
+        g_frameMeanMs, g_frameMedianMs, g_frameMaxMs, g_frames);
+    std::printf("web-request list time / threaded list time = %.3f\n", web / threaded);
+    benchsupport::ReportBudget("main thread per frame while the web list downloads, median", g_frameMedianMs,
+                               0.5, " ms");
     std::filesystem::remove_all(g_dir);
     FrameWork::DownloadHost::SpeedLimitDispose();
     benchmark::Shutdown();

@@ -1,5 +1,6 @@
 #include "update/DownloadHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <optional>
@@ -42,6 +43,15 @@ struct LimiterState {
     std::atomic<int64_t> speedCollector{0};
     bool speedBlockState = false;
     std::optional<Clock::time_point> blockUntil;
+    // The start of the time the current sample's budget pays for: the last
+    // sample, or the end of a block that ran into this sample's period. The
+    // time a block keeps the gate closed was already paid for by the excess
+    // that closed it; granting it a budget again lets through up to twice
+    // the limit when blocks are short.
+    Clock::time_point budgetSince{};
+    // The gate closed between samples because the period's budget was spent;
+    // the next sample either turns it into a block or opens it again.
+    bool closedEarly = false;
     std::shared_ptr<Sampler> sampler;
     std::set<DownloadHost::SourcePtr> sources;
     DownloadHost::NetworkListener scriptNotice;
@@ -56,19 +66,54 @@ std::chrono::milliseconds SamplePeriod() {
     return std::chrono::milliseconds(std::max(1, DownloadConfig::SpeedSampleInterval.load()));
 }
 
+float PeriodBudget(int32_t limit) {
+    return static_cast<float>(limit) * static_cast<float>(DownloadConfig::SpeedSampleInterval.load()) /
+           1000.0f;
+}
+
+// Under the locker: the gate opens because its block ended or was cut short;
+// the block paid for the time up to `paidUntil`.
+void EndBlock(LimiterState& st, Clock::time_point paidUntil) {
+    st.blockUntil.reset();
+    st.closedEarly = false;
+    st.budgetSince = std::max(st.budgetSince, paidUntil);
+    DownloadHost::SpeedBlockState(false);
+}
+
 void Sample() {
     auto& st = State();
     // Always taken, limited or not: a collector left to grow while unlimited
     // would block every download for minutes once a limit is set again.
     const int64_t collected = st.speedCollector.exchange(0);
     const int32_t limit = DownloadConfig::SpeedLimit.load();
-    if (limit <= 0) return;
-    const float period = static_cast<float>(DownloadConfig::SpeedSampleInterval.load());
-    const float excess = static_cast<float>(collected) - static_cast<float>(limit) * period / 1000.0f;
-    if (excess <= 0) return;
-    const std::chrono::duration<float, std::milli> interval(excess / static_cast<float>(limit) * 1000.0f);
     std::lock_guard lock(st.locker);
-    st.blockUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(interval);
+    const auto now = Clock::now();
+    // The budget pays for the time the gate was open since the last sample
+    // (a full period when no block ran into it); the sampler never wakes
+    // early, so a period without a block is never granted less than its
+    // nominal budget. A block still running pays for nothing.
+    const Clock::time_point since = st.budgetSince;
+    st.budgetSince = std::max(since, now);
+    if (limit <= 0) {
+        if (st.closedEarly && !st.blockUntil) EndBlock(st, now);
+        return;
+    }
+    const float openMs = st.blockUntil && *st.blockUntil > now
+                             ? 0.0f
+                             : std::chrono::duration<float, std::milli>(now - since).count();
+    const float excess = static_cast<float>(collected) - static_cast<float>(limit) * openMs / 1000.0f;
+    if (excess <= 0) {
+        // Closed early on bytes that this sample finds within its budget
+        // (a report that raced the previous sample): nothing to block for.
+        if (st.closedEarly && !st.blockUntil) EndBlock(st, now);
+        return;
+    }
+    const std::chrono::duration<float, std::milli> interval(excess / static_cast<float>(limit) * 1000.0f);
+    // A block that is still running is extended, not restarted: what it had
+    // left was already owed.
+    const Clock::time_point from = st.blockUntil && *st.blockUntil > now ? *st.blockUntil : now;
+    st.blockUntil = from + std::chrono::duration_cast<Clock::duration>(interval);
+    st.closedEarly = false;
     DownloadHost::SpeedBlockState(true);
     st.wake.notify_all();
 }
@@ -84,12 +129,15 @@ void SamplerLoop(std::shared_ptr<Sampler> self) {
         if (self->stop) break;
         const auto now = Clock::now();
         if (st.blockUntil && now >= *st.blockUntil) {
-            st.blockUntil.reset();
-            DownloadHost::SpeedBlockState(false);
+            // Paid up to its planned end: when this thread wakes late to open
+            // the gate, the time past that end counts as open, so a loaded
+            // machine does not pull the rate under the limit.
+            EndBlock(st, *st.blockUntil);
         }
         if (now >= self->nextSample) {
-            self->nextSample += SamplePeriod();
-            if (self->nextSample <= now) self->nextSample = now + SamplePeriod();
+            // From this sample on, not from the planned one: a sample taken
+            // late must not shorten the next period below its length.
+            self->nextSample = now + SamplePeriod();
             lock.unlock();
             Sample();
             lock.lock();
@@ -160,11 +208,20 @@ void DownloadHost::ReceiveReporter(int32_t length) {
     std::lock_guard lock(st.locker);
     if (!st.sampler) {
         auto sampler = std::make_shared<Sampler>();
-        sampler->nextSample = Clock::now() + SamplePeriod();
+        st.budgetSince = Clock::now();
+        sampler->nextSample = st.budgetSince + SamplePeriod();
         sampler->thread = std::thread(SamplerLoop, sampler);
         st.sampler = std::move(sampler);
     }
-    st.speedCollector.fetch_add(length);
+    const int64_t collected = st.speedCollector.fetch_add(length) + length;
+    // A period's budget spent closes the gate at once: on a fast link a
+    // whole body would otherwise arrive before the next sample looks. The
+    // sample then sets how long it stays closed.
+    const int32_t limit = DownloadConfig::SpeedLimit.load();
+    if (limit > 0 && !st.speedBlockState && static_cast<float>(collected) > PeriodBudget(limit)) {
+        st.closedEarly = true;
+        SpeedBlockState(true);
+    }
 }
 
 std::shared_ptr<ManualResetEvent> DownloadHost::DownloadSpeedLimitSlim() {
@@ -199,8 +256,7 @@ void DownloadHost::SpeedBlockState(bool blocked) {
 void DownloadHost::ResetTimer() {
     auto& st = State();
     std::lock_guard lock(st.locker);
-    st.blockUntil.reset();
-    SpeedBlockState(false);
+    EndBlock(st, Clock::now());
     st.wake.notify_all();
 }
 
@@ -221,8 +277,7 @@ void DownloadHost::SpeedLimitDispose() {
     std::shared_ptr<Sampler> sampler;
     {
         std::lock_guard lock(st.locker);
-        st.blockUntil.reset();
-        SpeedBlockState(false);
+        EndBlock(st, Clock::now());
         sampler = std::move(st.sampler);
         if (sampler) sampler->stop = true;
         // Workers may still wait at the old gate: open it before letting go.

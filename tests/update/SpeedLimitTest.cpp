@@ -1,6 +1,9 @@
 #include <future>
 #include <limits>
 
+#include "update/DownloadHandler.h"
+#include "update/DownloadInfoFactory.h"
+#include "update/HttpFacade.h"
 #include "update/UpdateFixture.h"
 
 namespace updatetest {
@@ -41,6 +44,83 @@ private:
 };
 
 using SpeedLimitTest = UpdateTest;
+
+using FrameWork::HttpDownLoad::DownloadHandler;
+using FrameWork::HttpDownLoad::DownloadInfo;
+using FrameWork::HttpDownLoad::DownloadInfoFactory;
+using FrameWork::HttpDownLoad::HttpFacade;
+
+// One file download from the loopback server on a thread of its own, its
+// body's MD5 right, so it ends only when the whole body is in.
+class LimitedDownload {
+public:
+    LimitedDownload(LoopbackHttpServer& server, const std::string& dir, size_t size) {
+        const std::string body = LoopbackHttpServer::RandomBody(size, 5);
+        const std::string path = "/limited" + std::to_string(size);
+        server.Serve(path, body);
+        record = DownloadInfoFactory::GetDownloadInfoFile(server.Url(path), dir + path);
+        record->MD5 = LoopbackHttpServer::Md5Hex(body);
+        m_run = std::async(std::launch::async, [this] {
+            try {
+                HttpFacade::DownloadFileAsync(std::shared_ptr<DownloadInfo>(record), m_handle);
+            } catch (...) {
+            }
+        });
+    }
+    ~LimitedDownload() {
+        m_handle->Cancel();
+        m_run.wait();
+    }
+    // Bytes received in `window` from the first byte on, over the time taken.
+    double RateOver(std::chrono::duration<double> window) {
+        while (record->DownloadedLength == 0) std::this_thread::sleep_for(100us);
+        const auto first = static_cast<int64_t>(record->DownloadedLength.load());
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(window);
+        const auto last = static_cast<int64_t>(record->DownloadedLength.load());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return static_cast<double>(last - first) / seconds;
+    }
+    bool WaitEnd(std::chrono::seconds timeout) {
+        return m_run.wait_for(timeout) == std::future_status::ready;
+    }
+
+    std::shared_ptr<FrameWork::HttpDownLoad::DownloadInfoFile> record;
+
+private:
+    std::shared_ptr<DownloadHandler> m_handle = std::make_shared<DownloadHandler>();
+    std::future<void> m_run;
+};
+
+// A loopback link outruns either limit by far, so what arrives is what the
+// gate lets through. Before a sample paid only for the time the gate was
+// open, short blocks earned a budget again and 2 MiB/s ran 14-22% over; a
+// whole body arrived within one sample at 256 KiB/s. The window is long, so
+// a sampler woken late on a loaded machine moves the rate by little.
+TEST_F(SpeedLimitTest, ALongDownloadHoldsTheLimitWithinTenPercentOverTenSeconds) {
+    for (int32_t limit : {2097152, 262144}) {
+        SCOPED_TRACE(limit);
+        DownloadConfig::SpeedLimit = limit;
+        LimitedDownload download(server, dir, static_cast<size_t>(limit) * 14);
+        const double rate = download.RateOver(10s);
+        EXPECT_NEAR(rate / limit, 1.0, 0.1) << rate << " B/s";
+        EXPECT_FALSE(download.record->DownloadComplete());
+    }
+}
+
+TEST_F(SpeedLimitTest, ABodyNeverArrivesFasterThanTheLimit) {
+    DownloadConfig::SpeedLimit = 262144;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        LimitedDownload download(server, dir, 512 * 1024);
+        ASSERT_TRUE(download.WaitEnd(30s));
+        EXPECT_TRUE(download.record->DownloadComplete());
+    }
+    // Two seconds at the limit; what passes before the first sample closes
+    // the gate is one sample's budget and one chunk, under 7 KiB.
+    EXPECT_GT(MsSince(start), 1900.0);
+}
 
 TEST_F(SpeedLimitTest, OneSampleOver65536BytesClosesTheGateForAbout21Ms) {
     GateWatch watch;
