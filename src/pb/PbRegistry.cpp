@@ -114,14 +114,14 @@ bool PbRegistry::Rebuild(std::map<std::string, FileDescriptorProto> files, std::
     };
     for (const auto& [name, proto] : files)
         if (!build(name)) return false;
-    m_factory = std::make_unique<google::protobuf::DynamicMessageFactory>(pool.get());
+    m_plans.Clear();
     m_pool = std::move(pool);
     m_files = std::move(files);
     return true;
 }
 
 void PbRegistry::Clear() {
-    m_factory.reset();
+    m_plans.Clear();
     m_pool.reset();
     m_files.clear();
     m_hidden.clear();
@@ -141,10 +141,6 @@ const google::protobuf::EnumDescriptor* PbRegistry::FindEnum(const std::string& 
     const std::string full = Normalize(name);
     if (!m_pool || m_hidden.count(full)) return nullptr;
     return m_pool->FindEnumTypeByName(full);
-}
-
-const google::protobuf::Message* PbRegistry::Prototype(const google::protobuf::Descriptor* type) {
-    return m_factory->GetPrototype(type);
 }
 
 std::vector<std::pair<std::string, bool>> PbRegistry::Types() const {

@@ -7,7 +7,8 @@
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
-#include <google/protobuf/dynamic_message.h>
+
+#include "pb/PbPlan.h"
 
 struct lua_State;
 
@@ -30,8 +31,10 @@ public:
 
     const google::protobuf::Descriptor* FindMessage(const std::string& name) const;
     const google::protobuf::EnumDescriptor* FindEnum(const std::string& name) const;
-    // A prototype to make messages of a type from.
-    const google::protobuf::Message* Prototype(const google::protobuf::Descriptor* type);
+    // The encoding plans of the current pool's types.
+    PbPlans& Plans() { return m_plans; }
+    // A buffer for encoded bytes, reused from call to call.
+    std::string& Scratch() { return m_scratch; }
     // Every visible type: (full name, is an enum), sorted by name.
     std::vector<std::pair<std::string, bool>> Types() const;
 
@@ -42,8 +45,9 @@ private:
 
     std::map<std::string, google::protobuf::FileDescriptorProto> m_files;
     std::unique_ptr<google::protobuf::DescriptorPool> m_pool;
-    std::unique_ptr<google::protobuf::DynamicMessageFactory> m_factory;
     std::set<std::string> m_hidden;
+    PbPlans m_plans;
+    std::string m_scratch;
 };
 
 }  // namespace pb
