@@ -114,12 +114,13 @@ void PbDecoder::PushDefault(lua_State* L, const FieldDescriptor* field) {
     }
 }
 
-bool PbDecoder::Decode(const google::protobuf::Descriptor* type, const char* data, size_t size, int index) {
+bool PbDecoder::Decode(const google::protobuf::Descriptor* type, const char* data, size_t size) {
     const PbMessagePlan& plan = m_plans.Of(m_L, type);
+    lua_createtable(m_L, 0, plan.lastCount);
     PbPlans::PushNames(m_L);
     m_names = lua_gettop(m_L);
-    const char* end = Message(plan, data, data + size, index, 0, 0);
-    lua_settop(m_L, m_names - 1);
+    const char* end = Message(plan, data, data + size, m_names - 1, 0, 0);
+    lua_settop(m_L, end ? m_names - 1 : m_names - 2);
     return end != nullptr;
 }
 
@@ -145,8 +146,10 @@ const char* PbDecoder::Message(const PbMessagePlan& plan, const char* p, const c
     const PbFieldPlan* openField = nullptr;
     int openCount = 0;
     bool openStored = false;
+    int fieldsSet = 0;
     const auto openArray = [&](const PbFieldPlan& field) {
         if (openField == &field) return;
+        if (openField) openField->lastCount = openCount;
         lua_settop(m_L, base);
         lua_rawgeti(m_L, m_names, field.name);
         lua_rawget(m_L, table);
@@ -155,7 +158,10 @@ const char* PbDecoder::Message(const PbMessagePlan& plan, const char* p, const c
             openCount = static_cast<int>(lua_objlen(m_L, open));
         } else {
             lua_pop(m_L, 1);
-            lua_newtable(m_L);
+            if (field.shape == PbFieldPlan::Shape::kMap)
+                lua_createtable(m_L, 0, field.lastCount);
+            else
+                lua_createtable(m_L, field.lastCount, 0);
             openCount = 0;
         }
         openField = &field;
@@ -166,6 +172,7 @@ const char* PbDecoder::Message(const PbMessagePlan& plan, const char* p, const c
         lua_pushvalue(m_L, open);
         lua_rawset(m_L, table);
         openStored = true;
+        ++fieldsSet;
     };
     // Appends the value on top to the open array.
     const auto append = [&] {
@@ -190,6 +197,8 @@ const char* PbDecoder::Message(const PbMessagePlan& plan, const char* p, const c
         const uint32_t wireType = tag & 7;
         if (wireType == 4) {
             if (group == 0 || number != group) return nullptr;
+            if (openField) openField->lastCount = openCount;
+            plan.lastCount = fieldsSet;
             lua_settop(m_L, base);
             return p;
         }
@@ -205,7 +214,10 @@ const char* PbDecoder::Message(const PbMessagePlan& plan, const char* p, const c
         if (field->shape == PbFieldPlan::Shape::kMap) {
             openArray(*field);
             p = MapEntry(*field, p, end, open, depth);
-            if (p) store();
+            if (p) {
+                ++openCount;
+                store();
+            }
         } else if (packed) {
             const char* runEnd = nullptr;
             p = ReadRun(p, end, runEnd);
@@ -219,7 +231,7 @@ const char* PbDecoder::Message(const PbMessagePlan& plan, const char* p, const c
         } else if (field->shape == PbFieldPlan::Shape::kRepeated) {
             openArray(*field);
             if (IsMessage(*field)) {
-                lua_newtable(m_L);
+                lua_createtable(m_L, 0, field->message->lastCount);
                 lua_pushvalue(m_L, -1);
                 append();
                 p = nested(*field, p, wireType, lua_gettop(m_L));
@@ -235,7 +247,8 @@ const char* PbDecoder::Message(const PbMessagePlan& plan, const char* p, const c
             lua_rawget(m_L, table);
             if (!lua_istable(m_L, -1)) {
                 lua_pop(m_L, 1);
-                lua_newtable(m_L);
+                lua_createtable(m_L, 0, field->message->lastCount);
+                ++fieldsSet;
                 lua_rawgeti(m_L, m_names, field->name);
                 lua_pushvalue(m_L, -2);
                 lua_rawset(m_L, table);
@@ -255,10 +268,13 @@ const char* PbDecoder::Message(const PbMessagePlan& plan, const char* p, const c
             lua_rawgeti(m_L, m_names, field->name);
             lua_insert(m_L, -2);
             lua_rawset(m_L, table);
+            ++fieldsSet;
         }
         if (!p) return nullptr;
     }
     if (group != 0) return nullptr;  // never closed
+    if (openField) openField->lastCount = openCount;
+    plan.lastCount = fieldsSet;
     lua_settop(m_L, base);
     return p;
 }

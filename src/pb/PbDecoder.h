@@ -17,9 +17,9 @@ namespace pb {
 class PbDecoder {
 public:
     PbDecoder(lua_State* L, PbPlans& plans) : m_L(L), m_plans(plans) {}
-    // Fills the table at `index` (absolute), which should start empty: a
-    // message seen twice merges into the table the first one made.
-    bool Decode(const google::protobuf::Descriptor* type, const char* data, size_t size, int index);
+    // Pushes a new table with the message's fields, or answers false (and
+    // pushes nothing) when the bytes are malformed.
+    bool Decode(const google::protobuf::Descriptor* type, const char* data, size_t size);
 
     // Pushes a field's default: enums by name; nil for messages and repeated.
     static void PushDefault(lua_State* L, const google::protobuf::FieldDescriptor* field);

@@ -2,7 +2,7 @@
 
 #include <lua.hpp>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "pb/PbError.h"
@@ -41,50 +41,65 @@ void PbEncoder::Fail(const Path& path, const std::string& what, int index) const
     throw PbError("field '" + path.Text() + "' expects " + what + ", got " + luaL_typename(m_L, index));
 }
 
-double PbEncoder::Integral(const Path& path, int index, double low, double high) const {
-    if (lua_type(m_L, index) != LUA_TNUMBER) Fail(path, "an integer", index);
+[[gnu::always_inline]] inline double PbEncoder::Integral(const Path& path, int index, int type, double low,
+                                                         double high) const {
+    if (type != LUA_TNUMBER) Fail(path, "an integer", index);
     const double d = lua_tonumber(m_L, index);
-    if (!(d >= low && d <= high) || std::floor(d) != d) Fail(path, "an integer in range", index);
+    // In range first, so the cast is defined and tells a fraction.
+    if (!(d >= low && d <= high) || static_cast<double>(static_cast<int64_t>(d)) != d)
+        Fail(path, "an integer in range", index);
     return d;
 }
 
-void PbEncoder::Varint(uint64_t value) {
-    char bytes[10];
+[[gnu::always_inline]] inline char* PbEncoder::Room(size_t n) {
+    if (m_length + n > m_out.size()) m_out.resize(std::max(m_out.size() * 2, m_length + n + 256));
+    return &m_out[m_length];
+}
+
+[[gnu::always_inline]] inline void PbEncoder::Varint(uint64_t value) {
+    char* at = Room(10);
     size_t n = 0;
     while (value >= 0x80) {
-        bytes[n++] = static_cast<char>(value | 0x80);
+        at[n++] = static_cast<char>(value | 0x80);
         value >>= 7;
     }
-    bytes[n++] = static_cast<char>(value);
-    m_out.append(bytes, n);
+    at[n++] = static_cast<char>(value);
+    m_length += n;
 }
 
-void PbEncoder::Fixed32(uint32_t value) {
-    char bytes[4];
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
-    m_out.append(bytes, 4);
+[[gnu::always_inline]] inline void PbEncoder::Fixed32(uint32_t value) {
+    char* at = Room(4);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(value >> (8 * i));
+    m_length += 4;
 }
 
-void PbEncoder::Fixed64(uint64_t value) {
-    char bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
-    m_out.append(bytes, 8);
+[[gnu::always_inline]] inline void PbEncoder::Fixed64(uint64_t value) {
+    char* at = Room(8);
+    for (int i = 0; i < 8; ++i) at[i] = static_cast<char>(value >> (8 * i));
+    m_length += 8;
+}
+
+void PbEncoder::Bytes(const char* data, size_t size) {
+    if (size != 0) std::memcpy(Room(size), data, size);
+    m_length += size;
 }
 
 size_t PbEncoder::OpenLength() {
-    m_out.push_back('\0');
-    return m_out.size() - 1;
+    *Room(1) = '\0';
+    return m_length++;
 }
 
 void PbEncoder::CloseLength(size_t at) {
-    uint64_t length = m_out.size() - at - 1;
+    uint64_t length = m_length - at - 1;
     if (length < 0x80) {
         m_out[at] = static_cast<char>(length);
         return;
     }
     size_t width = 1;
     for (uint64_t rest = length >> 7; rest != 0; rest >>= 7) ++width;
-    m_out.insert(at + 1, width - 1, '\0');
+    Room(width - 1);
+    std::memmove(&m_out[at + width], &m_out[at + 1], static_cast<size_t>(length));
+    m_length += width - 1;
     for (size_t i = 0; i < width; ++i, length >>= 7)
         m_out[at + i] = static_cast<char>((length & 0x7f) | (i + 1 < width ? 0x80 : 0));
 }
@@ -94,7 +109,9 @@ void PbEncoder::Encode(const google::protobuf::Descriptor* type, int index) {
     const PbMessagePlan& plan = m_plans.Of(m_L, type);
     PbPlans::PushNames(m_L);
     m_names = lua_gettop(m_L);
+    m_length = m_out.size();
     Message(plan, index, 0, nullptr);
+    m_out.resize(m_length);
     lua_pop(m_L, 1);
 }
 
@@ -121,9 +138,9 @@ void PbEncoder::Message(const PbMessagePlan& plan, int index, int depth, const P
                     lua_pop(m_L, 1);
                 }
             }
-            const size_t mark = m_out.size();
+            const size_t mark = m_length;
             Field(field, value, depth, fieldPath);
-            if (superseded) m_out.resize(mark);  // checked all the same
+            if (superseded) m_length = mark;  // checked all the same
         }
         lua_settop(m_L, value - 1);
     }
@@ -187,7 +204,7 @@ void PbEncoder::Value(const PbFieldPlan& field, int index, int depth, const Path
         case FieldDescriptor::TYPE_INT32:
         case FieldDescriptor::TYPE_SINT32:
         case FieldDescriptor::TYPE_SFIXED32: {
-            const auto v = static_cast<int32_t>(Integral(path, index, -2147483648.0, 2147483647.0));
+            const auto v = static_cast<int32_t>(Integral(path, index, type, -2147483648.0, 2147483647.0));
             if (!tag(v == 0)) return;
             if (field.type == FieldDescriptor::TYPE_SFIXED32)
                 Fixed32(static_cast<uint32_t>(v));
@@ -199,7 +216,7 @@ void PbEncoder::Value(const PbFieldPlan& field, int index, int depth, const Path
         }
         case FieldDescriptor::TYPE_UINT32:
         case FieldDescriptor::TYPE_FIXED32: {
-            const auto v = static_cast<uint32_t>(Integral(path, index, 0.0, 4294967295.0));
+            const auto v = static_cast<uint32_t>(Integral(path, index, type, 0.0, 4294967295.0));
             if (!tag(v == 0)) return;
             field.type == FieldDescriptor::TYPE_FIXED32 ? Fixed32(v) : Varint(v);
             return;
@@ -261,7 +278,7 @@ void PbEncoder::Value(const PbFieldPlan& field, int index, int depth, const Path
                                   lua_tostring(m_L, index) + "'");
                 number = value->number();
             } else if (type == LUA_TNUMBER) {
-                number = static_cast<int32_t>(Integral(path, index, -2147483648.0, 2147483647.0));
+                number = static_cast<int32_t>(Integral(path, index, type, -2147483648.0, 2147483647.0));
                 if (field.closedEnum && !enumType->FindValueByNumber(number))
                     throw PbError("field '" + path.Text() + "' has no enum value " + std::to_string(number));
             } else {
@@ -279,7 +296,7 @@ void PbEncoder::Value(const PbFieldPlan& field, int index, int depth, const Path
                 throw PbError("field '" + path.Text() + "' expects UTF-8 text (use bytes for binary data)");
             if (!tag(size == 0)) return;
             Varint(size);
-            m_out.append(data, size);
+            Bytes(data, size);
             return;
         }
         case FieldDescriptor::TYPE_MESSAGE: {

@@ -38,12 +38,16 @@ private:
                bool skipDefault);
     void MapEntries(const PbFieldPlan& field, int index, int depth, const Path& path);
     [[noreturn]] void Fail(const Path& path, const std::string& what, int index) const;
-    double Integral(const Path& path, int index, double low, double high) const;
+    double Integral(const Path& path, int index, int type, double low, double high) const;
 
     void Tag(uint32_t number, uint32_t wireType) { Varint((uint64_t{number} << 3) | wireType); }
     void Varint(uint64_t value);
     void Fixed32(uint32_t value);
     void Fixed64(uint64_t value);
+    void Bytes(const char* data, size_t size);
+    // Space for `n` more bytes past m_length; m_out's size is only its capacity
+    // until Encode ends.
+    char* Room(size_t n);
     // A length placeholder, and filling it once what it measures is written.
     size_t OpenLength();
     void CloseLength(size_t at);
@@ -51,6 +55,7 @@ private:
     lua_State* m_L;
     PbPlans& m_plans;
     std::string& m_out;
+    size_t m_length = 0;
     int m_names = 0;
 };
 

@@ -108,9 +108,8 @@ int Decode(lua_State* L) {
     // well, so malformed bytes leave it as it was.
     const bool given = lua_istable(L, 3);
     lua_settop(L, given ? 3 : 2);
-    lua_newtable(L);
-    const int fresh = lua_gettop(L);
-    if (!PbDecoder(L, registry.Plans()).Decode(type, data, size, fresh))
+    const int fresh = lua_gettop(L) + 1;
+    if (!PbDecoder(L, registry.Plans()).Decode(type, data, size))
         throw PbError("Failed to decode '" + type->full_name() + "': the bytes are not a valid message.");
     if (given) {
         lua_pushnil(L);

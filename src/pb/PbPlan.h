@@ -30,6 +30,8 @@ struct PbFieldPlan {
     int oneof = -1;                          // index of the oneof in its message, or -1
     int name = 0;                            // index of the interned name in the names table
     const PbMessagePlan* message = nullptr;  // of a message, group or map entry
+    // How many elements the last decoded array or map had, to size the next.
+    mutable int lastCount = 0;
 };
 
 struct PbMessagePlan {
