@@ -267,6 +267,12 @@ TEST_F(PbTest, Proto2RequiredFieldsMayBeMissing) {
               "");
 }
 
+// A type name of the test files; a bare one is of the proto3 file.
+std::string TestType(const char* name) {
+    return std::string(name).find('.') == std::string::npos ? std::string("lumara.pbtest.") + name
+                                                            : std::string(name);
+}
+
 // Bytes written by hand (Lua escapes) decode as libprotobuf reads them: every
 // wire form a field may arrive in, repeated and merged occurrences, unknown
 // fields skipped.
@@ -353,9 +359,7 @@ TEST_F(PbTest, DecodeReadsEveryWireForm) {
         {"lumara.pbtest2.Legacy", R"(\66\0\66\2\0\255)", "t.blobs[1] == '' and t.blobs[2] == '\\0\\255'"},
     };
     for (const auto& c : cases) {
-        const std::string type = std::string(c.type).find('.') == std::string::npos
-                                     ? std::string("lumara.pbtest.") + c.type
-                                     : std::string(c.type);
+        const std::string type = TestType(c.type);
         const std::string code = "local pb = require 'pb' local t = pb.decode('" + type + "', '" + c.bytes +
                                  "') assert(" + c.check + ")";
         EXPECT_EQ(Lua(code), "") << c.bytes << " -> " << c.check;
@@ -393,9 +397,7 @@ TEST_F(PbTest, DecodeRefusesMalformedBytes) {
         {"lumara.pbtest2.Legacy", R"(\11\20)"},  // a group closed by another number
     };
     for (const auto& c : cases) {
-        const std::string type = std::string(c.type).find('.') == std::string::npos
-                                     ? std::string("lumara.pbtest.") + c.type
-                                     : std::string(c.type);
+        const std::string type = TestType(c.type);
         const std::string error = Lua("local pb = require 'pb' pb.decode('" + type + "', '" + c.bytes + "')");
         EXPECT_NE(error.find("Failed to decode '" + type + "': the bytes are not a valid message."),
                   std::string::npos)
