@@ -256,17 +256,19 @@ const char* PbDecoder::Message(const PbMessagePlan& plan, const char* p, const c
             p = nested(*field, p, wireType, lua_gettop(m_L));
             lua_pop(m_L, 1);
         } else {
+            lua_rawgeti(m_L, m_names, field->name);
             int set = 0;
             p = Scalar(*field, p, end, set);
             if (!p) return nullptr;
-            if (!set) continue;
+            if (!set) {
+                lua_pop(m_L, 1);
+                continue;
+            }
             if (field->oneof >= 0) ClearOtherMembers(plan, *field, table);
             if (set == 2 && !field->presence) {
                 lua_pop(m_L, 1);
                 lua_pushnil(m_L);
             }
-            lua_rawgeti(m_L, m_names, field->name);
-            lua_insert(m_L, -2);
             lua_rawset(m_L, table);
             ++fieldsSet;
         }

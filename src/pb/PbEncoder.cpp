@@ -14,6 +14,7 @@ namespace {
 using google::protobuf::FieldDescriptor;
 
 constexpr int kMaxDepth = 100;
+constexpr size_t kLookupEveryField = 8;
 
 template <typename T>
 bool ZeroBits(T value) {
@@ -58,6 +59,11 @@ void PbEncoder::Fail(const Path& path, const std::string& what, int index) const
 
 [[gnu::always_inline]] inline void PbEncoder::Varint(uint64_t value) {
     char* at = Room(10);
+    if (value < 0x80) {
+        *at = static_cast<char>(value);
+        ++m_length;
+        return;
+    }
     size_t n = 0;
     while (value >= 0x80) {
         at[n++] = static_cast<char>(value | 0x80);
@@ -110,6 +116,7 @@ void PbEncoder::Encode(const google::protobuf::Descriptor* type, int index) {
     PbPlans::PushNames(m_L);
     m_names = lua_gettop(m_L);
     m_length = m_out.size();
+    m_present.clear();  // what a failed call left
     Message(plan, index, 0, nullptr);
     m_out.resize(m_length);
     lua_pop(m_L, 1);
@@ -119,8 +126,24 @@ void PbEncoder::Message(const PbMessagePlan& plan, int index, int depth, const P
     if (depth > kMaxDepth)
         throw PbError("the table nests deeper than " + std::to_string(kMaxDepth) + " messages");
     if (!lua_checkstack(m_L, 8)) throw PbError("the Lua stack is exhausted");
-    const int count = static_cast<int>(plan.fields.size());
-    for (int i = 0; i < count; ++i) {
+    const size_t count = plan.fields.size();
+    // A type of many fields is mostly sparse: one pass over the table's
+    // keys finds the few set faster than a lookup of every field.
+    const size_t present = m_present.size();
+    const bool scan = count > kLookupEveryField;
+    if (scan) {
+        m_present.resize(present + count, 0);
+        lua_pushnil(m_L);
+        while (lua_next(m_L, index) != 0) {
+            if (lua_type(m_L, -2) == LUA_TSTRING) {
+                const int field = plan.Lookup(lua_tostring(m_L, -2));
+                if (field >= 0) m_present[present + static_cast<size_t>(field)] = 1;
+            }
+            lua_pop(m_L, 1);
+        }
+    }
+    for (const int i : plan.order) {
+        if (scan && !m_present[present + static_cast<size_t>(i)]) continue;
         const PbFieldPlan& field = plan.fields[static_cast<size_t>(i)];
         lua_rawgeti(m_L, m_names, field.name);
         lua_rawget(m_L, index);
@@ -144,6 +167,7 @@ void PbEncoder::Message(const PbMessagePlan& plan, int index, int depth, const P
         }
         lua_settop(m_L, value - 1);
     }
+    m_present.resize(present);
 }
 
 void PbEncoder::Field(const PbFieldPlan& field, int value, int depth, const Path& path) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pb/PbPlan.h"
 
@@ -12,11 +13,11 @@ namespace pb {
 // are ignored), repeated fields are arrays, maps are tables, enums take names
 // or numbers, 64-bit fields also take cdata and decimal text. Reads the table
 // raw, so no metamethod runs, and throws PbError naming the field on a value
-// of the wrong kind. Fields go out in declaration order, each as libprotobuf
-// writes it.
+// of the wrong kind. Fields go out by number, each as libprotobuf writes it.
 class PbEncoder {
 public:
-    PbEncoder(lua_State* L, PbPlans& plans, std::string& out) : m_L(L), m_plans(plans), m_out(out) {}
+    PbEncoder(lua_State* L, PbPlans& plans, std::string& out)
+        : m_L(L), m_plans(plans), m_out(out), m_present(plans.Marks()) {}
     // Appends the message the table at `index` holds.
     void Encode(const google::protobuf::Descriptor* type, int index);
 
@@ -56,6 +57,7 @@ private:
     PbPlans& m_plans;
     std::string& m_out;
     size_t m_length = 0;
+    std::vector<uint8_t>& m_present;  // per message being written, which fields its table has
     int m_names = 0;
 };
 

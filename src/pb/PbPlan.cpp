@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 namespace pb {
 
@@ -54,8 +55,9 @@ void PbPlans::PushNames(lua_State* L) {
     lua_setfield(L, LUA_REGISTRYINDEX, kNamesKey);
 }
 
-int PbPlans::Intern(lua_State* L, int names, const std::string& name) {
+int PbPlans::Intern(lua_State* L, int names, const std::string& name, const void*& key) {
     lua_pushlstring(L, name.data(), name.size());
+    key = lua_tostring(L, -1);  // kept alive, and so in place, by the names table
     lua_rawseti(L, names, ++m_names);
     return m_names;
 }
@@ -112,7 +114,7 @@ PbMessagePlan& PbPlans::Build(lua_State* L, const Descriptor* type) {
             f.oneof = oneof->index();
             plan.oneofs[static_cast<size_t>(f.oneof)].push_back(i);
         }
-        f.name = Intern(L, names, field->name());
+        f.name = Intern(L, names, field->name(), f.key);
         highest = std::max(highest, f.number);
     }
     plan.byNumber.assign(std::min(highest, kDirectNumbers - 1) + 1, -1);
@@ -124,6 +126,20 @@ PbMessagePlan& PbPlans::Build(lua_State* L, const Descriptor* type) {
             plan.sparse.emplace_back(number, static_cast<int>(i));
     }
     std::sort(plan.sparse.begin(), plan.sparse.end());
+    plan.order.resize(plan.fields.size());
+    for (size_t i = 0; i < plan.order.size(); ++i) plan.order[i] = static_cast<int>(i);
+    std::sort(plan.order.begin(), plan.order.end(), [&](int a, int b) {
+        return plan.fields[static_cast<size_t>(a)].number < plan.fields[static_cast<size_t>(b)].number;
+    });
+    size_t slots = 4;
+    while (slots < plan.fields.size() * 2) slots *= 2;
+    plan.slots.assign(slots, -1);
+    plan.slotMask = slots - 1;
+    for (size_t i = 0; i < plan.fields.size(); ++i) {
+        size_t at = plan.Hash(plan.fields[i].key);
+        while (plan.slots[at] >= 0) at = (at + 1) & plan.slotMask;
+        plan.slots[at] = static_cast<int>(i);
+    }
     for (auto& f : plan.fields)
         if (f.descriptor->message_type()) f.message = &Build(L, f.descriptor->message_type());
     return plan;
@@ -132,6 +148,15 @@ PbMessagePlan& PbPlans::Build(lua_State* L, const Descriptor* type) {
 bool ValidUtf8(const char* s, size_t n) {
     size_t i = 0;
     while (i < n) {
+        // Plain ASCII eight bytes at a time.
+        if (n - i >= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, s + i, sizeof(word));
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             ++i;

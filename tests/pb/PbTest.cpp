@@ -406,6 +406,20 @@ TEST_F(PbTest, DecodeRefusesMalformedBytes) {
     }
 }
 
+// A given table is filled only from bytes that read well as a whole.
+TEST_F(PbTest, DecodeLeavesAGivenTableAloneOnMalformedBytes) {
+    EXPECT_EQ(Lua(R"(
+        local pb = require "pb"
+        local t = { kept = 1, f_int32 = 7 }
+        assert(not pcall(pb.decode, "lumara.pbtest.Everything", "\8\1\16\2\114\5ab", t))
+        assert(t.kept == 1 and t.f_int32 == 7 and t.f_int64 == nil)
+        -- A field at its default leaves what the table had; a set one replaces it.
+        assert(pb.decode("lumara.pbtest.Everything", "\8\0\16\3", t) == t)
+        assert(t.kept == 1 and t.f_int32 == 7 and t.f_int64 == 3)
+    )"),
+              "");
+}
+
 // Messages nest as deep as libprotobuf parses them and no deeper, and the
 // encoder's limit stays where it was.
 TEST_F(PbTest, NestingLimits) {
@@ -495,6 +509,13 @@ TEST_F(PbTest, EncodeWritesWhatLibprotobufWrites) {
              return m.SerializeAsString();
          }},
         // Oneof: a zero is written; of two members the later declared wins.
+        // Keys that name no field are ignored, array items and other kinds included.
+        {"lumara.pbtest.Everything", "{ 1, 2, f_int32 = 5, [true] = 1, [2.5] = 'x', other = {} }",
+         [] {
+             Everything m;
+             m.set_f_int32(5);
+             return m.SerializeAsString();
+         }},
         {"lumara.pbtest.Everything", "{ c_number = 0 }",
          [] {
              Everything m;
@@ -570,6 +591,21 @@ TEST_F(PbTest, EncodeWritesWhatLibprotobufWrites) {
              return m.SerializeAsString();
          }},
     };
+    // Written by number whatever the declaration order; of two oneof members
+    // the later declared one is kept.
+    for (const char* table : {"{ b = 2, a = 1 }", "{ late = 1, early = 2 }"}) {
+        ASSERT_EQ(Lua(std::string("BYTES = require('pb').encode('lumara.pbtest.Shuffled', ") + table + ")"),
+                  "");
+        lumara::pbtest::Shuffled m;
+        if (table[2] == 'b') {
+            m.set_a(1);
+            m.set_b(2);
+        } else {
+            m.set_late(1);
+            m.set_early(2);
+        }
+        EXPECT_EQ(Global("BYTES"), m.SerializeAsString()) << table;
+    }
     for (const auto& c : cases) {
         ASSERT_EQ(Lua(std::string("BYTES = require('pb').encode('") + c.type + "', " + c.table + ")"), "")
             << c.table;
