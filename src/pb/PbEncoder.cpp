@@ -190,11 +190,47 @@ void PbEncoder::Field(const PbFieldPlan& field, int value, int depth, const Path
     Path elementPath{path.parent, path.field};
     for (int k = 1; k <= n; ++k) {
         lua_rawgeti(m_L, value, k);
-        elementPath.element = k;
-        Value(field, lua_gettop(m_L), depth, elementPath, !field.packed, false);
+        const int element = lua_gettop(m_L);
+        if (!field.packed || !PackedNumber(field, element)) {
+            elementPath.element = k;
+            Value(field, element, depth, elementPath, !field.packed, false);
+        }
         lua_pop(m_L, 1);
     }
     if (field.packed) CloseLength(length);
+}
+
+bool PbEncoder::PackedNumber(const PbFieldPlan& field, int index) {
+    if (lua_type(m_L, index) != LUA_TNUMBER) return false;
+    const double d = lua_tonumber(m_L, index);
+    switch (field.type) {
+        case FieldDescriptor::TYPE_INT32:
+        case FieldDescriptor::TYPE_SINT32: {
+            if (!(d >= -2147483648.0 && d <= 2147483647.0)) return false;
+            const auto v = static_cast<int32_t>(d);
+            if (static_cast<double>(v) != d) return false;
+            if (field.type == FieldDescriptor::TYPE_INT32)
+                Varint(static_cast<uint64_t>(static_cast<int64_t>(v)));
+            else
+                Varint((static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31));
+            return true;
+        }
+        case FieldDescriptor::TYPE_UINT32: {
+            if (!(d >= 0.0 && d <= 4294967295.0)) return false;
+            const auto v = static_cast<uint32_t>(d);
+            if (static_cast<double>(v) != d) return false;
+            Varint(v);
+            return true;
+        }
+        case FieldDescriptor::TYPE_DOUBLE: {
+            uint64_t bits = 0;
+            std::memcpy(&bits, &d, sizeof(bits));
+            Fixed64(bits);
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 void PbEncoder::MapEntries(const PbFieldPlan& field, int index, int depth, const Path& path) {

@@ -37,6 +37,9 @@ private:
     // without presence is left out at its default when `skipDefault`.
     void Value(const PbFieldPlan& field, int index, int depth, const Path& path, bool tagged,
                bool skipDefault);
+    // The common element of a packed array, a plain number, written without
+    // the checks Value makes for errors; false leaves the element to Value.
+    bool PackedNumber(const PbFieldPlan& field, int index);
     void MapEntries(const PbFieldPlan& field, int index, int depth, const Path& path);
     [[noreturn]] void Fail(const Path& path, const std::string& what, int index) const;
     double Integral(const Path& path, int index, int type, double low, double high) const;

@@ -28,8 +28,14 @@ std::string StringArg(lua_State* L, int index, const char* what) {
 }
 
 const Descriptor* MessageArg(lua_State* L, int index, const char* operation) {
+    auto& registry = PbRegistry::Of(L);
+    if (lua_type(L, index) == LUA_TSTRING) {
+        size_t size = 0;
+        const char* data = lua_tolstring(L, index, &size);
+        if (const Descriptor* type = registry.LastMessage(data, size)) return type;
+    }
     const std::string name = StringArg(L, index, "type name");
-    const Descriptor* type = PbRegistry::Of(L).FindMessage(name);
+    const Descriptor* type = registry.FindMessage(name);
     if (!type) throw PbError(std::string("Failed to ") + operation + " '" + name + "': unknown type.");
     return type;
 }

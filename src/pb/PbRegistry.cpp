@@ -115,12 +115,14 @@ bool PbRegistry::Rebuild(std::map<std::string, FileDescriptorProto> files, std::
     for (const auto& [name, proto] : files)
         if (!build(name)) return false;
     m_plans.Clear();
+    m_lastType = nullptr;
     m_pool = std::move(pool);
     m_files = std::move(files);
     return true;
 }
 
 void PbRegistry::Clear() {
+    m_lastType = nullptr;
     m_plans.Clear();
     m_pool.reset();
     m_files.clear();
@@ -128,13 +130,19 @@ void PbRegistry::Clear() {
 }
 
 void PbRegistry::Clear(const std::string& typeName) {
+    m_lastType = nullptr;
     m_hidden.insert(Normalize(typeName));
 }
 
-const google::protobuf::Descriptor* PbRegistry::FindMessage(const std::string& name) const {
+const google::protobuf::Descriptor* PbRegistry::FindMessage(const std::string& name) {
     const std::string full = Normalize(name);
     if (!m_pool || m_hidden.count(full)) return nullptr;
-    return m_pool->FindMessageTypeByName(full);
+    const auto* type = m_pool->FindMessageTypeByName(full);
+    if (type) {
+        m_lastName = name;
+        m_lastType = type;
+    }
+    return type;
 }
 
 const google::protobuf::EnumDescriptor* PbRegistry::FindEnum(const std::string& name) const {

@@ -29,7 +29,15 @@ public:
     // Forgets one type: it is unknown until a file defining it is loaded again.
     void Clear(const std::string& typeName);
 
-    const google::protobuf::Descriptor* FindMessage(const std::string& name) const;
+    // Remembers the last type found, since a script mostly sends and reads
+    // one type many times over.
+    const google::protobuf::Descriptor* FindMessage(const std::string& name);
+    // That last type when `name` (size bytes) is its name as found, else null.
+    const google::protobuf::Descriptor* LastMessage(const char* name, size_t size) const {
+        return m_lastType && size == m_lastName.size() && m_lastName.compare(0, size, name, size) == 0
+                   ? m_lastType
+                   : nullptr;
+    }
     const google::protobuf::EnumDescriptor* FindEnum(const std::string& name) const;
     // The encoding plans of the current pool's types.
     PbPlans& Plans() { return m_plans; }
@@ -47,6 +55,8 @@ private:
     std::unique_ptr<google::protobuf::DescriptorPool> m_pool;
     std::set<std::string> m_hidden;
     PbPlans m_plans;
+    std::string m_lastName;
+    const google::protobuf::Descriptor* m_lastType = nullptr;
     std::string m_scratch;
 };
 

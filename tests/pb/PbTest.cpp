@@ -258,6 +258,50 @@ TEST_F(PbTest, TypesFieldsDefaultsAndClear) {
               "");
 }
 
+// What encoding and decoding keep of a type goes when the type does: after
+// a clear, and after a load that redefines it.
+TEST_F(PbTest, ClearAndReloadReachEncodeAndDecode) {
+    EXPECT_EQ(Lua(R"(
+        local pb = require "pb"
+        assert(pb.encode("lumara.pbtest.Point", { x = 1 }) == "\8\1")
+        assert(pb.encode(".lumara.pbtest.Point", { x = 1 }) == "\8\1")
+        pb.clear("lumara.pbtest.Point")
+        local ok, err = pcall(pb.encode, "lumara.pbtest.Point", { x = 1 })
+        assert(not ok and err:find("unknown type"), err)
+        assert(pb.load(DESCRIPTORS))
+        assert(pb.decode("lumara.pbtest.Point", "\8\1").x == 1)
+        pb.clear()
+        ok, err = pcall(pb.decode, "lumara.pbtest.Point", "\8\1")
+        assert(not ok and err:find("unknown type"), err)
+        assert(pb.load(DESCRIPTORS))
+    )"),
+              "");
+    // Point again, with a third field.
+    google::protobuf::FileDescriptorSet set;
+    ASSERT_TRUE(set.ParseFromString(descriptors));
+    for (auto& file : *set.mutable_file()) {
+        for (auto& message : *file.mutable_message_type()) {
+            if (message.name() != "Point") continue;
+            auto* z = message.add_field();
+            z->set_name("z");
+            z->set_number(3);
+            z->set_type(google::protobuf::FieldDescriptorProto::TYPE_INT32);
+            z->set_label(google::protobuf::FieldDescriptorProto::LABEL_OPTIONAL);
+        }
+    }
+    SetGlobal("WITH_Z", set.SerializeAsString());
+    EXPECT_EQ(Lua(R"(
+        local pb = require "pb"
+        assert(pb.encode("lumara.pbtest.Everything", { f_point = { x = 1 } }))
+        assert(pb.load(WITH_Z))
+        local bytes = pb.encode("lumara.pbtest.Point", { x = 1, z = 3 })
+        assert(bytes == "\8\1\24\3")
+        assert(pb.decode("lumara.pbtest.Point", bytes).z == 3)
+        assert(pb.decode("lumara.pbtest.Everything", pb.encode("lumara.pbtest.Everything", { f_point = { z = 4 } })).f_point.z == 4)
+    )"),
+              "");
+}
+
 TEST_F(PbTest, Proto2RequiredFieldsMayBeMissing) {
     EXPECT_EQ(Lua(R"(
         local pb = require "pb"
