@@ -10,7 +10,7 @@ namespace pb {
 
 namespace {
 constexpr int kCDataType = 10;
-constexpr double kExact = 9007199254740992.0;  // 2^53
+constexpr int64_t kExact = int64_t{1} << 53;
 const char kConvertersKey[] = "pb.int64";
 
 // (pointer, signed) -> boxed value; (value, pointer) -> 0 none, 1 signed, 2 unsigned
@@ -84,7 +84,8 @@ bool ParseText(const char* text, bool wantSigned, uint64_t& bits) {
 }  // namespace
 
 void PbInt64::PushSigned(lua_State* L, int64_t value) {
-    if (std::fabs(static_cast<double>(value)) <= kExact) {
+    // Compared as integers: the double of 2^53 + 1 is 2^53.
+    if (value >= -kExact && value <= kExact) {
         lua_pushnumber(L, static_cast<lua_Number>(value));
         return;
     }
@@ -92,7 +93,7 @@ void PbInt64::PushSigned(lua_State* L, int64_t value) {
 }
 
 void PbInt64::PushUnsigned(lua_State* L, uint64_t value) {
-    if (static_cast<double>(value) <= kExact) {
+    if (value <= static_cast<uint64_t>(kExact)) {
         lua_pushnumber(L, static_cast<lua_Number>(value));
         return;
     }

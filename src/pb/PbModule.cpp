@@ -28,8 +28,14 @@ std::string StringArg(lua_State* L, int index, const char* what) {
 }
 
 const Descriptor* MessageArg(lua_State* L, int index, const char* operation) {
+    auto& registry = PbRegistry::Of(L);
+    if (lua_type(L, index) == LUA_TSTRING) {
+        size_t size = 0;
+        const char* data = lua_tolstring(L, index, &size);
+        if (const Descriptor* type = registry.LastMessage(data, size)) return type;
+    }
     const std::string name = StringArg(L, index, "type name");
-    const Descriptor* type = PbRegistry::Of(L).FindMessage(name);
+    const Descriptor* type = registry.FindMessage(name);
     if (!type) throw PbError(std::string("Failed to ") + operation + " '" + name + "': unknown type.");
     return type;
 }
@@ -78,14 +84,15 @@ int Encode(lua_State* L) {
     const Descriptor* type = MessageArg(L, 1, "encode");
     if (!lua_istable(L, 2))
         throw PbError("Failed to encode '" + type->full_name() + "': a table is expected.");
-    std::unique_ptr<google::protobuf::Message> message(registry.Prototype(type)->New());
+    // The registry's buffer keeps its capacity from call to call.
+    std::string& bytes = registry.Scratch();
+    bytes.clear();
     try {
-        PbEncoder(L).Fill(*message, 2);
+        PbEncoder(L, registry.Plans(), bytes).Encode(type, 2);
     } catch (const PbError& error) {
         throw PbError("Failed to encode '" + type->full_name() + "': " + error.what() + ".");
     }
-    std::string bytes;
-    if (!message->SerializePartialToString(&bytes))
+    if (bytes.size() > static_cast<size_t>(INT32_MAX))
         throw PbError("Failed to encode '" + type->full_name() + "': the message is too large.");
     lua_pushlstring(L, bytes.data(), bytes.size());
     return 1;
@@ -103,19 +110,21 @@ int Decode(lua_State* L) {
                       luaL_typename(L, 2) + ".");
     if (size > static_cast<size_t>(INT32_MAX))
         throw PbError("Failed to decode '" + type->full_name() + "': too many bytes.");
-    std::unique_ptr<google::protobuf::Message> message(registry.Prototype(type)->New());
-    if (!message->ParsePartialFromArray(data, static_cast<int>(size)))
+    // A given table receives the fields only once all the bytes have read
+    // well, so malformed bytes leave it as it was.
+    const bool given = lua_istable(L, 3);
+    lua_settop(L, given ? 3 : 2);
+    const int fresh = lua_gettop(L) + 1;
+    if (!PbDecoder(L, registry.Plans()).Decode(type, data, size))
         throw PbError("Failed to decode '" + type->full_name() + "': the bytes are not a valid message.");
-    if (lua_istable(L, 3))
+    if (given) {
+        lua_pushnil(L);
+        while (lua_next(L, fresh) != 0) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, 3);
+        }
         lua_settop(L, 3);
-    else {
-        lua_settop(L, 2);
-        lua_newtable(L);
-    }
-    try {
-        PbDecoder(L).Fill(*message, 3);
-    } catch (const PbError& error) {
-        throw PbError("Failed to decode '" + type->full_name() + "': " + error.what() + ".");
     }
     return 1;
 }
@@ -177,48 +186,6 @@ int Types(lua_State* L) {
     return 1;
 }
 
-// Pushes a field's default: enums by name; nil for messages and repeated.
-void PushDefault(lua_State* L, const FieldDescriptor* field) {
-    if (field->is_repeated() || field->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) {
-        lua_pushnil(L);
-        return;
-    }
-    switch (field->cpp_type()) {
-        case FieldDescriptor::CPPTYPE_INT32:
-            lua_pushnumber(L, field->default_value_int32());
-            break;
-        case FieldDescriptor::CPPTYPE_UINT32:
-            lua_pushnumber(L, field->default_value_uint32());
-            break;
-        case FieldDescriptor::CPPTYPE_INT64:
-            PbInt64::PushSigned(L, field->default_value_int64());
-            break;
-        case FieldDescriptor::CPPTYPE_UINT64:
-            PbInt64::PushUnsigned(L, field->default_value_uint64());
-            break;
-        case FieldDescriptor::CPPTYPE_DOUBLE:
-            lua_pushnumber(L, field->default_value_double());
-            break;
-        case FieldDescriptor::CPPTYPE_FLOAT:
-            lua_pushnumber(L, field->default_value_float());
-            break;
-        case FieldDescriptor::CPPTYPE_BOOL:
-            lua_pushboolean(L, field->default_value_bool());
-            break;
-        case FieldDescriptor::CPPTYPE_ENUM:
-            lua_pushstring(L, field->default_value_enum()->name().c_str());
-            break;
-        case FieldDescriptor::CPPTYPE_STRING: {
-            const std::string& text = field->default_value_string();
-            lua_pushlstring(L, text.data(), text.size());
-            break;
-        }
-        default:
-            lua_pushnil(L);
-            break;
-    }
-}
-
 const char* LabelName(const FieldDescriptor* field) {
     if (field->is_map()) return "map";
     if (field->is_repeated()) return "repeated";
@@ -242,7 +209,7 @@ int Fields(lua_State* L) {
         else
             lua_pushstring(L, field->type_name());
         lua_rawseti(L, -2, 3);
-        PushDefault(L, field);
+        PbDecoder::PushDefault(L, field);
         lua_rawseti(L, -2, 4);
         lua_pushstring(L, LabelName(field));
         lua_rawseti(L, -2, 5);
@@ -281,7 +248,7 @@ int Defaults(lua_State* L) {
         const FieldDescriptor* field = type->field(i);
         if (field->is_repeated() || field->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) continue;
         lua_pushstring(L, field->name().c_str());
-        PushDefault(L, field);
+        PbDecoder::PushDefault(L, field);
         lua_rawset(L, -3);
     }
     return 1;

@@ -114,37 +114,41 @@ bool PbRegistry::Rebuild(std::map<std::string, FileDescriptorProto> files, std::
     };
     for (const auto& [name, proto] : files)
         if (!build(name)) return false;
-    m_factory = std::make_unique<google::protobuf::DynamicMessageFactory>(pool.get());
+    m_plans.Clear();
+    m_lastType = nullptr;
     m_pool = std::move(pool);
     m_files = std::move(files);
     return true;
 }
 
 void PbRegistry::Clear() {
-    m_factory.reset();
+    m_lastType = nullptr;
+    m_plans.Clear();
     m_pool.reset();
     m_files.clear();
     m_hidden.clear();
 }
 
 void PbRegistry::Clear(const std::string& typeName) {
+    m_lastType = nullptr;
     m_hidden.insert(Normalize(typeName));
 }
 
-const google::protobuf::Descriptor* PbRegistry::FindMessage(const std::string& name) const {
+const google::protobuf::Descriptor* PbRegistry::FindMessage(const std::string& name) {
     const std::string full = Normalize(name);
     if (!m_pool || m_hidden.count(full)) return nullptr;
-    return m_pool->FindMessageTypeByName(full);
+    const auto* type = m_pool->FindMessageTypeByName(full);
+    if (type) {
+        m_lastName = name;
+        m_lastType = type;
+    }
+    return type;
 }
 
 const google::protobuf::EnumDescriptor* PbRegistry::FindEnum(const std::string& name) const {
     const std::string full = Normalize(name);
     if (!m_pool || m_hidden.count(full)) return nullptr;
     return m_pool->FindEnumTypeByName(full);
-}
-
-const google::protobuf::Message* PbRegistry::Prototype(const google::protobuf::Descriptor* type) {
-    return m_factory->GetPrototype(type);
 }
 
 std::vector<std::pair<std::string, bool>> PbRegistry::Types() const {

@@ -7,7 +7,8 @@
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
-#include <google/protobuf/dynamic_message.h>
+
+#include "pb/PbPlan.h"
 
 struct lua_State;
 
@@ -28,10 +29,20 @@ public:
     // Forgets one type: it is unknown until a file defining it is loaded again.
     void Clear(const std::string& typeName);
 
-    const google::protobuf::Descriptor* FindMessage(const std::string& name) const;
+    // Remembers the last type found, since a script mostly sends and reads
+    // one type many times over.
+    const google::protobuf::Descriptor* FindMessage(const std::string& name);
+    // That last type when `name` (size bytes) is its name as found, else null.
+    const google::protobuf::Descriptor* LastMessage(const char* name, size_t size) const {
+        return m_lastType && size == m_lastName.size() && m_lastName.compare(0, size, name, size) == 0
+                   ? m_lastType
+                   : nullptr;
+    }
     const google::protobuf::EnumDescriptor* FindEnum(const std::string& name) const;
-    // A prototype to make messages of a type from.
-    const google::protobuf::Message* Prototype(const google::protobuf::Descriptor* type);
+    // The encoding plans of the current pool's types.
+    PbPlans& Plans() { return m_plans; }
+    // A buffer for encoded bytes, reused from call to call.
+    std::string& Scratch() { return m_scratch; }
     // Every visible type: (full name, is an enum), sorted by name.
     std::vector<std::pair<std::string, bool>> Types() const;
 
@@ -42,8 +53,11 @@ private:
 
     std::map<std::string, google::protobuf::FileDescriptorProto> m_files;
     std::unique_ptr<google::protobuf::DescriptorPool> m_pool;
-    std::unique_ptr<google::protobuf::DynamicMessageFactory> m_factory;
     std::set<std::string> m_hidden;
+    PbPlans m_plans;
+    std::string m_lastName;
+    const google::protobuf::Descriptor* m_lastType = nullptr;
+    std::string m_scratch;
 };
 
 }  // namespace pb
