@@ -69,10 +69,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = reporter.times["BM_GJKIntersect"], theirs = reporter.times["BM_CcdGJKIntersect"];
-    if (ours > 0)
-        std::printf("ratio: GJKIntersect rate / ccdGJKIntersect rate = %.2f (aim: at least 1.5x)\n",
-                    theirs / ours);
+    const double ours = reporter.Time("BM_GJKIntersect"), theirs = reporter.Time("BM_CcdGJKIntersect");
+    benchsupport::ReportRatio("GJKIntersect rate / ccdGJKIntersect rate", ours > 0 ? theirs / ours : 0, 1.5,
+                              false);
     benchmark::Shutdown();
     return 0;
 }

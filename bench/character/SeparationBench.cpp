@@ -92,17 +92,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = reporter.times["BM_GetConecapTriSepVector"],
-           theirs = reporter.times["BM_CcdPenetrationDefaults"];
+    const double ours = reporter.Time("BM_GetConecapTriSepVector"),
+                 theirs = reporter.Time("BM_CcdPenetrationDefaults");
     std::printf(
-        "GetConecapTriSepVector per call: p50 %.4f ms, p99 %.4f ms (aim: under 0.2 ms), max %.4f ms (aim: "
-        "under 5 ms)\n",
-        g_ours.p50, g_ours.p99, g_ours.max);
-    std::printf("libccd defaults per call: p50 %.4f ms, p99 %.4f ms, max %.4f ms\n", g_theirs.p50,
-                g_theirs.p99, g_theirs.max);
-    if (theirs > 0)
-        std::printf("ratio: GetConecapTriSepVector / ccdGJKPenetration (defaults) over %d contacts = %.2f\n",
-                    kContacts, ours / theirs);
+        "GetConecapTriSepVector per call: p50 %.4f ms; libccd defaults: p50 %.4f ms, p99 %.4f ms, max %.4f "
+        "ms; "
+        "whole pass %.2fx libccd's\n",
+        g_ours.p50, g_theirs.p50, g_theirs.p99, g_theirs.max, theirs > 0 ? ours / theirs : 0.0);
+    benchsupport::ReportBudget("GetConecapTriSepVector p99", g_ours.p99, 0.2, " ms");
+    benchsupport::ReportBudget("GetConecapTriSepVector max", g_ours.max, 5, " ms");
     benchmark::Shutdown();
     return 0;
 }

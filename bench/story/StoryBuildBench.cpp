@@ -92,12 +92,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double build = reporter.times["BM_BuildStory"], parse = reporter.times["BM_ParseBothTables"];
-    if (parse > 0)
-        std::printf(
-            "ratio: story build / two table parses = %.2f (aim: at most 3x); build %.2f ms (aim: under 100 "
-            "ms)\n",
-            build / parse, build);
+    const double build = reporter.Time("BM_BuildStory"), parse = reporter.Time("BM_ParseBothTables");
+    benchsupport::ReportRatio("story build / two table parses", parse > 0 ? build / parse : 0, 3);
+    benchsupport::ReportBudget("story build", build, 100, " ms");
     benchmark::Shutdown();
     return 0;
 }
