@@ -1,0 +1,172 @@
+#include "platform/physics/TriangleTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace host {
+
+namespace {
+
+// Small leaves keep the triangle tests few; four fit a cache line or two.
+constexpr uint32_t kLeafSize = 4;
+constexpr int kMaxDepth = 64;
+
+}  // namespace
+
+TriangleTree::TriangleTree(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles)
+    : m_indices(triangles) {
+    const size_t count = triangles.size() / 3;
+    if (count == 0) return;
+    m_triangles.reserve(count);
+    std::vector<glm::vec3> centres;
+    centres.reserve(count);
+    for (size_t t = 0; t < count; ++t) {
+        const glm::vec3& a = vertices[static_cast<size_t>(triangles[3 * t])];
+        const glm::vec3& b = vertices[static_cast<size_t>(triangles[3 * t + 1])];
+        const glm::vec3& c = vertices[static_cast<size_t>(triangles[3 * t + 2])];
+        m_triangles.push_back(Triangle{a, b - a, c - a, static_cast<int>(t)});
+        centres.push_back((a + b + c) / 3.0f);
+    }
+    m_nodes.reserve(2 * count / kLeafSize + 1);
+    Build(0, static_cast<uint32_t>(count), centres);
+}
+
+uint32_t TriangleTree::Build(uint32_t begin, uint32_t end, std::vector<glm::vec3>& centres) {
+    const uint32_t at = static_cast<uint32_t>(m_nodes.size());
+    m_nodes.push_back(Node{});
+    glm::vec3 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    glm::vec3 centreLow = low, centreHigh = high;
+    for (uint32_t i = begin; i < end; ++i) {
+        const Triangle& tri = m_triangles[i];
+        for (const glm::vec3& p : {tri.v0, tri.v0 + tri.edge1, tri.v0 + tri.edge2}) {
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+        centreLow = glm::min(centreLow, centres[i]);
+        centreHigh = glm::max(centreHigh, centres[i]);
+    }
+    m_nodes[at].low = low;
+    m_nodes[at].high = high;
+    const glm::vec3 spread = centreHigh - centreLow;
+    if (end - begin <= kLeafSize || !(glm::max(spread.x, glm::max(spread.y, spread.z)) > 0.0f)) {
+        m_nodes[at].first = begin;
+        m_nodes[at].count = end - begin;
+        return at;
+    }
+    const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+    // Median split: the two halves move together with their centres.
+    const uint32_t mid = begin + (end - begin) / 2;
+    std::vector<uint32_t> order(end - begin);
+    std::iota(order.begin(), order.end(), begin);
+    std::nth_element(order.begin(), order.begin() + (mid - begin), order.end(),
+                     [&](uint32_t x, uint32_t y) { return centres[x][axis] < centres[y][axis]; });
+    std::vector<Triangle> tris;
+    std::vector<glm::vec3> cs;
+    tris.reserve(order.size());
+    cs.reserve(order.size());
+    for (uint32_t i : order) {
+        tris.push_back(m_triangles[i]);
+        cs.push_back(centres[i]);
+    }
+    std::copy(tris.begin(), tris.end(), m_triangles.begin() + begin);
+    std::copy(cs.begin(), cs.end(), centres.begin() + begin);
+    Build(begin, mid, centres);
+    const uint32_t right = Build(mid, end, centres);
+    m_nodes[at].first = right;
+    m_nodes[at].count = 0;
+    return at;
+}
+
+host::Bounds TriangleTree::Bounds() const {
+    if (m_nodes.empty()) return {};
+    return host::Bounds::FromMinMax(m_nodes[0].low, m_nodes[0].high);
+}
+
+bool TriangleTree::CastTriangle(const glm::vec3& origin, const glm::vec3& direction, const glm::vec3& v0,
+                                const glm::vec3& edge1, const glm::vec3& edge2, bool flipped, float& t,
+                                float& u, float& v) {
+    const glm::vec3 p = glm::cross(direction, edge2);
+    const float det = glm::dot(edge1, p);
+    // det is minus the ray's dot with the face normal: positive when the
+    // ray meets the front.
+    if (!(flipped ? det < 0.0f : det > 0.0f)) return false;
+    const float inv = 1.0f / det;
+    const glm::vec3 s = origin - v0;
+    u = glm::dot(s, p) * inv;
+    if (u < 0.0f || u > 1.0f) return false;
+    const glm::vec3 q = glm::cross(s, edge1);
+    v = glm::dot(direction, q) * inv;
+    if (v < 0.0f || u + v > 1.0f) return false;
+    t = glm::dot(edge2, q) * inv;
+    return t >= 0.0f && std::isfinite(t);
+}
+
+bool TriangleTree::Cast(const glm::vec3& origin, const glm::vec3& direction, float maxT, bool flipped,
+                        Hit& hit) const {
+    if (m_nodes.empty()) return false;
+    const glm::vec3 inv = 1.0f / direction;
+    auto enter = [&](const Node& node, float limit, float& at) {
+        float near = 0.0f, far = limit;
+        for (int axis = 0; axis < 3; ++axis) {
+            float a = (node.low[axis] - origin[axis]) * inv[axis];
+            float b = (node.high[axis] - origin[axis]) * inv[axis];
+            if (a > b) std::swap(a, b);
+            // A NaN (a flat node seen edge-on) leaves the bounds as they were,
+            // which can only visit a node too many.
+            if (a > near) near = a;
+            if (b < far) far = b;
+        }
+        at = near;
+        return near <= far;
+    };
+    float best = maxT;
+    bool found = false;
+    uint32_t stack[kMaxDepth];
+    int top = 0;
+    float entry = 0;
+    if (!enter(m_nodes[0], best, entry)) return false;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& node = m_nodes[stack[--top]];
+        if (node.count > 0) {
+            for (uint32_t i = node.first; i < node.first + node.count; ++i) {
+                const Triangle& tri = m_triangles[i];
+                float t = 0, u = 0, v = 0;
+                if (!CastTriangle(origin, direction, tri.v0, tri.edge1, tri.edge2, flipped, t, u, v))
+                    continue;
+                // Equal distances go to the lower triangle index, whatever
+                // the order of the leaves.
+                if (t < best || (t == best && (!found || tri.index < hit.triangle))) {
+                    best = t;
+                    found = true;
+                    hit.t = t;
+                    hit.triangle = tri.index;
+                    hit.u = u;
+                    hit.v = v;
+                    hit.normal = glm::cross(tri.edge1, tri.edge2);
+                }
+            }
+            continue;
+        }
+        const uint32_t left = static_cast<uint32_t>(&node - m_nodes.data()) + 1;
+        const uint32_t right = node.first;
+        float leftAt = 0, rightAt = 0;
+        const bool hitLeft = enter(m_nodes[left], best, leftAt);
+        const bool hitRight = enter(m_nodes[right], best, rightAt);
+        if (top + 2 > kMaxDepth) continue;  // cannot happen with median splits
+        // The nearer child goes on top, so it is searched first.
+        if (hitLeft && hitRight) {
+            stack[top++] = leftAt < rightAt ? right : left;
+            stack[top++] = leftAt < rightAt ? left : right;
+        } else if (hitLeft) {
+            stack[top++] = left;
+        } else if (hitRight) {
+            stack[top++] = right;
+        }
+    }
+    return found;
+}
+
+}  // namespace host
