@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/host/ComponentRegistry.h"
-#include "platform/host/JsonFields.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeFields.h"
 
 namespace host {
 
@@ -132,10 +132,7 @@ std::shared_ptr<Rigidbody> Collider::AttachedRigidbody() const {
 
 void Collider::ReadFields(const nlohmann::json& fields, FieldContext& context) {
     Component::ReadFields(fields, context);
-    auto it = fields.find("isTrigger");
-    if (it == fields.end()) return;
-    if (!it->is_boolean()) ThrowFieldError("isTrigger", *it, "true or false");
-    isTrigger = it->get<bool>();
+    isTrigger = shapefields::Bool(fields, "isTrigger", isTrigger);
 }
 
 nlohmann::json Collider::WriteFields() const {

@@ -1,6 +1,6 @@
 #include "platform/physics/Rigidbody.h"
 
-#include "platform/host/JsonFields.h"
+#include "platform/physics/ShapeFields.h"
 
 namespace host {
 
@@ -14,10 +14,7 @@ void Rigidbody::SetPosition(const glm::vec3& world) {
 
 void Rigidbody::ReadFields(const nlohmann::json& fields, FieldContext& context) {
     Component::ReadFields(fields, context);
-    auto it = fields.find("isKinematic");
-    if (it == fields.end()) return;
-    if (!it->is_boolean()) ThrowFieldError("isKinematic", *it, "true or false");
-    isKinematic = it->get<bool>();
+    isKinematic = shapefields::Bool(fields, "isKinematic", isKinematic);
 }
 
 nlohmann::json Rigidbody::WriteFields() const {

@@ -11,6 +11,8 @@
 
 namespace host::shapefields {
 
+// Template fields of the physics components, and the check of their sizes.
+
 // A size or radius below zero (or not a finite number) describes no shape;
 // the setter refuses it with this error and keeps the value it had.
 inline void CheckSize(float value, const char* field, const char* type) {
@@ -31,6 +33,14 @@ inline glm::vec3 Vec3(const nlohmann::json& fields, const char* key, const glm::
     if (it == fields.end()) return fallback;
     if (!it->is_array() || it->size() != 3) ThrowFieldError(key, *it, "an array of 3 numbers");
     return {FloatField((*it)[0], key), FloatField((*it)[1], key), FloatField((*it)[2], key)};
+}
+
+// A template's true or false; throws std::invalid_argument naming the field.
+inline bool Bool(const nlohmann::json& fields, const char* key, bool fallback) {
+    auto it = fields.find(key);
+    if (it == fields.end()) return fallback;
+    if (!it->is_boolean()) ThrowFieldError(key, *it, "true or false");
+    return it->get<bool>();
 }
 
 inline nlohmann::json Write(const glm::vec3& v) {
