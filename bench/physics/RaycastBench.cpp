@@ -52,7 +52,9 @@ std::shared_ptr<host::Mesh> Sheet() {
 
 std::vector<host::Ray> SheetRays() {
     std::mt19937 random(5);
-    std::uniform_real_distribution<float> x(0.0f, kColumns * 0.1f), y(0.0f, kRows * 0.1f), tilt(-0.2f, 0.2f);
+    // Kept off the edges, so that every slanted ray lands on the sheet.
+    std::uniform_real_distribution<float> x(3.0f, kColumns * 0.1f - 3.0f), y(3.0f, kRows * 0.1f - 3.0f),
+        tilt(-0.2f, 0.2f);
     std::vector<host::Ray> rays;
     for (int i = 0; i < kRays; ++i)
         rays.emplace_back(glm::vec3(x(random), y(random), 10), glm::vec3(tilt(random), tilt(random), -1));

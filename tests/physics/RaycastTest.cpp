@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -202,6 +203,57 @@ TEST_F(RaycastTest, ScaleRotationAndRaysFromInside) {
     EXPECT_FALSE(sphere->Raycast(Ray({0, 0, 30.2f}, {0, 0, -1}), hit, 100));
     EXPECT_FALSE(capsule->Raycast(Ray({0, 0.9f, 40}, {0, 0, 1}), hit, 100));
     EXPECT_EQ(Physics::RaycastAll(Ray({0, 0, 5}, {0, 0, 1}), 100).front().collider, far);
+}
+
+TEST_F(RaycastTest, ShapeChangesAreSeenByTheNextQuery) {
+    // Each shape is asked by a ray 3 units off the axis, then grown or moved
+    // onto it: the query before must not leave a stale answer behind.
+    auto sphere = Place<host::SphereCollider>("Ball", {0, 0, 30});
+    auto capsule = Place<host::CapsuleCollider>("Pill", {0, 0, 40});
+    struct Case {
+        const char* what;
+        host::Collider* collider;
+        bool hitBefore;
+        std::function<void()> change;
+        float distance;
+    };
+    const Case cases[] = {
+        {"box size", near.get(), false,
+         [&] {
+             near->SetSize({1, 8, 1});
+         },
+         4.5f},
+        {"box centre", far.get(), false,
+         [&] {
+             far->SetCenter({0, 3, 0});
+         },
+         9.5f},
+        {"sphere radius", sphere.get(), false, [&] { sphere->SetRadius(4); }, 30 - std::sqrt(7.0f)},
+        {"sphere centre", sphere.get(), true,
+         [&] {
+             sphere->SetCenter({0, 3, 1});
+         },
+         27},
+        {"capsule height", capsule.get(), false, [&] { capsule->SetHeight(7); }, 39.5f},
+        {"capsule centre", capsule.get(), true,
+         [&] {
+             capsule->SetCenter({0, 3, 2});
+         },
+         41.5f},
+        {"capsule axis", capsule.get(), true, [&] { capsule->SetDirection(2); }, 38.5f},
+    };
+    const Ray offAxis({0, 3, 0}, {0, 0, 1});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        EXPECT_EQ(c.collider->Raycast(offAxis, hit, 100), c.hitBefore);
+        c.change();
+        ASSERT_TRUE(c.collider->Raycast(offAxis, hit, 100));
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        auto all = Physics::RaycastAll(offAxis, 100);
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                                [&](const RaycastHit& h) { return h.collider.get() == c.collider; }));
+    }
 }
 
 TEST_F(RaycastTest, BadRaysAndDistancesFindNothing) {

@@ -9,6 +9,7 @@ namespace host {
 void BoxCollider::SetSize(const glm::vec3& size) {
     shapefields::CheckSize(size, "size", "BoxCollider");
     m_size = size;
+    ShapeChanged();
 }
 
 bool BoxCollider::CastLocal(const LocalRay& ray, float maxT, bool, LocalHit& hit) const {
@@ -25,8 +26,9 @@ bool BoxCollider::CastLocal(const LocalRay& ray, float maxT, bool, LocalHit& hit
             if (o < low[axis] || o > high[axis]) return false;
             continue;
         }
-        float near = (low[axis] - o) / d;
-        float far = (high[axis] - o) / d;
+        const float inverse = 1.0f / d;
+        float near = (low[axis] - o) * inverse;
+        float far = (high[axis] - o) * inverse;
         if (near > far) std::swap(near, far);
         if (near > enter) {
             enter = near;

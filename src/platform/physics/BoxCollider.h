@@ -9,7 +9,10 @@ namespace host {
 class BoxCollider : public Collider {
 public:
     const glm::vec3& Center() const { return m_center; }
-    void SetCenter(const glm::vec3& center) { m_center = center; }
+    void SetCenter(const glm::vec3& center) {
+        m_center = center;
+        ShapeChanged();
+    }
     const glm::vec3& Size() const { return m_size; }
     void SetSize(const glm::vec3& size);
 

@@ -14,11 +14,13 @@ namespace host {
 void CapsuleCollider::SetRadius(float radius) {
     shapefields::CheckSize(radius, "radius", "CapsuleCollider");
     m_radius = radius;
+    ShapeChanged();
 }
 
 void CapsuleCollider::SetHeight(float height) {
     shapefields::CheckSize(height, "height", "CapsuleCollider");
     m_height = height;
+    ShapeChanged();
 }
 
 void CapsuleCollider::SetDirection(int axis) {
@@ -26,6 +28,7 @@ void CapsuleCollider::SetDirection(int axis) {
         throw std::invalid_argument("Failed to set 'direction' of CapsuleCollider: " + std::to_string(axis) +
                                     " is not an axis (0, 1 or 2).");
     m_direction = axis;
+    ShapeChanged();
 }
 
 float CapsuleCollider::HalfSegment() const {

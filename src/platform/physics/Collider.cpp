@@ -59,36 +59,59 @@ void Collider::Compact() {
     g_freed = 0;
 }
 
-const Collider::Placement& Collider::CurrentPlacement() const {
-    size_t depth = 0;
-    bool same = true;
-    for (const SceneObject* node = Object(); node; node = node->transform().Parent(), ++depth) {
-        const Transform& t = node->transform();
-        if (depth >= m_chain.size()) {
-            same = false;
-            break;
-        }
-        const Link& link = m_chain[depth];
-        if (link.object != node || link.position != t.localPosition || link.rotation != t.localRotation ||
-            link.scale != t.localScale) {
-            same = false;
-            break;
-        }
-    }
-    if (same && depth == m_chain.size()) return m_placement;
+bool Collider::Matches(const Link& link, const SceneObject* node) {
+    const Transform& t = node->transform();
+    return link.object == node && link.position == t.localPosition && link.rotation == t.localRotation &&
+           link.scale == t.localScale;
+}
 
-    m_chain.clear();
-    for (const SceneObject* node = Object(); node; node = node->transform().Parent()) {
-        const Transform& t = node->transform();
-        m_chain.push_back(Link{node, t.localPosition, t.localRotation, t.localScale});
+bool Collider::PlacementCurrent() const {
+    const SceneObject* node = Object();
+    if (!node || !Matches(m_self, node)) return false;
+    size_t depth = 0;
+    for (node = node->transform().Parent(); node; node = node->transform().Parent(), ++depth)
+        if (depth >= m_ancestors.size() || !Matches(m_ancestors[depth], node)) return false;
+    return depth == m_ancestors.size();
+}
+
+const Collider::Placement& Collider::CurrentPlacement() const {
+    if (!PlacementCurrent()) {
+        const SceneObject* object = Object();
+        auto linkOf = [](const SceneObject* node) {
+            const Transform& t = node->transform();
+            return Link{node, t.localPosition, t.localRotation, t.localScale};
+        };
+        m_self = object ? linkOf(object) : Link{};
+        m_ancestors.clear();
+        if (object)
+            for (const SceneObject* node = object->transform().Parent(); node;
+                 node = node->transform().Parent())
+                m_ancestors.push_back(linkOf(node));
+        m_placement.toWorld = object ? transform().LocalToWorld() : glm::mat4(1.0f);
+        const float det = glm::determinant(glm::mat3(m_placement.toWorld));
+        m_placement.toLocal = glm::inverse(m_placement.toWorld);
+        m_placement.mirrored = det < 0.0f;
+        // A transform scaled to nothing in some axis has no inside to hit.
+        m_placement.usable = det != 0.0f && std::isfinite(det) && Finite(m_placement.toLocal);
+        m_placement.shapeStamp = ~uint64_t{0};
     }
-    m_placement.toWorld = Object() ? transform().LocalToWorld() : glm::mat4(1.0f);
-    const float det = glm::determinant(glm::mat3(m_placement.toWorld));
-    m_placement.toLocal = glm::inverse(m_placement.toWorld);
-    m_placement.mirrored = det < 0.0f;
-    // A transform scaled to nothing in some axis has no inside to hit.
-    m_placement.usable = det != 0.0f && std::isfinite(det) && Finite(m_placement.toLocal);
+    const uint64_t stamp = CurrentShapeStamp();
+    if (stamp != m_placement.shapeStamp) {
+        const host::Bounds world = LocalBounds().Transformed(m_placement.toWorld);
+        m_placement.sphereCentre = world.center;
+        m_placement.sphereRadius = glm::length(world.extents);
+        m_placement.shapeStamp = stamp;
+    }
     return m_placement;
+}
+
+bool Collider::Reaches(const Placement& place, const Ray& ray, float maxDistance) {
+    const glm::vec3 toCentre = place.sphereCentre - ray.origin;
+    const float along = glm::dot(toCentre, ray.direction);
+    // A little slack, so that rounding never turns away a shape the ray grazes.
+    const float radius = place.sphereRadius * 1.0001f + 1e-5f;
+    if (along < -radius || along - radius > maxDistance) return false;
+    return glm::dot(toCentre, toCentre) - along * along <= radius * radius;
 }
 
 host::Bounds Collider::Bounds() const {
@@ -102,7 +125,7 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 
 bool Collider::Cast(const Ray& ray, float maxDistance, RaycastHit& hit) const {
     const Placement& place = CurrentPlacement();
-    if (!place.usable) return false;
+    if (!place.usable || !Reaches(place, ray, maxDistance)) return false;
     const glm::mat3 linear(place.toLocal);
     const LocalRay local{glm::vec3(place.toLocal * glm::vec4(ray.origin, 1.0f)), linear * ray.direction};
     if (!Finite(local.origin) || !Finite(local.direction)) return false;

@@ -65,6 +65,13 @@ protected:
     virtual host::Bounds LocalBounds() const = 0;
     // Fills the surface fields of a hit (texture coordinates) after CastLocal.
     virtual void FillSurface(const LocalHit& local, RaycastHit& hit) const;
+    // Changes whenever LocalBounds would answer otherwise; the setters of a
+    // shape call ShapeChanged.
+    virtual uint64_t ShapeStamp() const { return m_shapeStamp; }
+    void ShapeChanged() { ++m_shapeStamp; }
+    // For a shape whose ShapeStamp is its own (a mesh's version) rather
+    // than the count of ShapeChanged calls.
+    void StampFromShape() { m_stampFromShape = true; }
 
 private:
     friend class Physics;
@@ -75,11 +82,18 @@ private:
     static std::vector<Collider*>& Registry();
     static void Compact();
 
+    // What a query reads first stands first, so that turning a collider
+    // away touches as little memory as it can.
     struct Placement {
-        glm::mat4 toWorld{1.0f};
-        glm::mat4 toLocal{1.0f};
+        // A world sphere around the shape: most colliders a ray passes far
+        // from are turned away by it before their own test.
+        glm::vec3 sphereCentre{0.0f};
+        float sphereRadius = 0;
+        uint64_t shapeStamp = ~uint64_t{0};
         bool mirrored = false;
         bool usable = true;  // false for a transform that cannot be inverted
+        glm::mat4 toWorld{1.0f};
+        glm::mat4 toLocal{1.0f};
     };
     // One link of the object's parent chain as it was when the placement was
     // computed; the placement is reused while every link still matches.
@@ -90,10 +104,19 @@ private:
         glm::vec3 scale;
     };
     const Placement& CurrentPlacement() const;
+    bool PlacementCurrent() const;
+    static bool Matches(const Link& link, const SceneObject* node);
+    uint64_t CurrentShapeStamp() const { return m_stampFromShape ? ShapeStamp() : m_shapeStamp; }
+
+    static bool Reaches(const Placement& place, const Ray& ray, float maxDistance);
 
     size_t m_slot = 0;
+    uint64_t m_shapeStamp = 0;
+    bool m_stampFromShape = false;
+    // The object itself, then its parents upwards.
+    mutable Link m_self{};
     mutable Placement m_placement;
-    mutable std::vector<Link> m_chain;
+    mutable std::vector<Link> m_ancestors;
 };
 
 }  // namespace host

@@ -17,6 +17,7 @@ namespace host {
 // "sharedMesh" (entry path).
 class MeshCollider : public Collider {
 public:
+    MeshCollider() { StampFromShape(); }
     const std::shared_ptr<Mesh>& SharedMesh() const { return m_mesh; }
     void SetSharedMesh(std::shared_ptr<Mesh> mesh) { m_mesh = std::move(mesh); }
 
@@ -26,6 +27,11 @@ public:
 protected:
     bool CastLocal(const LocalRay& ray, float maxT, bool mirrored, LocalHit& hit) const override;
     host::Bounds LocalBounds() const override { return Tree().Bounds(); }
+    // The mesh's geometry versions differ between meshes and after every
+    // change, so they stamp the shape; no mesh is 0.
+    uint64_t ShapeStamp() const override {
+        return m_mesh && !m_mesh->IsDestroyed() ? m_mesh->GeometryVersion() : 0;
+    }
     void FillSurface(const LocalHit& local, RaycastHit& hit) const override;
 
 private:

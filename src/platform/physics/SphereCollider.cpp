@@ -9,6 +9,7 @@ namespace host {
 void SphereCollider::SetRadius(float radius) {
     shapefields::CheckSize(radius, "radius", "SphereCollider");
     m_radius = radius;
+    ShapeChanged();
 }
 
 bool SphereCollider::Enter(const glm::vec3& origin, const glm::vec3& direction, const glm::vec3& center,

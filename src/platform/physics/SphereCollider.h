@@ -9,7 +9,10 @@ namespace host {
 class SphereCollider : public Collider {
 public:
     const glm::vec3& Center() const { return m_center; }
-    void SetCenter(const glm::vec3& center) { m_center = center; }
+    void SetCenter(const glm::vec3& center) {
+        m_center = center;
+        ShapeChanged();
+    }
     float Radius() const { return m_radius; }
     void SetRadius(float radius);
 

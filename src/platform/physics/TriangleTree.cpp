@@ -19,33 +19,40 @@ TriangleTree::TriangleTree(const std::vector<glm::vec3>& vertices, const std::ve
     : m_indices(triangles) {
     const size_t count = triangles.size() / 3;
     if (count == 0) return;
-    m_triangles.reserve(count);
-    std::vector<glm::vec3> centres;
-    centres.reserve(count);
+    std::vector<Triangle> unsorted;
+    unsorted.reserve(count);
+    Scratch scratch;
+    scratch.boxes.reserve(count);
+    scratch.centres.reserve(count);
     for (size_t t = 0; t < count; ++t) {
         const glm::vec3& a = vertices[static_cast<size_t>(triangles[3 * t])];
         const glm::vec3& b = vertices[static_cast<size_t>(triangles[3 * t + 1])];
         const glm::vec3& c = vertices[static_cast<size_t>(triangles[3 * t + 2])];
-        m_triangles.push_back(Triangle{a, b - a, c - a, static_cast<int>(t)});
-        centres.push_back((a + b + c) / 3.0f);
+        unsorted.push_back(Triangle{a, b - a, c - a, static_cast<int>(t)});
+        scratch.boxes.push_back({glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c))});
+        scratch.centres.push_back((a + b + c) / 3.0f);
     }
+    // The split works on an order of triangle numbers; the triangles move
+    // into that order once, at the end.
+    scratch.order.resize(count);
+    std::iota(scratch.order.begin(), scratch.order.end(), 0u);
     m_nodes.reserve(2 * count / kLeafSize + 1);
-    Build(0, static_cast<uint32_t>(count), centres);
+    Build(0, static_cast<uint32_t>(count), scratch);
+    m_triangles.reserve(count);
+    for (uint32_t i : scratch.order) m_triangles.push_back(unsorted[i]);
 }
 
-uint32_t TriangleTree::Build(uint32_t begin, uint32_t end, std::vector<glm::vec3>& centres) {
+uint32_t TriangleTree::Build(uint32_t begin, uint32_t end, Scratch& scratch) {
     const uint32_t at = static_cast<uint32_t>(m_nodes.size());
     m_nodes.push_back(Node{});
     glm::vec3 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
     glm::vec3 centreLow = low, centreHigh = high;
     for (uint32_t i = begin; i < end; ++i) {
-        const Triangle& tri = m_triangles[i];
-        for (const glm::vec3& p : {tri.v0, tri.v0 + tri.edge1, tri.v0 + tri.edge2}) {
-            low = glm::min(low, p);
-            high = glm::max(high, p);
-        }
-        centreLow = glm::min(centreLow, centres[i]);
-        centreHigh = glm::max(centreHigh, centres[i]);
+        const uint32_t t = scratch.order[i];
+        low = glm::min(low, scratch.boxes[t].first);
+        high = glm::max(high, scratch.boxes[t].second);
+        centreLow = glm::min(centreLow, scratch.centres[t]);
+        centreHigh = glm::max(centreHigh, scratch.centres[t]);
     }
     m_nodes[at].low = low;
     m_nodes[at].high = high;
@@ -56,24 +63,13 @@ uint32_t TriangleTree::Build(uint32_t begin, uint32_t end, std::vector<glm::vec3
         return at;
     }
     const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
-    // Median split: the two halves move together with their centres.
+    // Median split along the widest spread of the centres.
     const uint32_t mid = begin + (end - begin) / 2;
-    std::vector<uint32_t> order(end - begin);
-    std::iota(order.begin(), order.end(), begin);
-    std::nth_element(order.begin(), order.begin() + (mid - begin), order.end(),
+    const auto& centres = scratch.centres;
+    std::nth_element(scratch.order.begin() + begin, scratch.order.begin() + mid, scratch.order.begin() + end,
                      [&](uint32_t x, uint32_t y) { return centres[x][axis] < centres[y][axis]; });
-    std::vector<Triangle> tris;
-    std::vector<glm::vec3> cs;
-    tris.reserve(order.size());
-    cs.reserve(order.size());
-    for (uint32_t i : order) {
-        tris.push_back(m_triangles[i]);
-        cs.push_back(centres[i]);
-    }
-    std::copy(tris.begin(), tris.end(), m_triangles.begin() + begin);
-    std::copy(cs.begin(), cs.end(), centres.begin() + begin);
-    Build(begin, mid, centres);
-    const uint32_t right = Build(mid, end, centres);
+    Build(begin, mid, scratch);
+    const uint32_t right = Build(mid, end, scratch);
     m_nodes[at].first = right;
     m_nodes[at].count = 0;
     return at;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -49,7 +50,12 @@ private:
         glm::vec3 v0, edge1, edge2;
         int index;
     };
-    uint32_t Build(uint32_t begin, uint32_t end, std::vector<glm::vec3>& centres);
+    struct Scratch {
+        std::vector<std::pair<glm::vec3, glm::vec3>> boxes;  // low, high of each triangle
+        std::vector<glm::vec3> centres;
+        std::vector<uint32_t> order;
+    };
+    uint32_t Build(uint32_t begin, uint32_t end, Scratch& scratch);
 
     std::vector<Node> m_nodes;
     std::vector<Triangle> m_triangles;  // in leaf order
