@@ -13,8 +13,8 @@ void BoxCollider::SetSize(const glm::vec3& size) {
 }
 
 bool BoxCollider::CastLocal(const LocalRay& ray, float maxT, bool, LocalHit& hit) const {
-    const glm::vec3 low = m_center - m_size * 0.5f;
-    const glm::vec3 high = m_center + m_size * 0.5f;
+    const glm::vec3 low = Center() - m_size * 0.5f;
+    const glm::vec3 high = Center() + m_size * 0.5f;
     float enter = -std::numeric_limits<float>::infinity();
     float leave = std::numeric_limits<float>::infinity();
     int enterAxis = -1;
@@ -46,15 +46,12 @@ bool BoxCollider::CastLocal(const LocalRay& ray, float maxT, bool, LocalHit& hit
 }
 
 void BoxCollider::ReadFields(const nlohmann::json& fields, FieldContext& context) {
-    Collider::ReadFields(fields, context);
-    const glm::vec3 center = shapefields::Vec3(fields, "center", m_center);
+    PrimitiveCollider::ReadFields(fields, context);
     SetSize(shapefields::Vec3(fields, "size", m_size));
-    SetCenter(center);
 }
 
 nlohmann::json BoxCollider::WriteFields() const {
-    auto fields = Collider::WriteFields();
-    fields["center"] = shapefields::Write(m_center);
+    auto fields = PrimitiveCollider::WriteFields();
     fields["size"] = shapefields::Write(m_size);
     return fields;
 }

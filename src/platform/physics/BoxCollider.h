@@ -1,18 +1,13 @@
 #pragma once
-#include "platform/physics/Collider.h"
+#include "platform/physics/PrimitiveCollider.h"
 
 namespace host {
 
 // A box by centre and full size in the object's local space. A negative
 // size throws std::invalid_argument and keeps the box it was.
-// Template fields (beside the collider's): "center", "size".
-class BoxCollider : public Collider {
+// Template fields (beside the collider's and "center"): "size".
+class BoxCollider : public PrimitiveCollider {
 public:
-    const glm::vec3& Center() const { return m_center; }
-    void SetCenter(const glm::vec3& center) {
-        m_center = center;
-        ShapeChanged();
-    }
     const glm::vec3& Size() const { return m_size; }
     void SetSize(const glm::vec3& size);
 
@@ -21,10 +16,9 @@ public:
 
 protected:
     bool CastLocal(const LocalRay& ray, float maxT, bool mirrored, LocalHit& hit) const override;
-    host::Bounds LocalBounds() const override { return {m_center, m_size * 0.5f}; }
+    host::Bounds LocalBounds() const override { return {Center(), m_size * 0.5f}; }
 
 private:
-    glm::vec3 m_center{0.0f};
     glm::vec3 m_size{1.0f};
 };
 

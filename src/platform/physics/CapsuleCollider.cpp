@@ -38,7 +38,7 @@ float CapsuleCollider::HalfSegment() const {
 host::Bounds CapsuleCollider::LocalBounds() const {
     glm::vec3 extents(m_radius);
     extents[m_direction] += HalfSegment();
-    return {m_center, extents};
+    return {Center(), extents};
 }
 
 bool CapsuleCollider::CastLocal(const LocalRay& ray, float maxT, bool, LocalHit& hit) const {
@@ -48,8 +48,8 @@ bool CapsuleCollider::CastLocal(const LocalRay& ray, float maxT, bool, LocalHit&
     glm::vec3 axis(0.0f);
     axis[m_direction] = 1.0f;
     const float half = HalfSegment();
-    const glm::vec3 bottom = m_center - axis * half;
-    const glm::vec3 top = m_center + axis * half;
+    const glm::vec3 bottom = Center() - axis * half;
+    const glm::vec3 top = Center() + axis * half;
 
     // A ray from inside does not hit: the origin's distance to the segment.
     const glm::vec3 fromBottom = ray.origin - bottom;
@@ -93,17 +93,14 @@ bool CapsuleCollider::CastLocal(const LocalRay& ray, float maxT, bool, LocalHit&
 }
 
 void CapsuleCollider::ReadFields(const nlohmann::json& fields, FieldContext& context) {
-    Collider::ReadFields(fields, context);
-    const glm::vec3 center = shapefields::Vec3(fields, "center", m_center);
+    PrimitiveCollider::ReadFields(fields, context);
     SetRadius(FloatField(fields, "radius", m_radius));
     SetHeight(FloatField(fields, "height", m_height));
     SetDirection(IntegerField<int>(fields, "direction", m_direction));
-    SetCenter(center);
 }
 
 nlohmann::json CapsuleCollider::WriteFields() const {
-    auto fields = Collider::WriteFields();
-    fields["center"] = shapefields::Write(m_center);
+    auto fields = PrimitiveCollider::WriteFields();
     fields["radius"] = m_radius;
     fields["height"] = m_height;
     fields["direction"] = m_direction;

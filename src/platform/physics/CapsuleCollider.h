@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/physics/Collider.h"
+#include "platform/physics/PrimitiveCollider.h"
 
 namespace host {
 
@@ -8,15 +8,10 @@ namespace host {
 // is the whole length, caps included (a height below twice the radius
 // leaves a sphere). A negative radius or height, or an axis outside 0..2,
 // throws std::invalid_argument and keeps the value it was.
-// Template fields (beside the collider's): "center", "radius", "height",
+// Template fields (beside the collider's and "center"): "radius", "height",
 // "direction".
-class CapsuleCollider : public Collider {
+class CapsuleCollider : public PrimitiveCollider {
 public:
-    const glm::vec3& Center() const { return m_center; }
-    void SetCenter(const glm::vec3& center) {
-        m_center = center;
-        ShapeChanged();
-    }
     float Radius() const { return m_radius; }
     void SetRadius(float radius);
     float Height() const { return m_height; }
@@ -34,7 +29,6 @@ protected:
 private:
     // Half the length of the inner segment.
     float HalfSegment() const;
-    glm::vec3 m_center{0.0f};
     float m_radius = 0.5f;
     float m_height = 2.0f;
     int m_direction = 1;

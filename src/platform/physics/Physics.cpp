@@ -29,6 +29,9 @@ void Physics::ForEachCandidate(const Ray& ray, float maxDistance, int layerMask,
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
+    // The caller's old hit may hold the last handle of a freed collider;
+    // dropping it here, before the walk, keeps the list still during it.
+    hit = RaycastHit{};
     bool found = false;
     float best = maxDistance;
     RaycastHit candidate;

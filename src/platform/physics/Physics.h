@@ -17,6 +17,7 @@ public:
     static constexpr int AllLayers = -1;
     static constexpr float Unlimited = std::numeric_limits<float>::infinity();
 
+    // The nearest hit; on a miss `hit` is left empty.
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Unlimited,
                         int layerMask = AllLayers);
     static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Unlimited,

@@ -31,24 +31,21 @@ bool SphereCollider::CastLocal(const LocalRay& ray, float maxT, bool, LocalHit& 
     if (!(scale > 0.0f)) return false;
     const glm::vec3 unit = ray.direction / scale;
     float s = 0;
-    if (!Enter(ray.origin, unit, m_center, m_radius, s)) return false;
+    if (!Enter(ray.origin, unit, Center(), m_radius, s)) return false;
     const float t = s / scale;
     if (t > maxT) return false;
     hit.t = t;
-    hit.normal = ray.origin + unit * s - m_center;
+    hit.normal = ray.origin + unit * s - Center();
     return true;
 }
 
 void SphereCollider::ReadFields(const nlohmann::json& fields, FieldContext& context) {
-    Collider::ReadFields(fields, context);
-    const glm::vec3 center = shapefields::Vec3(fields, "center", m_center);
+    PrimitiveCollider::ReadFields(fields, context);
     SetRadius(FloatField(fields, "radius", m_radius));
-    SetCenter(center);
 }
 
 nlohmann::json SphereCollider::WriteFields() const {
-    auto fields = Collider::WriteFields();
-    fields["center"] = shapefields::Write(m_center);
+    auto fields = PrimitiveCollider::WriteFields();
     fields["radius"] = m_radius;
     return fields;
 }

@@ -1,18 +1,13 @@
 #pragma once
-#include "platform/physics/Collider.h"
+#include "platform/physics/PrimitiveCollider.h"
 
 namespace host {
 
 // A sphere by centre and radius in the object's local space. A negative
 // radius throws std::invalid_argument and keeps the radius it was.
-// Template fields (beside the collider's): "center", "radius".
-class SphereCollider : public Collider {
+// Template fields (beside the collider's and "center"): "radius".
+class SphereCollider : public PrimitiveCollider {
 public:
-    const glm::vec3& Center() const { return m_center; }
-    void SetCenter(const glm::vec3& center) {
-        m_center = center;
-        ShapeChanged();
-    }
     float Radius() const { return m_radius; }
     void SetRadius(float radius);
 
@@ -26,10 +21,9 @@ public:
 
 protected:
     bool CastLocal(const LocalRay& ray, float maxT, bool mirrored, LocalHit& hit) const override;
-    host::Bounds LocalBounds() const override { return {m_center, glm::vec3(m_radius)}; }
+    host::Bounds LocalBounds() const override { return {Center(), glm::vec3(m_radius)}; }
 
 private:
-    glm::vec3 m_center{0.0f};
     float m_radius = 0.5f;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 namespace host {
 
@@ -21,38 +20,34 @@ TriangleTree::TriangleTree(const std::vector<glm::vec3>& vertices, const std::ve
     if (count == 0) return;
     std::vector<Triangle> unsorted;
     unsorted.reserve(count);
-    Scratch scratch;
-    scratch.boxes.reserve(count);
-    scratch.centres.reserve(count);
+    std::vector<Item> items;
+    items.reserve(count);
     for (size_t t = 0; t < count; ++t) {
         const glm::vec3& a = vertices[static_cast<size_t>(triangles[3 * t])];
         const glm::vec3& b = vertices[static_cast<size_t>(triangles[3 * t + 1])];
         const glm::vec3& c = vertices[static_cast<size_t>(triangles[3 * t + 2])];
         unsorted.push_back(Triangle{a, b - a, c - a, static_cast<int>(t)});
-        scratch.boxes.push_back({glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c))});
-        scratch.centres.push_back((a + b + c) / 3.0f);
+        items.push_back(Item{(a + b + c) / 3.0f, glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c)),
+                             static_cast<uint32_t>(t)});
     }
-    // The split works on an order of triangle numbers; the triangles move
-    // into that order once, at the end.
-    scratch.order.resize(count);
-    std::iota(scratch.order.begin(), scratch.order.end(), 0u);
     m_nodes.reserve(2 * count / kLeafSize + 1);
-    Build(0, static_cast<uint32_t>(count), scratch);
+    Build(0, static_cast<uint32_t>(count), items);
+    // The triangles move into the order of the leaves once, at the end.
     m_triangles.reserve(count);
-    for (uint32_t i : scratch.order) m_triangles.push_back(unsorted[i]);
+    for (const Item& item : items) m_triangles.push_back(unsorted[item.triangle]);
 }
 
-uint32_t TriangleTree::Build(uint32_t begin, uint32_t end, Scratch& scratch) {
+uint32_t TriangleTree::Build(uint32_t begin, uint32_t end, std::vector<Item>& items) {
     const uint32_t at = static_cast<uint32_t>(m_nodes.size());
     m_nodes.push_back(Node{});
     glm::vec3 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
     glm::vec3 centreLow = low, centreHigh = high;
     for (uint32_t i = begin; i < end; ++i) {
-        const uint32_t t = scratch.order[i];
-        low = glm::min(low, scratch.boxes[t].first);
-        high = glm::max(high, scratch.boxes[t].second);
-        centreLow = glm::min(centreLow, scratch.centres[t]);
-        centreHigh = glm::max(centreHigh, scratch.centres[t]);
+        const Item& item = items[i];
+        low = glm::min(low, item.low);
+        high = glm::max(high, item.high);
+        centreLow = glm::min(centreLow, item.centre);
+        centreHigh = glm::max(centreHigh, item.centre);
     }
     m_nodes[at].low = low;
     m_nodes[at].high = high;
@@ -65,11 +60,10 @@ uint32_t TriangleTree::Build(uint32_t begin, uint32_t end, Scratch& scratch) {
     const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
     // Median split along the widest spread of the centres.
     const uint32_t mid = begin + (end - begin) / 2;
-    const auto& centres = scratch.centres;
-    std::nth_element(scratch.order.begin() + begin, scratch.order.begin() + mid, scratch.order.begin() + end,
-                     [&](uint32_t x, uint32_t y) { return centres[x][axis] < centres[y][axis]; });
-    Build(begin, mid, scratch);
-    const uint32_t right = Build(mid, end, scratch);
+    std::nth_element(items.begin() + begin, items.begin() + mid, items.begin() + end,
+                     [axis](const Item& x, const Item& y) { return x.centre[axis] < y.centre[axis]; });
+    Build(begin, mid, items);
+    const uint32_t right = Build(mid, end, items);
     m_nodes[at].first = right;
     m_nodes[at].count = 0;
     return at;

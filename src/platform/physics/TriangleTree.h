@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -50,12 +49,15 @@ private:
         glm::vec3 v0, edge1, edge2;
         int index;
     };
-    struct Scratch {
-        std::vector<std::pair<glm::vec3, glm::vec3>> boxes;  // low, high of each triangle
-        std::vector<glm::vec3> centres;
-        std::vector<uint32_t> order;
+    // A triangle as the build sorts it: kept whole, so that each level
+    // reads its range front to back.
+    struct Item {
+        glm::vec3 centre;
+        glm::vec3 low;
+        glm::vec3 high;
+        uint32_t triangle;
     };
-    uint32_t Build(uint32_t begin, uint32_t end, Scratch& scratch);
+    uint32_t Build(uint32_t begin, uint32_t end, std::vector<Item>& items);
 
     std::vector<Node> m_nodes;
     std::vector<Triangle> m_triangles;  // in leaf order
