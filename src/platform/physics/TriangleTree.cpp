@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace host {
 
@@ -30,11 +31,51 @@ TriangleTree::TriangleTree(const std::vector<glm::vec3>& vertices, const std::ve
         items.push_back(Item{(a + b + c) / 3.0f, glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c)),
                              static_cast<uint32_t>(t)});
     }
+    SortAlongCurve(items);
     m_nodes.reserve(2 * count / kLeafSize + 1);
     Build(0, static_cast<uint32_t>(count), items);
     // The triangles move into the order of the leaves once, at the end.
     m_triangles.reserve(count);
     for (const Item& item : items) m_triangles.push_back(unsorted[item.triangle]);
+}
+
+void TriangleTree::SortAlongCurve(std::vector<Item>& items) {
+    // Centres quantised to 10 bits an axis and interleaved (a Morton code):
+    // sorted by it, triangles near in space lie near in the list, and every
+    // half of a range is a compact region. One sort replaces a median
+    // search at every level.
+    glm::vec3 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    for (const Item& item : items) {
+        low = glm::min(low, item.centre);
+        high = glm::max(high, item.centre);
+    }
+    // One scale for all axes: cells stay cubes, so a flat mesh is split
+    // across its breadth, not through its thickness.
+    const glm::vec3 extent = high - low;
+    const float span = glm::max(extent.x, glm::max(extent.y, extent.z));
+    auto spread = [](uint32_t v) {
+        v = (v | (v << 16)) & 0x030000FFu;
+        v = (v | (v << 8)) & 0x0300F00Fu;
+        v = (v | (v << 4)) & 0x030C30C3u;
+        v = (v | (v << 2)) & 0x09249249u;
+        return v;
+    };
+    std::vector<std::pair<uint32_t, uint32_t>> keys;  // code, position in items
+    keys.reserve(items.size());
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        uint32_t code = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float unit = span > 0.0f ? (items[i].centre[axis] - low[axis]) / span : 0.0f;
+            const auto q = static_cast<uint32_t>(glm::clamp(unit, 0.0f, 1.0f) * 1023.0f);
+            code |= spread(q) << axis;
+        }
+        keys.emplace_back(code, i);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
+    for (const auto& key : keys) sorted.push_back(items[key.second]);
+    items.swap(sorted);
 }
 
 uint32_t TriangleTree::Build(uint32_t begin, uint32_t end, std::vector<Item>& items) {
@@ -57,11 +98,8 @@ uint32_t TriangleTree::Build(uint32_t begin, uint32_t end, std::vector<Item>& it
         m_nodes[at].count = end - begin;
         return at;
     }
-    const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
-    // Median split along the widest spread of the centres.
+    // Halves of the curve order.
     const uint32_t mid = begin + (end - begin) / 2;
-    std::nth_element(items.begin() + begin, items.begin() + mid, items.begin() + end,
-                     [axis](const Item& x, const Item& y) { return x.centre[axis] < y.centre[axis]; });
     Build(begin, mid, items);
     const uint32_t right = Build(mid, end, items);
     m_nodes[at].first = right;
@@ -145,7 +183,7 @@ bool TriangleTree::Cast(const glm::vec3& origin, const glm::vec3& direction, flo
         float leftAt = 0, rightAt = 0;
         const bool hitLeft = enter(m_nodes[left], best, leftAt);
         const bool hitRight = enter(m_nodes[right], best, rightAt);
-        if (top + 2 > kMaxDepth) continue;  // cannot happen with median splits
+        if (top + 2 > kMaxDepth) continue;  // cannot happen: ranges halve at every level
         // The nearer child goes on top, so it is searched first.
         if (hitLeft && hitRight) {
             stack[top++] = leftAt < rightAt ? right : left;

@@ -57,6 +57,7 @@ private:
         glm::vec3 high;
         uint32_t triangle;
     };
+    static void SortAlongCurve(std::vector<Item>& items);
     uint32_t Build(uint32_t begin, uint32_t end, std::vector<Item>& items);
 
     std::vector<Node> m_nodes;
