@@ -18,6 +18,7 @@
 
 #include "app/AppStart.h"
 #include "platform/graphics/GraphicsModule.h"
+#include "platform/physics/PhysicsModule.h"
 #include "app/GameApp.h"
 #include "framework/AppConst.h"
 #include "framework/FrameWorkConfig.h"
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
 
     host::Host hostInstance(settings);
     host::GraphicsModule::Install(hostInstance);
+    host::PhysicsModule::Install(hostInstance);
     android::FakeActivity::Install(settings.device.streamingAssetsPath, device + "/main.obb");
     // The publisher's kit is a fake here: unscripted, it answers as a fresh
     // guest install would.

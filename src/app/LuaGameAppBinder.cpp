@@ -10,6 +10,7 @@
 #include "platform/graphics/GraphicsBindings.h"
 #include "platform/lua/HostBindings.h"
 #include "platform/lua/Module.h"
+#include "platform/physics/PhysicsBindings.h"
 #include "platform/lua/Stack.h"
 #include "render/DeviceManager.h"
 #include "script/ScriptBindings.h"
@@ -25,6 +26,7 @@ namespace Lumara {
 void LuaGameAppBinder::Bind(luab::State& state) {
     luab::RegisterHostBindings(state);
     host::RegisterGraphicsBindings(state);
+    host::RegisterPhysicsBindings(state);
     FrameWork::RegisterFrameworkBindings(state);
     FrameWork::RegisterContentBindings(state);
     FrameWork::RegisterScriptBindings(state);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/graphics/GraphicsModule.h"
+#include "platform/physics/PhysicsModule.h"
 
 namespace testsupport {
 
@@ -53,6 +54,7 @@ HostDriver::~HostDriver() {
 void HostDriver::Hook() {
     // Drivers stand for the runner, which installs the platform folders.
     host::GraphicsModule::Install(*m_host);
+    host::PhysicsModule::Install(*m_host);
     UseKitFake();
     m_host->AddLogHandler([this](const std::string& text, const std::string& stack, host::LogType type) {
         m_logs.push_back(CapturedLog{text, stack, type});

@@ -9,6 +9,7 @@ namespace host {
 
 namespace {
 std::atomic<int> g_live{0};
+std::atomic<uint64_t> g_geometryVersion{0};
 
 enum LayoutBit : unsigned { kNormals = 1, kColors = 2, kUv0 = 4, kBoneWeights = 64 };
 
@@ -20,12 +21,14 @@ void Fit(std::vector<T>& channel, size_t count, bool keep) {
 
 Mesh::Mesh(std::string name, std::string path) : Asset(std::move(name), std::move(path)) {
     ++g_live;
+    TouchGeometry();
 }
 
 Mesh::Mesh(const Mesh& source)
     : Asset(source.Name(), ""), m_data(source.m_data), m_dynamic(source.m_dynamic) {
     hideFlags = source.hideFlags;
     ++g_live;
+    TouchGeometry();
 }
 
 Mesh::~Mesh() {
@@ -36,6 +39,10 @@ void Mesh::Destroy() {
     if (IsDestroyed()) return;
     Asset::Destroy();
     --g_live;
+}
+
+void Mesh::TouchGeometry() {
+    m_geometryVersion = ++g_geometryVersion;
 }
 
 int Mesh::LiveCount() {
@@ -94,6 +101,7 @@ void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
     for (unsigned c = 0; c < 4; ++c) Fit(m_data.uvs[c], n, m_layout & (kUv0 << c));
     Fit(m_data.boneWeights, n, m_layout & kBoneWeights);
     m_layout = 0;
+    TouchGeometry();
     RecalculateBounds();
 }
 
@@ -135,6 +143,7 @@ void Mesh::SetBindPoses(std::vector<glm::mat4> bindPoses) {
 void Mesh::SetSubMeshCount(int count) {
     if (count < 0 || count > 65536) Fail("a sub-mesh count of " + std::to_string(count) + " is out of range");
     m_data.subMeshes.resize(static_cast<size_t>(count));
+    TouchGeometry();
 }
 
 std::vector<int> Mesh::Triangles() const {
@@ -148,6 +157,7 @@ std::vector<int> Mesh::Triangles() const {
 void Mesh::SetTriangles(std::vector<int> triangles) {
     CheckIndices(triangles, MeshTopology::Triangles);
     m_data.subMeshes.assign(1, SubMesh{std::move(triangles), MeshTopology::Triangles});
+    TouchGeometry();
     RecalculateBounds();
 }
 
@@ -177,6 +187,7 @@ void Mesh::SetIndices(std::vector<int> indices, MeshTopology topology, int subMe
     CheckSubMesh(subMesh);
     CheckIndices(indices, topology);
     m_data.subMeshes[static_cast<size_t>(subMesh)] = SubMesh{std::move(indices), topology};
+    TouchGeometry();
     if (calculateBounds) RecalculateBounds();
 }
 
@@ -271,6 +282,7 @@ void Mesh::Clear(bool keepVertexLayout) {
     m_data = Data{};
     m_data.indexFormat = format;
     m_layout = layout;
+    TouchGeometry();
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,10 @@ public:
     // keepVertexLayout the channels it had come back (zero) when vertices
     // are set again.
     void Clear(bool keepVertexLayout = true);
+    // Changes whenever the vertices or the index lists change, and differs
+    // between any two meshes, so a structure built over the geometry (a
+    // collider's search tree) can tell that it is stale.
+    uint64_t GeometryVersion() const { return m_geometryVersion; }
 
     // Replaces this mesh with the parts of `entries` (see CombineInstance):
     // each adds the vertices its sub-mesh references, with every channel and
@@ -164,10 +169,12 @@ private:
     void CheckSubMesh(int subMesh) const;
     void CheckIndices(const std::vector<int>& indices, MeshTopology topology) const;
     void CheckVertexCount(size_t count, IndexFormat format) const;
+    void TouchGeometry();
 
     Data m_data;
     bool m_dynamic = false;
     unsigned m_layout = 0;  // channels kept by Clear(true), one bit each
+    uint64_t m_geometryVersion = 0;
 };
 
 }  // namespace host

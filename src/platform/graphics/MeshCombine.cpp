@@ -232,6 +232,7 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& entries, bool merge
         if (out.subMeshes.empty()) out.subMeshes.emplace_back();
     }
     m_data = std::move(out);
+    TouchGeometry();
     m_layout = 0;
     RecalculateBounds();
 }
