@@ -164,8 +164,9 @@ TEST_F(LuaHostBindingsTest, PicturesAndRenderTexturesFromScripts) {
     EXPECT_EQ(r[6].AsNumber(), 1.0);
     EXPECT_FALSE(r[7].AsBool());
     EXPECT_FALSE(r[8].AsBool());
-    EXPECT_NE(r[9].AsString().find("Failed to release the temporary render texture 'capture': it is not taken."),
-              std::string::npos);
+    EXPECT_NE(
+        r[9].AsString().find("Failed to release the temporary render texture 'capture': it is not taken."),
+        std::string::npos);
     EXPECT_TRUE(r[10].AsBool());
     const auto& entries = host::RenderLog::Current().Entries();
     ASSERT_EQ(entries.size(), 2u);

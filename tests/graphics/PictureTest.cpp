@@ -213,10 +213,20 @@ std::string WithPngSize(std::string png, uint32_t w, uint32_t h) {
     return png;
 }
 
+// The first code table of a JPEG made to count 512 codes, where 256 fit.
+std::string WithOversizedCodeTable(std::string jpeg) {
+    const size_t dht = jpeg.find("\xFF\xC4");
+    if (dht == std::string::npos) return {};
+    for (size_t k = 0; k < 16; ++k) jpeg[dht + 5 + k] = 0x20;
+    return jpeg;
+}
+
 TEST(PictureTest, LoadImageRefusesBadBytesAndKeepsThePicture) {
     auto source = Gradient(16, 16);
     const std::string png = AsString(ImageEncoder::EncodeToPNG(*source));
     const std::string tga = AsString(ImageEncoder::EncodeToTGA(*source));
+    const std::string forged = WithOversizedCodeTable(AsString(ImageEncoder::EncodeToJPG(*source, 90)));
+    ASSERT_FALSE(forged.empty());
     const struct {
         const char* what;
         std::string bytes;
@@ -227,6 +237,7 @@ TEST(PictureTest, LoadImageRefusesBadBytesAndKeepsThePicture) {
         {"8,193 wide", WithPngSize(png, 8193, 1)},
         {"8,193 high", WithPngSize(png, 1, 8193)},
         {"not PNG or JPEG", tga},
+        {"JPEG code table past its room", forged},
         {"text", "hello, picture"},
     };
     for (const auto& c : cases) {
@@ -238,12 +249,23 @@ TEST(PictureTest, LoadImageRefusesBadBytesAndKeepsThePicture) {
         EXPECT_EQ(kept->Format(), TextureFormat::RGB24) << c.what;
         EXPECT_EQ(kept->Pixels(), before) << c.what;
     }
-    // The bundle reader refuses the oversized one with a clear text.
-    try {
-        host::MakeAsset("ui/wide.png", WithPngSize(png, 8193, 1));
-        FAIL() << "an 8,193-wide picture was read";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Failed to read asset 'ui/wide.png': the image is too large.");
+    // The bundle reader refuses them with a clear text.
+    const struct {
+        const char* entry;
+        std::string bytes;
+        const char* text;
+    } refused[] = {
+        {"ui/wide.png", WithPngSize(png, 8193, 1),
+         "Failed to read asset 'ui/wide.png': the image is too large."},
+        {"ui/forged.jpg", forged, "Failed to read asset 'ui/forged.jpg': not a readable image."},
+    };
+    for (const auto& c : refused) {
+        try {
+            host::MakeAsset(c.entry, c.bytes);
+            ADD_FAILURE() << c.entry << " was read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.text);
+        }
     }
 }
 

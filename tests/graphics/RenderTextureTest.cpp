@@ -81,6 +81,7 @@ TEST_F(RenderTextureTest, ClearFollowsItsFlags) {
 }
 
 TEST_F(RenderTextureTest, PoolReusesGivenBackTexturesOfTheSameSettings) {
+    const int live = RenderTexture::LiveCount();
     auto a = pool.Take(540, 960);
     auto b = pool.Take(540, 960);
     EXPECT_NE(a, b);
@@ -100,7 +101,19 @@ TEST_F(RenderTextureTest, PoolReusesGivenBackTexturesOfTheSameSettings) {
         EXPECT_NE(other, a);
     }
     EXPECT_EQ(pool.LiveCount(), 6);
+    EXPECT_EQ(RenderTexture::LiveCount(), live + 6);
     EXPECT_EQ(pool.Take(540, 960), b);
+    // A destroyed one is neither live nor handed out again.
+    pool.GiveBack(b);
+    b->Destroy();
+    EXPECT_EQ(pool.LiveCount(), 5);
+    EXPECT_EQ(RenderTexture::LiveCount(), live + 5);
+    EXPECT_NE(pool.Take(540, 960), b);
+    pool.Reset();
+    a.reset();
+    c.reset();
+    b.reset();
+    EXPECT_EQ(RenderTexture::LiveCount(), live);
 }
 
 TEST_F(RenderTextureTest, GivingBackWhatIsNotTakenFailsAndCountsStay) {

@@ -272,6 +272,7 @@ void BindRenderTextures(luab::Module& module) {
             "height", [](const RT& t) { return t.Height(); }, [](RT& t, int h) { t.SetSize(t.Width(), h); })
         .Property("depth", [](const RT& t) { return t.Depth(); })
         .Property("format", [](const RT& t) { return t.Format(); })
+        .Property("readWrite", [](const RT& t) { return t.ReadWrite(); })
         .Property("filterMode", &RT::filterMode)
         .Property("wrapMode", &RT::wrapMode)
         .Method("Create", &RT::Create)

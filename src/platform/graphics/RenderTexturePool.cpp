@@ -51,6 +51,12 @@ bool RenderTexturePool::IsTaken(const RenderTexture& texture) const {
     return false;
 }
 
+int RenderTexturePool::LiveCount() const {
+    int live = 0;
+    for (const auto& entry : m_entries) live += entry.texture->IsDestroyed() ? 0 : 1;
+    return live;
+}
+
 void RenderTexturePool::Reset() {
     m_entries.clear();
     m_taken = m_givenBack = m_made = 0;

@@ -25,7 +25,7 @@ public:
     int TakenCount() const { return m_taken; }
     int GivenBackCount() const { return m_givenBack; }
     // Textures the pool made that still exist, taken or waiting.
-    int LiveCount() const { return static_cast<int>(m_entries.size()); }
+    int LiveCount() const;
     // Forgets every texture and count (a new host).
     void Reset();
 

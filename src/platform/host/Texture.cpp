@@ -63,12 +63,50 @@ bool IsPngOrJpeg(const std::string& bytes) {
            (bytes.size() >= 3 && std::memcmp(bytes.data(), jpeg, 3) == 0);
 }
 
+// The image reader tries JPEG first and takes any input that opens with the
+// start-of-image marker (fill bytes allowed) as one.
+bool LooksLikeJpeg(const std::string& bytes) {
+    size_t i = 0;
+    if (bytes.empty() || static_cast<uint8_t>(bytes[0]) != 0xFF) return false;
+    while (i < bytes.size() && static_cast<uint8_t>(bytes[i]) == 0xFF) ++i;
+    return i < bytes.size() && static_cast<uint8_t>(bytes[i]) == 0xD8;
+}
+
+// The image reader builds each Huffman table of a JPEG into room for 256
+// codes without checking that the table's counts fit, so a forged table
+// writes past that room. Every place that could be read as a table
+// definition (FF C4, its length, then tables of 1 + 16 count bytes and the
+// values they count) is checked here as the reader would walk it; a valid
+// table never counts more than 256 codes.
+bool HuffmanTablesFit(const std::string& bytes) {
+    const auto at = [&](size_t i) -> unsigned {
+        return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0u;
+    };
+    for (size_t m = 0; m + 1 < bytes.size(); ++m) {
+        if (at(m) != 0xFF || at(m + 1) != 0xC4) continue;
+        long long left = static_cast<long long>((at(m + 2) << 8) | at(m + 3)) - 2;
+        size_t pos = m + 4;
+        while (left > 0 && pos < bytes.size()) {
+            unsigned count = 0;
+            for (size_t k = 1; k <= 16; ++k) count += at(pos + k);
+            if (count > 256) return false;
+            pos += 17 + count;
+            left -= 17 + static_cast<long long>(count);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool DecodeImage(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& rgba,
                  std::string& reason) {
     if (bytes.size() > static_cast<size_t>(1) << 30) {
         reason = "the image is too large";
+        return false;
+    }
+    if (LooksLikeJpeg(bytes) && !HuffmanTablesFit(bytes)) {
+        reason = "not a readable image";
         return false;
     }
     int w = 0, h = 0, n = 0;
