@@ -78,7 +78,11 @@ TEST(PictureTest, BilinearSamplingAndScalingThroughIt) {
     ExpectNear(checker.GetPixelBilinear(0.0f, 0.25f), glm::vec4(0, 0, 0, 1));
     checker.wrapMode = host::TextureWrapMode::Repeat;
     ExpectNear(checker.GetPixelBilinear(0.0f, 0.25f), glm::vec4(0.5f, 0.5f, 0.5f, 1));
-    ExpectNear(checker.GetPixelBilinear(1.25f, 0.25f), checker.GetPixelBilinear(0.25f, 0.25f));
+    for (float far : {1.25f, 7.25f, -3.75f, 1024.25f})
+        ExpectNear(checker.GetPixelBilinear(far, 0.25f), checker.GetPixelBilinear(0.25f, 0.25f));
+    checker.wrapMode = host::TextureWrapMode::Clamp;
+    ExpectNear(checker.GetPixelBilinear(-1e9f, 3e9f), glm::vec4(1));
+    checker.wrapMode = host::TextureWrapMode::Repeat;
     EXPECT_THROW(checker.GetPixelBilinear(NAN, 0), std::invalid_argument);
 
     for (auto format : {TextureFormat::RGB24, TextureFormat::RGBA32}) {

@@ -238,18 +238,22 @@ glm::vec4 Texture::GetPixelBilinear(float u, float v) const {
     CheckAlive("sample");
     if (!std::isfinite(u) || !std::isfinite(v))
         throw std::invalid_argument("Failed to sample '" + Name() + "': the coordinates are not finite.");
+    // Repeating is periodic in whole units and clamping flat beyond the
+    // edges, so far-out coordinates fold in before the conversion to int.
+    if (wrapMode == TextureWrapMode::Repeat) {
+        u -= std::floor(u);
+        v -= std::floor(v);
+    } else {
+        u = std::clamp(u, -1.0f, 2.0f);
+        v = std::clamp(v, -1.0f, 2.0f);
+    }
     const float fx = u * static_cast<float>(m_width) - 0.5f;
     const float fy = v * static_cast<float>(m_height) - 0.5f;
     const float flx = std::floor(fx), fly = std::floor(fy);
     const float tx = fx - flx, ty = fy - fly;
-    // Far-out coordinates clamp before the conversion to int can overflow.
-    const auto cell = [](float f, int size) {
-        return static_cast<int>(std::clamp(f, -2.0f * size, 2.0f * size));
-    };
-    const int x0 = Wrap(cell(flx, m_width), m_width, wrapMode);
-    const int x1 = Wrap(cell(flx, m_width) + 1, m_width, wrapMode);
-    const int y0 = Wrap(cell(fly, m_height), m_height, wrapMode);
-    const int y1 = Wrap(cell(fly, m_height) + 1, m_height, wrapMode);
+    const int cx = static_cast<int>(flx), cy = static_cast<int>(fly);
+    const int x0 = Wrap(cx, m_width, wrapMode), x1 = Wrap(cx + 1, m_width, wrapMode);
+    const int y0 = Wrap(cy, m_height, wrapMode), y1 = Wrap(cy + 1, m_height, wrapMode);
     const size_t bpp = static_cast<size_t>(BytesPerPixel());
     const auto at = [&](int x, int y) {
         return m_pixels.data() + (static_cast<size_t>(y) * m_width + x) * bpp;
