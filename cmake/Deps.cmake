@@ -39,6 +39,12 @@ add_library(lumara_dep_stb INTERFACE)
 target_include_directories(lumara_dep_stb SYSTEM INTERFACE /usr/include/stb)
 add_library(lumara::stb ALIAS lumara_dep_stb)
 
+# OpenEXR writes the half-float picture files; its targets bring Imath.
+find_package(OpenEXR REQUIRED CONFIG)
+add_library(lumara_dep_openexr INTERFACE)
+target_link_libraries(lumara_dep_openexr INTERFACE OpenEXR::OpenEXR)
+add_library(lumara::openexr ALIAS lumara_dep_openexr)
+
 add_library(lumara_dep_asio INTERFACE)
 target_compile_definitions(lumara_dep_asio INTERFACE ASIO_STANDALONE)
 target_link_libraries(lumara_dep_asio INTERFACE Threads::Threads)

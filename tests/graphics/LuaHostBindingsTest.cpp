@@ -2,6 +2,8 @@
 
 #include "platform/graphics/GraphicsBindings.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/RenderLog.h"
+#include "platform/graphics/RenderTexturePool.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
 #include "platform/graphics/Camera.h"
 #include "platform/lua/HostBindings.h"
@@ -124,6 +126,55 @@ TEST_F(LuaHostBindingsTest, RenderersMaterialsAndBlendShapesFromScripts) {
     EXPECT_EQ(skinned->GetMaterial()->GetFloat("_Cutoff"), 0.25f);
     EXPECT_EQ(skinned->sortingOrder, 7);
     EXPECT_EQ(shared->Color(), glm::vec4(1));
+}
+
+TEST_F(LuaHostBindingsTest, PicturesAndRenderTexturesFromScripts) {
+    auto r = Run(R"(
+        local t = host.Texture2D(4, 2, host.TextureFormat.RGB24, false)
+        t:SetPixel(0, 0, Color(1, 0, 0, 0))
+        t:Apply()
+        local back = host.Texture2D(1, 1)
+        local loaded = back:LoadImage(t:EncodeToPNG())
+        local refused = back:LoadImage("not a picture")
+        local rt = host.RenderTexture.GetTemporary(8, 8, 0, host.RenderTextureFormat.ARGB32)
+        rt.name = "capture"
+        host.RenderTexture.active = rt
+        host.GL.Clear(true, true, Color(0, 0, 1, 1))
+        local shot = host.Texture2D(8, 8)
+        shot:ReadPixels(0, 0, 8, 8, 0, 0)
+        local outside = pcall(function() shot:ReadPixels(0, 0, 9, 8, 0, 0) end)
+        host.RenderTexture.active = nil
+        local m = host.Material(host.Shader.Find("Unlit/Transparent Colored"))
+        m:SetVector("offsets", Vector4(0.5, 0, 0, 0))
+        host.Graphics.Blit(shot, rt)
+        host.Graphics.Blit(rt, nil, m, 2)
+        host.RenderTexture.ReleaseTemporary(rt)
+        local ok, err = pcall(host.RenderTexture.ReleaseTemporary, rt)
+        return t:GetPixel(0, 0).a, #t:GetRawTextureData(), loaded, back.width, back.format == host.TextureFormat.RGBA32,
+               refused, shot:GetPixel(7, 7).b, outside, ok, tostring(err),
+               host.SystemInfo.SupportsRenderTextureFormat(host.RenderTextureFormat.ARGBHalf)
+    )");
+    ASSERT_EQ(r.size(), 11u);
+    EXPECT_EQ(r[0].AsNumber(), 1.0);
+    EXPECT_EQ(r[1].AsInteger(), 4 * 2 * 3);
+    EXPECT_TRUE(r[2].AsBool());
+    EXPECT_EQ(r[3].AsInteger(), 4);
+    EXPECT_TRUE(r[4].AsBool());
+    EXPECT_FALSE(r[5].AsBool());
+    EXPECT_EQ(r[6].AsNumber(), 1.0);
+    EXPECT_FALSE(r[7].AsBool());
+    EXPECT_FALSE(r[8].AsBool());
+    EXPECT_NE(
+        r[9].AsString().find("Failed to release the temporary render texture 'capture': it is not taken."),
+        std::string::npos);
+    EXPECT_TRUE(r[10].AsBool());
+    const auto& entries = host::RenderLog::Current().Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].destination, "capture");
+    EXPECT_EQ(entries[1].source, "capture");
+    EXPECT_EQ(entries[1].pass, 2);
+    EXPECT_EQ(entries[1].GetVector("offsets"), glm::vec4(0.5f, 0, 0, 0));
+    EXPECT_EQ(host::RenderTexturePool::Instance().GivenBackCount(), 1);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/ImageEncoder.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Mesh.h"
@@ -13,6 +15,8 @@
 #include "platform/graphics/QualitySettings.h"
 #include "platform/graphics/RenderSettings.h"
 #include "platform/graphics/Screen.h"
+#include "platform/graphics/RenderTexture.h"
+#include "platform/graphics/RenderTexturePool.h"
 #include "platform/graphics/Shader.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
 #include "platform/host/Host.h"
@@ -250,6 +254,130 @@ void BindLayersQualityAndScreen(luab::Module& module) {
         .StaticProperty("fullScreen", &Screen::FullScreen)
         .StaticMethod("SetResolution", &Screen::SetResolution)
         .StaticProperty("orientation", &Screen::Orientation, &Screen::SetOrientation);
+void BindTextureEnums(luab::Module& module) {
+    module.Enum<TextureFormat>("TextureFormat")
+        .Value("RGB24", TextureFormat::RGB24)
+        .Value("RGBA32", TextureFormat::RGBA32);
+    module.Enum<FilterMode>("FilterMode")
+        .Value("Point", FilterMode::Point)
+        .Value("Bilinear", FilterMode::Bilinear);
+    module.Enum<TextureWrapMode>("TextureWrapMode")
+        .Value("Repeat", TextureWrapMode::Repeat)
+        .Value("Clamp", TextureWrapMode::Clamp);
+    module.Enum<RenderTextureFormat>("RenderTextureFormat")
+        .Value("ARGB32", RenderTextureFormat::ARGB32)
+        .Value("ARGBHalf", RenderTextureFormat::ARGBHalf)
+        .Value("Default", RenderTextureFormat::Default)
+        .Value("DefaultHDR", RenderTextureFormat::DefaultHDR)
+        .Value("RHalf", RenderTextureFormat::RHalf);
+    module.Enum<RenderTextureReadWrite>("RenderTextureReadWrite")
+        .Value("Default", RenderTextureReadWrite::Default)
+        .Value("Linear", RenderTextureReadWrite::Linear);
+}
+
+void BindPictures(luab::Module& module) {
+    using T = Texture;
+    using Bytes = std::vector<uint8_t>;
+    module.Class<Texture>("Texture2D")
+        .Constructor([](int w, int h, TextureFormat format,
+                        bool mipChain) { return std::make_shared<Texture>(w, h, format, mipChain); },
+                     luab::WithDefaults(TextureFormat::RGBA32, true))
+        .Property(
+            "name", [](const T& t) { return t.Name(); }, [](T& t, std::string n) { t.SetName(std::move(n)); })
+        .Property("width", [](const T& t) { return t.Width(); })
+        .Property("height", [](const T& t) { return t.Height(); })
+        .Property("format", [](const T& t) { return t.Format(); })
+        .Property("mipmapCount", [](const T& t) { return t.MipmapCount(); })
+        .Property("filterMode", &T::filterMode)
+        .Property("wrapMode", &T::wrapMode)
+        .Method("GetPixel", [](const T& t, int x, int y) { return ToColor(t.GetPixel(x, y)); })
+        .Method("SetPixel", [](T& t, int x, int y, luab::Color c) { t.SetPixel(x, y, FromColor(c)); })
+        .Method("GetPixels",
+                [](const T& t) {
+                    std::vector<luab::Color> colors;
+                    for (const auto& c : t.GetPixels()) colors.push_back(ToColor(c));
+                    return colors;
+                })
+        .Method("SetPixels",
+                [](T& t, const std::vector<luab::Color>& colors) {
+                    std::vector<glm::vec4> values;
+                    for (const auto& c : colors) values.push_back(FromColor(c));
+                    t.SetPixels(values);
+                })
+        .Method("GetPixelBilinear",
+                [](const T& t, float u, float v) { return ToColor(t.GetPixelBilinear(u, v)); })
+        .Method("GetRawTextureData", [](const T& t) { return t.Pixels(); })
+        .Method(
+            "Apply", [](T& t, bool updateMipmaps) { t.Apply(updateMipmaps); }, luab::WithDefaults(true))
+        .Method("ReadPixels",
+                [](T& t, float x, float y, float w, float h, int destX, int destY) {
+                    Graphics::ReadPixels(t, Rect{x, y, w, h}, destX, destY);
+                })
+        .Method("LoadImage",
+                [](T& t, const Bytes& bytes) { return t.LoadImage(std::string(bytes.begin(), bytes.end())); })
+        .Method("EncodeToPNG", [](const T& t) { return ImageEncoder::EncodeToPNG(t); })
+        .Method(
+            "EncodeToJPG", [](const T& t, int quality) { return ImageEncoder::EncodeToJPG(t, quality); },
+            luab::WithDefaults(75))
+        .Method("EncodeToTGA", [](const T& t) { return ImageEncoder::EncodeToTGA(t); })
+        .Method("EncodeToEXR", [](const T& t) { return ImageEncoder::EncodeToEXR(t); })
+        .Method("Destroy", [](T& t) { t.Destroy(); })
+        .Method("GetInstanceID", [](const T& t) { return t.GetInstanceID(); });
+}
+
+void BindRenderTextures(luab::Module& module) {
+    using RT = RenderTexture;
+    using RTPtr = std::shared_ptr<RenderTexture>;
+    module.Class<RenderTexture>("RenderTexture")
+        .Constructor(
+            [](int w, int h, int depth, RenderTextureFormat format, RenderTextureReadWrite readWrite) {
+                return std::make_shared<RT>(w, h, depth, format, readWrite);
+            },
+            luab::WithDefaults(RenderTextureFormat::Default, RenderTextureReadWrite::Default))
+        .StaticMethod(
+            "GetTemporary",
+            [](int w, int h, int depth, RenderTextureFormat format, RenderTextureReadWrite readWrite) {
+                return RenderTexturePool::Instance().Take(w, h, depth, format, readWrite);
+            },
+            luab::WithDefaults(0, RenderTextureFormat::Default, RenderTextureReadWrite::Default))
+        .StaticMethod("ReleaseTemporary", [](RTPtr t) { RenderTexturePool::Instance().GiveBack(t); })
+        .StaticProperty("active", &RT::Active, [](RTPtr t) { RT::SetActive(std::move(t)); })
+        .Property(
+            "name", [](const RT& t) { return t.Name(); },
+            [](RT& t, std::string n) { t.SetName(std::move(n)); })
+        .Property(
+            "width", [](const RT& t) { return t.Width(); }, [](RT& t, int w) { t.SetSize(w, t.Height()); })
+        .Property(
+            "height", [](const RT& t) { return t.Height(); }, [](RT& t, int h) { t.SetSize(t.Width(), h); })
+        .Property("depth", [](const RT& t) { return t.Depth(); })
+        .Property("format", [](const RT& t) { return t.Format(); })
+        .Property("readWrite", [](const RT& t) { return t.ReadWrite(); })
+        .Property("filterMode", &RT::filterMode)
+        .Property("wrapMode", &RT::wrapMode)
+        .Method("Create", &RT::Create)
+        .Method("Release", &RT::Release)
+        .Method("IsCreated", &RT::IsCreated)
+        .Method("Destroy", &RT::Destroy)
+        .Method("GetInstanceID", [](const RT& t) { return t.GetInstanceID(); });
+
+    using Mat = std::shared_ptr<Material>;
+    module.StaticClass("Graphics")
+        .StaticMethod(
+            "Blit", [](RTPtr src, RTPtr dst, Mat m, int pass) { Graphics::Blit(src, dst, m.get(), pass); },
+            luab::WithDefaults(Mat(), -1))
+        .StaticMethod(
+            "Blit",
+            [](std::shared_ptr<Texture> src, RTPtr dst, Mat m, int pass) {
+                Graphics::Blit(src, dst, m.get(), pass);
+            },
+            luab::WithDefaults(Mat(), -1));
+    module.StaticClass("GL").StaticMethod(
+        "Clear",
+        [](bool clearDepth, bool clearColor, luab::Color c, float depth) {
+            Graphics::ClearRenderTarget(clearDepth, clearColor, FromColor(c), depth);
+        },
+        luab::WithDefaults(1.0f));
+    module.StaticClass("SystemInfo").StaticMethod("SupportsRenderTextureFormat", &RT::SupportsFormat);
 }
 
 }  // namespace
@@ -262,6 +390,9 @@ void RegisterGraphicsBindings(luab::State& state) {
     BindLights(module);
     BindCameras(module);
     BindLayersQualityAndScreen(module);
+    BindTextureEnums(module);
+    BindPictures(module);
+    BindRenderTextures(module);
 }
 
 }  // namespace host

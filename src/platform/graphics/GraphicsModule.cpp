@@ -6,7 +6,10 @@
 #include "platform/graphics/Mesh.h"
 #include "platform/graphics/MeshFilter.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/RenderLog.h"
 #include "platform/graphics/RenderSettings.h"
+#include "platform/graphics/RenderTexture.h"
+#include "platform/graphics/RenderTexturePool.h"
 #include "platform/graphics/Shader.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
 #include "platform/host/ComponentRegistry.h"
@@ -48,6 +51,9 @@ void GraphicsModule::Install(Host& host) {
                        });
     Shader::ResetGlobals();
     RenderSettings::Reset();
+    RenderTexture::ResetDevice();
+    RenderTexturePool::Instance().Reset();
+    RenderLog::Current().Clear();
 }
 
 }  // namespace host

@@ -95,6 +95,10 @@ public:
         m_keywords = {keywords.begin(), keywords.end()};
     }
 
+    // The values set on this material, by property id.
+    const std::unordered_map<int, float>& FloatValues() const { return m_floats; }
+    const std::unordered_map<int, glm::vec4>& VectorValues() const { return m_vectors; }
+
     // Values, textures and keywords of `source`; shader and queue stay.
     void CopyPropertiesFromMaterial(const Material& source);
 

@@ -7,22 +7,6 @@
 #include <shared_mutex>
 #include <stdexcept>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_FAILURE_USERMSG
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 namespace host {
 
 namespace {
@@ -46,18 +30,11 @@ std::shared_ptr<Asset> MakeJson(const std::string& entryPath, const std::string&
 }
 
 std::shared_ptr<Asset> MakeTexture(const std::string& entryPath, const std::string& bytes) {
-    if (bytes.size() > static_cast<size_t>(1) << 30)
-        throw std::runtime_error("Failed to read asset '" + entryPath + "': the image is too large.");
-    int w = 0, h = 0, n = 0;
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    if (!stbi_info_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0 ||
-        static_cast<long long>(w) * h > (1LL << 26))
-        throw std::runtime_error("Failed to read asset '" + entryPath + "': not a readable image.");
-    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &n, 4);
-    if (!pixels)
-        throw std::runtime_error("Failed to read asset '" + entryPath + "': " + stbi_failure_reason() + ".");
-    std::vector<uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(pixels);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    std::string reason;
+    if (!DecodeImage(bytes, w, h, rgba, reason))
+        throw std::runtime_error("Failed to read asset '" + entryPath + "': " + reason + ".");
     return std::make_shared<Texture>(AssetStem(entryPath), entryPath, w, h, std::move(rgba));
 }
 

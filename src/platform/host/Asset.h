@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/host/HideFlags.h"
@@ -86,24 +87,78 @@ private:
     nlohmann::json m_tree;
 };
 
+enum class TextureFormat { RGB24 = 3, RGBA32 = 4 };
+enum class FilterMode { Point = 0, Bilinear = 1 };
+enum class TextureWrapMode { Repeat = 0, Clamp = 1 };
+
+// A picture: pixels the CPU reads and writes, row 0 at the bottom, uploaded
+// by Apply. Bundles make RGBA32 ones from image files; code makes and
+// changes them. Colours are floats from 0 to 1, kept as 8-bit channels.
+// Bad sizes, indices and pixel counts throw std::invalid_argument or
+// std::out_of_range and change nothing.
 class Texture : public Asset {
 public:
     static constexpr AssetKind StaticKind = AssetKind::Texture;
-    Texture(std::string name, std::string path, int width, int height, std::vector<uint8_t> rgba)
-        : Asset(std::move(name), std::move(path)),
-          m_width(width),
-          m_height(height),
-          m_rgba(std::move(rgba)) {}
+    static constexpr int kMaxSide = 8192;
+    static constexpr long long kMaxPixels = 1LL << 26;
+
+    // RGBA32 bytes, bottom row first, without mipmaps.
+    Texture(std::string name, std::string path, int width, int height, std::vector<uint8_t> rgba);
+    Texture(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = true);
+    ~Texture() override;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
     AssetKind Kind() const override { return AssetKind::Texture; }
+    void Destroy() override;
+    // Pictures made and not yet destroyed, process-wide.
+    static int LiveCount();
+
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    const std::vector<uint8_t>& Pixels() const { return m_rgba; }
+    TextureFormat Format() const { return m_format; }
+    int BytesPerPixel() const { return static_cast<int>(m_format); }
+    bool HasMipmaps() const { return m_mipChain; }
+    int MipmapCount() const;
+    FilterMode filterMode = FilterMode::Bilinear;
+    TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+
+    // The raw bytes, BytesPerPixel() per pixel, bottom row first.
+    const std::vector<uint8_t>& Pixels() const { return m_pixels; }
+    // An RGB24 picture reads alpha 1.
+    glm::vec4 GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, const glm::vec4& color);
+    // Row by row from the bottom.
+    std::vector<glm::vec4> GetPixels() const;
+    void SetPixels(const std::vector<glm::vec4>& colors);
+    // Texel centres sit at (i + 0.5) / size; outside [0, 1] the wrap mode
+    // decides.
+    glm::vec4 GetPixelBilinear(float u, float v) const;
+
+    // Uploads the pixels (and refreshes the mipmaps when asked); counted.
+    void Apply(bool updateMipmaps = true);
+    int ApplyCount() const { return m_applyCount; }
+
+    // Replaces size and pixels with a decoded PNG or JPEG as RGBA32 without
+    // mipmaps; false and nothing changed when the bytes do not decode or
+    // the image is above the size limits.
+    bool LoadImage(const std::string& bytes);
 
 private:
+    void CheckAlive(const char* operation) const;
+    size_t IndexOf(int x, int y, const char* operation) const;
+
     int m_width;
     int m_height;
-    std::vector<uint8_t> m_rgba;
+    TextureFormat m_format;
+    bool m_mipChain;
+    int m_applyCount = 0;
+    std::vector<uint8_t> m_pixels;
 };
+
+// Decodes an image file (PNG, JPEG, TGA, BMP) into RGBA32 bytes, bottom row
+// first, within the picture size limits. False with `reason` set otherwise.
+bool DecodeImage(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& rgba,
+                 std::string& reason);
 
 // Loads another asset of the same bundle or folder by entry path, for kinds
 // that name others (a material's textures); null when there is none.

@@ -1,0 +1,83 @@
+// Scaling a 1,080 x 1,920 RGBA32 picture to 540 x 960 pixel by pixel through
+// bilinear sampling (each target pixel sampled at (x / w, y / h), then all
+// pixels set at once), against stbir_resize_uint8 on the same bytes.
+// Aim: within 3x.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#define STB_IMAGE_RESIZE_STATIC
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#endif
+#include <stb_image_resize.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+#include "framework/BenchRatio.h"
+#include "platform/host/Asset.h"
+
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 1920, kTargetWidth = 540, kTargetHeight = 960;
+
+const host::Texture& Source() {
+    static const auto source = [] {
+        auto t = std::make_shared<host::Texture>(kWidth, kHeight, host::TextureFormat::RGBA32, false);
+        std::vector<glm::vec4> colors(static_cast<size_t>(kWidth) * kHeight);
+        for (size_t i = 0; i < colors.size(); ++i)
+            colors[i] = glm::vec4((i % 251) / 250.0f, (i % 241) / 240.0f, (i % 13) / 12.0f, 1.0f);
+        t->SetPixels(colors);
+        return t;
+    }();
+    return *source;
+}
+
+void BM_ScaleThroughBilinearSampling(benchmark::State& state) {
+    const auto& source = Source();
+    for (auto _ : state) {
+        host::Texture target(kTargetWidth, kTargetHeight, source.Format(), true);
+        std::vector<glm::vec4> colors(static_cast<size_t>(kTargetWidth) * kTargetHeight);
+        for (size_t i = 0; i < colors.size(); ++i) {
+            const int x = static_cast<int>(i % kTargetWidth), y = static_cast<int>(i / kTargetWidth);
+            colors[i] = source.GetPixelBilinear(static_cast<float>(x) / kTargetWidth,
+                                                static_cast<float>(y) / kTargetHeight);
+        }
+        target.SetPixels(colors);
+        benchmark::DoNotOptimize(target.Pixels().data());
+    }
+}
+BENCHMARK(BM_ScaleThroughBilinearSampling)->Unit(benchmark::kMillisecond);
+
+void BM_StbResize(benchmark::State& state) {
+    const auto& source = Source();
+    std::vector<uint8_t> out(static_cast<size_t>(kTargetWidth) * kTargetHeight * 4);
+    for (auto _ : state) {
+        stbir_resize_uint8(source.Pixels().data(), kWidth, kHeight, 0, out.data(), kTargetWidth,
+                           kTargetHeight, 0, 4);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_StbResize)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchsupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double ours = reporter.times["BM_ScaleThroughBilinearSampling"], stb = reporter.times["BM_StbResize"];
+    if (stb > 0)
+        std::printf("ratio: bilinear picture scaling / stbir_resize_uint8 = %.2f (aim: within 3x)\n",
+                    ours / stb);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,84 @@
+#include "platform/graphics/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "platform/graphics/Material.h"
+#include "platform/graphics/RenderLog.h"
+
+namespace host {
+
+namespace {
+
+RenderLogEntry BlitEntry(const std::shared_ptr<RenderTexture>& destination, const Material* material,
+                         int pass) {
+    RenderLogEntry entry;
+    entry.kind = RenderLogEntry::Kind::Blit;
+    if (destination) {
+        destination->Colors();
+        entry.destination = destination->Name();
+        entry.destinationId = destination->GetInstanceID();
+    }
+    if (material) entry.TakeMaterial(*material);
+    entry.pass = pass;
+    return entry;
+}
+
+bool Within(long long start, long long length, long long size) {
+    return start >= 0 && length >= 0 && start + length <= size;
+}
+
+}  // namespace
+
+void Graphics::Blit(const std::shared_ptr<RenderTexture>& source,
+                    const std::shared_ptr<RenderTexture>& destination, const Material* material, int pass) {
+    auto entry = BlitEntry(destination, material, pass);
+    if (source) {
+        source->Colors();
+        entry.source = source->Name();
+        entry.sourceId = source->GetInstanceID();
+    }
+    RenderLog::Current().Add(std::move(entry));
+}
+
+void Graphics::Blit(const std::shared_ptr<Texture>& source, const std::shared_ptr<RenderTexture>& destination,
+                    const Material* material, int pass) {
+    auto entry = BlitEntry(destination, material, pass);
+    if (source) {
+        entry.source = source->Name();
+        entry.sourceId = source->GetInstanceID();
+    }
+    RenderLog::Current().Add(std::move(entry));
+}
+
+void Graphics::ReadPixels(Texture& picture, const Rect& rect, int x, int y) {
+    auto target = RenderTexture::Active();
+    const std::string what = "Failed to read pixels into '" + picture.Name() + "': ";
+    if (!target) throw std::logic_error(what + "there is no active render target.");
+    if (picture.IsDestroyed()) throw std::logic_error(what + "the picture is destroyed.");
+    for (float v : {rect.x, rect.y, rect.width, rect.height})
+        if (!std::isfinite(v) || std::fabs(v) > 1e9f)
+            throw std::out_of_range(what + "the rectangle is not finite.");
+    const auto rx = static_cast<long long>(rect.x), ry = static_cast<long long>(rect.y);
+    const auto rw = static_cast<long long>(rect.width), rh = static_cast<long long>(rect.height);
+    if (!Within(rx, rw, target->Width()) || !Within(ry, rh, target->Height()))
+        throw std::out_of_range(what + "the rectangle is outside the " + std::to_string(target->Width()) +
+                                " x " + std::to_string(target->Height()) + " target.");
+    if (!Within(x, rw, picture.Width()) || !Within(y, rh, picture.Height()))
+        throw std::out_of_range(what + "the rectangle does not fit the picture at (" + std::to_string(x) +
+                                ", " + std::to_string(y) + ").");
+    const auto& colors = target->Colors();
+    const int tw = target->Width();
+    for (long long row = 0; row < rh; ++row)
+        for (long long col = 0; col < rw; ++col)
+            picture.SetPixel(static_cast<int>(x + col), static_cast<int>(y + row),
+                             colors[static_cast<size_t>((ry + row) * tw + rx + col)]);
+}
+
+void Graphics::ClearRenderTarget(bool clearDepth, bool clearColor, const glm::vec4& color, float depth) {
+    if (auto target = RenderTexture::Active()) target->Clear(clearDepth, clearColor, color, depth);
+}
+
+}  // namespace host
