@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/animation/AnimationModule.h"
 #include "platform/graphics/GraphicsModule.h"
 
 namespace testsupport {
@@ -53,6 +54,7 @@ HostDriver::~HostDriver() {
 void HostDriver::Hook() {
     // Drivers stand for the runner, which installs the platform folders.
     host::GraphicsModule::Install(*m_host);
+    host::AnimationModule::Install(*m_host);
     UseKitFake();
     m_host->AddLogHandler([this](const std::string& text, const std::string& stack, host::LogType type) {
         m_logs.push_back(CapturedLog{text, stack, type});
