@@ -39,7 +39,9 @@ int AnimationCurve::AddKey(const Keyframe& key) {
     auto at = std::lower_bound(m_keys.begin(), m_keys.end(), key.time,
                                [](const Keyframe& k, float t) { return k.time < t; });
     if (at != m_keys.end() && at->time == key.time) return -1;
-    return static_cast<int>(m_keys.insert(at, key) - m_keys.begin());
+    auto index = at - m_keys.begin();
+    m_keys.insert(at, key);
+    return static_cast<int>(index);
 }
 
 void AnimationCurve::RemoveKey(int index) {
