@@ -6,6 +6,7 @@
 #include "framework/FrameworkBindings.h"
 #include "net/NetBindings.h"
 #include "net/NetManager.h"
+#include "platform/animation/AnimationBindings.h"
 #include "platform/graphics/GraphicsBindings.h"
 #include "platform/lua/HostBindings.h"
 #include "platform/lua/Module.h"
@@ -23,6 +24,7 @@ namespace Lumara {
 void LuaGameAppBinder::Bind(luab::State& state) {
     luab::RegisterHostBindings(state);
     host::RegisterGraphicsBindings(state);
+    host::RegisterAnimationBindings(state);
     FrameWork::RegisterFrameworkBindings(state);
     FrameWork::RegisterContentBindings(state);
     FrameWork::RegisterScriptBindings(state);

@@ -165,6 +165,9 @@ TEST(SkeletalAnimation, NamesSetAndClearTracks) {
 
     skeletal->SetAnimationName("");
     EXPECT_EQ(skeletal->State()->GetCurrent(0), nullptr);
+    skeletal->State()->SetAnimation(1, "idle", false);
+    EXPECT_EQ(skeletal->State()->SetAnimation(1, "", false), nullptr);
+    EXPECT_EQ(skeletal->State()->GetCurrent(1), nullptr);
     EXPECT_GE(d.Host().Records().Count("skeletal.setAnimation"), 3u);
     auto dump = host::AnimationModule::DumpState();
     ASSERT_FALSE(dump["skeletal"].empty());

@@ -33,6 +33,11 @@ std::shared_ptr<TrackEntry> SkeletalState::SetAnimation(int track, const std::st
     auto* host = Host::CurrentOrNull();
     if (host) host->Records().Add("skeletal.setAnimation", m_data ? m_data->Name() : std::string(),
                                   std::to_string(track) + " " + name + (loop ? " loop" : ""));
+    // The unnamed animation is how callers ask for a track to empty.
+    if (name.empty()) {
+        ClearTrack(track);
+        return nullptr;
+    }
     const SkeletalAnimationInfo* info = m_data ? m_data->FindAnimation(name) : nullptr;
     if (!info || track < 0) {
         if (host) host->Log(LogType::Error, "Animation not found: " + name);

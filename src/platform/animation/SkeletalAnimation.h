@@ -51,7 +51,8 @@ class SkeletalState {
 public:
     explicit SkeletalState(std::shared_ptr<SkeletonData> data) : m_data(std::move(data)) {}
 
-    // Null (and an error log) for an unknown name; the track keeps what it had.
+    // Null (and an error log) for an unknown name; the track keeps what it
+    // had. The empty name clears the track.
     std::shared_ptr<TrackEntry> SetAnimation(int track, const std::string& name, bool loop);
     void ClearTrack(int track);
     void ClearTracks() { m_tracks.clear(); }
