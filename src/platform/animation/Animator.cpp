@@ -159,6 +159,10 @@ void Animator::RefreshClip(LayerRun& run, const AnimatorState& state) {
         run.clip.reset();
     else
         run.clip = m_override ? m_override->Get(state.clip) : m_controller->FindClip(state.clip);
+    run.length = run.clip ? run.clip->Length() : 0.0f;
+    run.loops = run.clip && run.clip->IsLooping() && run.length > 0;
+    run.hasEvents = run.clip && !run.clip->Events().empty();
+    run.stateSpeed = state.speed;
 }
 
 void Animator::Enter(int layer, int state, float normalizedTime) {
@@ -186,14 +190,13 @@ void Animator::Enter(int layer, int state, float normalizedTime) {
 
 void Animator::AdvanceTime(int layer, double delta) {
     auto& run = m_layers[static_cast<size_t>(layer)];
-    const auto& state = m_controller->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(run.state)];
-    RefreshClip(run, state);
+    if (m_override)
+        RefreshClip(run, m_controller->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(run.state)]);
     double from = run.time;
-    double to = from + delta * state.speed;
-    bool loops = run.clip && run.clip->IsLooping() && run.clip->Length() > 0;
-    if (to < 0 && !loops) to = 0;
+    double to = from + delta * run.stateSpeed;
+    if (to < 0 && !run.loops) to = 0;
     run.time = to;
-    if (run.clip && !run.clip->Events().empty() && to != from) FireEvents(*run.clip, from, to);
+    if (run.hasEvents && to != from) FireEvents(*run.clip, from, to);
 }
 
 void Animator::FireEvents(const AnimationClip& clip, double from, double to) {
@@ -230,9 +233,8 @@ void Animator::FireEvents(const AnimationClip& clip, double from, double to) {
 }
 
 bool Animator::Holds(const TransitionCondition& c) const {
-    const auto& parameter = m_controller->Parameters()[static_cast<size_t>(c.parameter)];
     const auto& v = m_values[static_cast<size_t>(c.parameter)];
-    float number = parameter.type == AnimatorControllerParameterType::Int ? static_cast<float>(v.i) : v.f;
+    float number = c.type == AnimatorControllerParameterType::Int ? static_cast<float>(v.i) : v.f;
     switch (c.mode) {
         case ConditionMode::If:
             return v.b;
@@ -253,22 +255,17 @@ bool Animator::Holds(const TransitionCondition& c) const {
 bool Animator::TakeTransition(int layer) {
     auto& run = m_layers[static_cast<size_t>(layer)];
     const auto& def = m_controller->Layers()[static_cast<size_t>(layer)];
-    for (auto& t : def.transitions) {
-        if (t.from >= 0 && t.from != run.state) continue;
-        // A transition from any state never re-enters the state it leads to.
-        if (t.from < 0 && t.to == run.state) continue;
+    for (int index : def.transitionsFrom[static_cast<size_t>(run.state)]) {
+        const auto& t = def.transitions[static_cast<size_t>(index)];
         if (t.hasExitTime) {
-            float length = run.clip ? run.clip->Length() : 0.0f;
-            double normalized = length > 0 ? run.time / length : 1.0;
+            double normalized = run.length > 0 ? run.time / run.length : 1.0;
             if (normalized < t.exitTime) continue;
         }
         bool all = true;
         for (auto& c : t.conditions) all = all && Holds(c);
         if (!all) continue;
         for (auto& c : t.conditions)
-            if (m_controller->Parameters()[static_cast<size_t>(c.parameter)].type ==
-                AnimatorControllerParameterType::Trigger)
-                m_values[static_cast<size_t>(c.parameter)].b = false;
+            if (c.type == AnimatorControllerParameterType::Trigger) m_values[static_cast<size_t>(c.parameter)].b = false;
         Enter(layer, t.to, 0);
         return true;
     }

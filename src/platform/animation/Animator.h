@@ -116,6 +116,11 @@ private:
         double time = 0;  // seconds in the state's clip
         ClipPtr clip;
         int clipVersion = -1;
+        // Copied from the state and its clip, so a frame reads one place.
+        float length = 0;
+        float stateSpeed = 1;
+        bool loops = false;
+        bool hasEvents = false;
         float weight = 1;
         int pendingState = -1;
         float pendingTime = 0;

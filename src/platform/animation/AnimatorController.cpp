@@ -84,6 +84,7 @@ TransitionCondition ReadCondition(const nlohmann::json& c, const AnimatorControl
     auto name = jsonread::String(c.value("parameter", nlohmann::json("")), entry, "parameter");
     out.parameter = controller.FindParameter(AnimatorStringToHash(name));
     if (out.parameter < 0) jsonread::Fail(entry, "a condition names the unknown parameter '" + name + "'");
+    out.type = controller.Parameters()[static_cast<size_t>(out.parameter)].type;
     static const std::map<std::string, ConditionMode> modes = {
         {"if", ConditionMode::If},         {"ifnot", ConditionMode::IfNot},   {"greater", ConditionMode::Greater},
         {"less", ConditionMode::Less},     {"equals", ConditionMode::Equals}, {"notequal", ConditionMode::NotEqual}};
@@ -181,6 +182,15 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
                 jsonread::Fail(path, "a transition needs conditions or an exit time");
             layer.transitions.push_back(std::move(transition));
         }
+        layer.transitionsFrom.resize(layer.states.size());
+        for (size_t s = 0; s < layer.states.size(); ++s)
+            for (size_t t = 0; t < layer.transitions.size(); ++t) {
+                const auto& transition = layer.transitions[t];
+                // A transition from any state never re-enters the state it leads to.
+                bool fits = transition.from == static_cast<int>(s) ||
+                            (transition.from < 0 && transition.to != static_cast<int>(s));
+                if (fits) layer.transitionsFrom[s].push_back(static_cast<int>(t));
+            }
         for (auto& other : controller->m_layers)
             if (other.name == layer.name) jsonread::Fail(path, "the layer '" + layer.name + "' repeats");
         controller->m_layers.push_back(std::move(layer));

@@ -26,6 +26,7 @@ enum class ConditionMode { If = 1, IfNot = 2, Greater = 3, Less = 4, Equals = 6,
 
 struct TransitionCondition {
     int parameter = 0;  // index into the controller's parameters
+    AnimatorControllerParameterType type = AnimatorControllerParameterType::Float;  // the parameter's
     ConditionMode mode = ConditionMode::If;
     float threshold = 0;
 };
@@ -58,6 +59,9 @@ struct AnimatorLayer {
     int defaultState = 0;
     std::vector<AnimatorState> states;
     std::vector<StateTransition> transitions;
+    // By state: the indices of the transitions that may leave it (its own
+    // and those from any state), in the asset's order.
+    std::vector<std::vector<int>> transitionsFrom;
     // -1 when the layer has no state of that hash.
     int FindState(int nameOrFullPathHash) const;
 };
