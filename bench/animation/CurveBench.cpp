@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double curve = reporter.times["BM_CurveEvaluate"], inlined = reporter.times["BM_InlineHermite"];
     if (inlined > 0)
-        std::printf("ratio: AnimationCurve::Evaluate / inline Hermite = %.2f (aim: within 1.5x)\n", curve / inlined);
+        std::printf("ratio: AnimationCurve::Evaluate / inline Hermite = %.2f (aim: within 1.5x)\n",
+                    curve / inlined);
     benchmark::Shutdown();
     return 0;
 }

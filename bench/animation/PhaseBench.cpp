@@ -75,9 +75,11 @@ int main(int argc, char** argv) {
     // Both run in microseconds.
     double phase = reporter.times["BM_AnimationPhase"], plain = reporter.times["BM_PlainLoop"];
     if (plain > 0)
-        std::printf("ratio: animation phase / plain loop = %.2f (aim: within 5x); phase %.4f ms per frame (aim: under "
-                    "0.3 ms)\n",
-                    phase / plain, phase / 1000.0);
+        std::printf(
+            "ratio: animation phase / plain loop = %.2f (aim: within 5x); phase %.4f ms per frame (aim: "
+            "under "
+            "0.3 ms)\n",
+            phase / plain, phase / 1000.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::shared_ptr<host::AnimatorController> controller;
     try {
         controller = host::AnimatorController::Read("fuzz/fuzz.controller",
-                                                     std::string(reinterpret_cast<const char*>(data), size));
+                                                    std::string(reinterpret_cast<const char*>(data), size));
     } catch (const std::runtime_error&) {
         return 0;
     }

@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::shared_ptr<host::SkeletonData> skeleton;
     try {
-        skeleton = host::SkeletonData::Read("fuzz/fuzz.skel", std::string(reinterpret_cast<const char*>(data), size));
+        skeleton = host::SkeletonData::Read("fuzz/fuzz.skel",
+                                            std::string(reinterpret_cast<const char*>(data), size));
     } catch (const std::runtime_error&) {
         return 0;
     }

@@ -37,7 +37,8 @@ TEST_F(AnimationBindingsTest, ScriptsDriveAnimatorsTimelinesAndSkeletons) {
     auto player = object->AddComponent<host::TimelinePlayer>();
     player->playableAsset = host::TimelineAsset::Read("t.playable", R"({"duration": 4})");
     auto skeletal = object->AddComponent<host::SkeletalAnimation>();
-    skeletal->skeletonDataAsset = host::SkeletonData::Read("s.skel", R"({"animations": [{"name": "idle", "duration": 0.5}]})");
+    skeletal->skeletonDataAsset =
+        host::SkeletonData::Read("s.skel", R"({"animations": [{"name": "idle", "duration": 0.5}]})");
     skeletal->Initialize(true);
 
     auto r = Run(R"(

@@ -38,15 +38,17 @@ TEST(AnimationCurve, WrapsBeforeAndAfterByMode) {
         float time;
         float expected;
     } cases[] = {
-        {WrapMode::Clamp, 3, 2},  {WrapMode::Loop, 3, 1},      {WrapMode::Loop, 4.5f, 0.5f},
-        {WrapMode::PingPong, 3, 1}, {WrapMode::PingPong, 2.5f, 1.5f}, {WrapMode::PingPong, 4.5f, 0.5f},
-        {WrapMode::Loop, -0.5f, 1.5f}, {WrapMode::PingPong, -0.5f, 0.5f},
+        {WrapMode::Clamp, 3, 2},          {WrapMode::Loop, 3, 1},
+        {WrapMode::Loop, 4.5f, 0.5f},     {WrapMode::PingPong, 3, 1},
+        {WrapMode::PingPong, 2.5f, 1.5f}, {WrapMode::PingPong, 4.5f, 0.5f},
+        {WrapMode::Loop, -0.5f, 1.5f},    {WrapMode::PingPong, -0.5f, 0.5f},
     };
     for (auto& c : cases) {
         auto wrapped = curve;
         wrapped.preWrapMode = c.mode;
         wrapped.postWrapMode = c.mode;
-        EXPECT_NEAR(wrapped.Evaluate(c.time), c.expected, 1e-5f) << static_cast<int>(c.mode) << " @ " << c.time;
+        EXPECT_NEAR(wrapped.Evaluate(c.time), c.expected, 1e-5f)
+            << static_cast<int>(c.mode) << " @ " << c.time;
     }
 }
 
@@ -69,7 +71,8 @@ TEST(AnimationCurve, TemplateFormRoundTripsAndRejectsDisorder) {
     auto again = AnimationCurve::FromJson(curve.ToJson(), "b.prefab");
     EXPECT_EQ(again.KeyCount(), 2);
     EXPECT_EQ(again.postWrapMode, WrapMode::Loop);
-    for (const char* bad : {R"({"keys": [[1, 0], [0.5, 1]]})", R"({"keys": [[0, 0], [0, 1]]})", R"({"keys": [[0]]})",
-                            R"({"keys": 3})", R"({"postWrapMode": 9})", R"([1])"})
-        EXPECT_THROW(AnimationCurve::FromJson(nlohmann::json::parse(bad), "c.prefab"), std::runtime_error) << bad;
+    for (const char* bad : {R"({"keys": [[1, 0], [0.5, 1]]})", R"({"keys": [[0, 0], [0, 1]]})",
+                            R"({"keys": [[0]]})", R"({"keys": 3})", R"({"postWrapMode": 9})", R"([1])"})
+        EXPECT_THROW(AnimationCurve::FromJson(nlohmann::json::parse(bad), "c.prefab"), std::runtime_error)
+            << bad;
 }

@@ -114,8 +114,9 @@ TEST(TimelinePlayer, BindsOutputsAndListsTrackClips) {
 
 std::shared_ptr<host::SkeletalAnimation> MakeSkeletal(testsupport::HostDriver& d) {
     auto skeletal = d.Host().CreateObject("spine")->AddComponent<host::SkeletalAnimation>();
-    skeletal->skeletonDataAsset =
-        host::SkeletonData::Read("sk/hero.skel", R"({"animations": [{"name": "idle", "duration": 1.2}, {"name": "walk", "duration": 0.5}]})");
+    skeletal->skeletonDataAsset = host::SkeletonData::Read(
+        "sk/hero.skel",
+        R"({"animations": [{"name": "idle", "duration": 1.2}, {"name": "walk", "duration": 0.5}]})");
     skeletal->Initialize(true);
     return skeletal;
 }
@@ -127,7 +128,8 @@ TEST(SkeletalAnimation, CompletesOncePerPassOnTime) {
         int frames;  // of 0.1 s
         int completes;
     } cases[] = {
-        {true, 1, 11, 0}, {true, 1, 13, 1}, {true, 1, 25, 2}, {false, 1, 40, 1}, {true, 2, 5, 0}, {true, 2, 7, 1},
+        {true, 1, 11, 0},  {true, 1, 13, 1}, {true, 1, 25, 2},
+        {false, 1, 40, 1}, {true, 2, 5, 0},  {true, 2, 7, 1},
     };
     for (auto& c : cases) {
         testsupport::HostDriver d("skeletal-complete");
@@ -171,8 +173,9 @@ TEST(SkeletalAnimation, NamesSetAndClearTracks) {
     EXPECT_GE(d.Host().Records().Count("skeletal.setAnimation"), 3u);
     auto dump = host::AnimationModule::DumpState();
     ASSERT_FALSE(dump["skeletal"].empty());
-    for (const char* bad : {R"({"animations": [{"name": "a", "duration": -1}]})", R"({"animations": [{"duration": 1}]})",
-                            R"({"animations": [{"name": "a"}, {"name": "a"}]})", R"({"animations": {}})"})
+    for (const char* bad :
+         {R"({"animations": [{"name": "a", "duration": -1}]})", R"({"animations": [{"duration": 1}]})",
+          R"({"animations": [{"name": "a"}, {"name": "a"}]})", R"({"animations": {}})"})
         EXPECT_THROW(host::SkeletonData::Read("bad.skel", bad), std::runtime_error) << bad;
 }
 

@@ -26,30 +26,31 @@ using luab::WithDefaults;
 void BindCurvesAndClips(luab::Module& module) {
     using C = AnimationCurve;
     module.Class<Keyframe>("Keyframe")
-        .Constructor([](float time, float value, float in, float out) {
-            return std::make_shared<Keyframe>(Keyframe{time, value, in, out});
-        }, WithDefaults(0.0f, 0.0f))
+        .Constructor(
+            [](float time, float value, float in, float out) {
+                return std::make_shared<Keyframe>(Keyframe{time, value, in, out});
+            },
+            WithDefaults(0.0f, 0.0f))
         .Property("time", &Keyframe::time)
         .Property("value", &Keyframe::value)
         .Property("inTangent", &Keyframe::inTangent)
         .Property("outTangent", &Keyframe::outTangent);
     module.Class<AnimationCurve>("AnimationCurve")
         .Constructor([] { return std::make_shared<C>(); })
-        .StaticMethod("Linear", [](float t0, float v0, float t1, float v1) {
-            return std::make_shared<C>(C::Linear(t0, v0, t1, v1));
-        })
-        .StaticMethod("EaseInOut", [](float t0, float v0, float t1, float v1) {
-            return std::make_shared<C>(C::EaseInOut(t0, v0, t1, v1));
-        })
+        .StaticMethod("Linear", [](float t0, float v0, float t1,
+                                   float v1) { return std::make_shared<C>(C::Linear(t0, v0, t1, v1)); })
+        .StaticMethod("EaseInOut", [](float t0, float v0, float t1,
+                                      float v1) { return std::make_shared<C>(C::EaseInOut(t0, v0, t1, v1)); })
         .Method("Evaluate", &C::Evaluate)
         .Method("AddKey", [](C& c, float time, float value) { return c.AddKey(time, value); })
         .Method("RemoveKey", &C::RemoveKey)
         .Property("length", [](const C& c) { return c.KeyCount(); })
-        .Property("keys", [](const C& c) {
-            std::vector<std::shared_ptr<Keyframe>> keys;
-            for (auto& k : c.Keys()) keys.push_back(std::make_shared<Keyframe>(k));
-            return keys;
-        })
+        .Property("keys",
+                  [](const C& c) {
+                      std::vector<std::shared_ptr<Keyframe>> keys;
+                      for (auto& k : c.Keys()) keys.push_back(std::make_shared<Keyframe>(k));
+                      return keys;
+                  })
         .Property(
             "preWrapMode", [](const C& c) { return static_cast<int>(c.preWrapMode); },
             [](C& c, int mode) { c.preWrapMode = static_cast<WrapMode>(std::clamp(mode, 0, 2)); })
@@ -78,8 +79,9 @@ void BindAnimator(luab::Module& module) {
         .Property("animationClips", [](const AnimatorController& c) { return c.Clips(); });
     using O = AnimatorOverrideController;
     module.Class<AnimatorOverrideController>("AnimatorOverrideController")
-        .Constructor([](std::shared_ptr<AnimatorController> base) { return std::make_shared<O>(std::move(base)); },
-                     WithDefaults(std::shared_ptr<AnimatorController>()))
+        .Constructor(
+            [](std::shared_ptr<AnimatorController> base) { return std::make_shared<O>(std::move(base)); },
+            WithDefaults(std::shared_ptr<AnimatorController>()))
         .Property(
             "runtimeAnimatorController", [](const O& o) { return o.Base(); },
             [](O& o, std::shared_ptr<AnimatorController> base) { o.SetBase(std::move(base)); })
@@ -115,10 +117,12 @@ void BindAnimator(luab::Module& module) {
         .Property(
             "overrideController", [](const A& a) { return a.OverrideController(); },
             [](A& a, std::shared_ptr<O> c) { a.SetOverrideController(std::move(c)); })
-        .Method("Play", [](A& a, const std::string& s, int layer, float t) { return a.Play(s, layer, t); },
-                WithDefaults(-1, A::KeepTime))
-        .Method("Play", [](A& a, int hash, int layer, float t) { return a.Play(hash, layer, t); },
-                WithDefaults(-1, A::KeepTime))
+        .Method(
+            "Play", [](A& a, const std::string& s, int layer, float t) { return a.Play(s, layer, t); },
+            WithDefaults(-1, A::KeepTime))
+        .Method(
+            "Play", [](A& a, int hash, int layer, float t) { return a.Play(hash, layer, t); },
+            WithDefaults(-1, A::KeepTime))
         .Method("Update", &A::Update)
         .Method("SetTrigger", [](A& a, const std::string& n) { a.SetTrigger(n); })
         .Method("SetTrigger", [](A& a, int h) { a.SetTrigger(h); })
@@ -145,8 +149,9 @@ void BindAnimator(luab::Module& module) {
         .Method("GetLayerIndex", &A::GetLayerIndex)
         .Method("GetLayerWeight", &A::GetLayerWeight)
         .Method("SetLayerWeight", &A::SetLayerWeight)
-        .Method("GetCurrentAnimatorStateInfo",
-                [](const A& a, int layer) { return std::make_shared<I>(a.GetCurrentAnimatorStateInfo(layer)); })
+        .Method(
+            "GetCurrentAnimatorStateInfo",
+            [](const A& a, int layer) { return std::make_shared<I>(a.GetCurrentAnimatorStateInfo(layer)); })
         .Method("GetCurrentAnimatorClipInfo",
                 [](const A& a, int layer) {
                     std::vector<std::shared_ptr<AnimatorClipInfo>> out;
@@ -178,8 +183,9 @@ void BindTimeline(luab::Module& module) {
         .Property(
             "timeUpdateMode", [](const T& t) { return static_cast<int>(t.timeUpdateMode); },
             [](T& t, int m) {
-                t.timeUpdateMode = m == static_cast<int>(TimelineUpdateMode::Manual) ? TimelineUpdateMode::Manual
-                                                                                       : TimelineUpdateMode::GameTime;
+                t.timeUpdateMode = m == static_cast<int>(TimelineUpdateMode::Manual)
+                                       ? TimelineUpdateMode::Manual
+                                       : TimelineUpdateMode::GameTime;
             })
         .Property("state", [](const T& t) { return static_cast<int>(t.State()); })
         .Method("Play", &T::Play)
@@ -213,11 +219,12 @@ void BindSkeletal(luab::Module& module) {
         .Property("timeScale", &E::timeScale)
         .Property("trackTime", &E::trackTime)
         .Property("trackIndex", &E::TrackIndex)
-        .Method("AddComplete", [](E& e, std::function<void()> fn) {
-            return e.complete.Add([fn = std::move(fn)](E&) {
-                if (fn) fn();
-            });
-        })
+        .Method("AddComplete",
+                [](E& e, std::function<void()> fn) {
+                    return e.complete.Add([fn = std::move(fn)](E&) {
+                        if (fn) fn();
+                    });
+                })
         .Method("RemoveComplete", [](E& e, int id) { return e.complete.Remove(id); });
     using S = SkeletalState;
     module.Class<SkeletalState>("SkeletalState")
@@ -226,11 +233,12 @@ void BindSkeletal(luab::Module& module) {
         .Method("ClearTracks", &S::ClearTracks)
         .Method("GetCurrent", &S::GetCurrent)
         .Property("timeScale", &S::timeScale)
-        .Method("AddComplete", [](S& s, std::function<void()> fn) {
-            return s.complete.Add([fn = std::move(fn)](E&) {
-                if (fn) fn();
-            });
-        })
+        .Method("AddComplete",
+                [](S& s, std::function<void()> fn) {
+                    return s.complete.Add([fn = std::move(fn)](E&) {
+                        if (fn) fn();
+                    });
+                })
         .Method("RemoveComplete", [](S& s, int id) { return s.complete.Remove(id); });
     using K = SkeletalAnimation;
     module.Class<SkeletalAnimation, Component>("SkeletalAnimation")

@@ -74,7 +74,8 @@ std::vector<ClipPtr> ReadClips(const nlohmann::json& document, const std::string
     std::set<std::string> names;
     for (auto& c : *it) {
         auto clip = AnimationClip::FromJson(c, entry);
-        if (!names.insert(clip->Name()).second) jsonread::Fail(entry, "the clip '" + clip->Name() + "' repeats");
+        if (!names.insert(clip->Name()).second)
+            jsonread::Fail(entry, "the clip '" + clip->Name() + "' repeats");
         clips.push_back(std::move(clip));
     }
     return clips;

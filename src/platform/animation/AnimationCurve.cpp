@@ -45,7 +45,8 @@ int AnimationCurve::AddKey(const Keyframe& key) {
 }
 
 void AnimationCurve::RemoveKey(int index) {
-    if (index < 0 || index >= KeyCount()) throw std::out_of_range("No curve key " + std::to_string(index) + ".");
+    if (index < 0 || index >= KeyCount())
+        throw std::out_of_range("No curve key " + std::to_string(index) + ".");
     m_keys.erase(m_keys.begin() + index);
 }
 

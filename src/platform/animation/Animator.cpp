@@ -61,7 +61,8 @@ void Animator::Bind() {
     DropBehaviours();
     m_values.clear();
     if (!m_controller) return;
-    for (auto& p : m_controller->Parameters()) m_values.push_back(Value{p.defaultFloat, p.defaultInt, p.defaultBool});
+    for (auto& p : m_controller->Parameters())
+        m_values.push_back(Value{p.defaultFloat, p.defaultInt, p.defaultBool});
     for (auto& layer : m_controller->Layers()) {
         LayerRun run;
         run.weight = layer.defaultWeight;
@@ -71,8 +72,9 @@ void Animator::Bind() {
                 auto behaviour = StateMachineBehaviour::Create(entry.typeName);
                 if (!behaviour) {
                     if (auto* h = Host::CurrentOrNull())
-                        h->Log(LogType::Error, "The state '" + state.name + "' names the unknown behaviour type '" +
-                                                   entry.typeName + "'.");
+                        h->Log(LogType::Error, "The state '" + state.name +
+                                                   "' names the unknown behaviour type '" + entry.typeName +
+                                                   "'.");
                     continue;
                 }
                 behaviour->ReadFields(entry.fields);
@@ -108,17 +110,18 @@ bool Animator::PlayHash(int stateHash, const std::string& shown, int layer, floa
     }
     if (found < 0) {
         if (auto* h = Host::CurrentOrNull())
-            h->Log(LogType::Error,
-                   "Failed to play the state '" + shown + "' on layer " + std::to_string(layer) + ": no such state.");
+            h->Log(LogType::Error, "Failed to play the state '" + shown + "' on layer " +
+                                       std::to_string(layer) + ": no such state.");
         return false;
     }
     auto& layers = m_controller->Layers();
     auto& run = m_layers[static_cast<size_t>(at)];
     run.pendingState = found;
     run.pendingTime = normalizedTime;
-    AnimationRecord("animator.play", *this,
-           layers[static_cast<size_t>(at)].states[static_cast<size_t>(found)].name + " " + std::to_string(at) + " " +
-               (std::isfinite(normalizedTime) ? std::to_string(normalizedTime) : std::string("keep")));
+    AnimationRecord(
+        "animator.play", *this,
+        layers[static_cast<size_t>(at)].states[static_cast<size_t>(found)].name + " " + std::to_string(at) +
+            " " + (std::isfinite(normalizedTime) ? std::to_string(normalizedTime) : std::string("keep")));
     return true;
 }
 
@@ -141,7 +144,8 @@ void Animator::Step(double delta) {
             int state = run.pendingState;
             float at = run.pendingTime;
             run.pendingState = -1;
-            if (!std::isfinite(at)) at = state == run.state ? GetCurrentAnimatorStateInfo(layer).normalizedTime : 0.0f;
+            if (!std::isfinite(at))
+                at = state == run.state ? GetCurrentAnimatorStateInfo(layer).normalizedTime : 0.0f;
             Enter(layer, state, at);
         } else if (run.state < 0) {
             Enter(layer, layers[l].defaultState, 0);
@@ -191,7 +195,8 @@ void Animator::Enter(int layer, int state, float normalizedTime) {
 void Animator::AdvanceTime(int layer, double delta) {
     auto& run = m_layers[static_cast<size_t>(layer)];
     if (m_override)
-        RefreshClip(run, m_controller->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(run.state)]);
+        RefreshClip(
+            run, m_controller->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(run.state)]);
     double from = run.time;
     double to = from + delta * run.stateSpeed;
     if (to < 0 && !run.loops) to = 0;
@@ -219,12 +224,14 @@ void Animator::FireEvents(const AnimationClip& clip, double from, double to) {
             // Passes k with from <= e + k*length < to.
             double first = std::ceil((from - e.time) / length);
             double last = std::ceil((to - e.time) / length) - 1;
-            passes = static_cast<long long>(std::max(0.0, std::min(last - first + 1, double(MaxPassesPerStep))));
+            passes =
+                static_cast<long long>(std::max(0.0, std::min(last - first + 1, double(MaxPassesPerStep))));
         } else {
             // Passes k with to < e + k*length <= from.
             double first = std::floor((to - e.time) / length) + 1;
             double last = std::floor((from - e.time) / length);
-            passes = static_cast<long long>(std::max(0.0, std::min(last - first + 1, double(MaxPassesPerStep))));
+            passes =
+                static_cast<long long>(std::max(0.0, std::min(last - first + 1, double(MaxPassesPerStep))));
         }
         for (long long k = 0; k < passes; ++k) due.push_back(e);
     }
@@ -265,7 +272,8 @@ bool Animator::TakeTransition(int layer) {
         for (auto& c : t.conditions) all = all && Holds(c);
         if (!all) continue;
         for (auto& c : t.conditions)
-            if (c.type == AnimatorControllerParameterType::Trigger) m_values[static_cast<size_t>(c.parameter)].b = false;
+            if (c.type == AnimatorControllerParameterType::Trigger)
+                m_values[static_cast<size_t>(c.parameter)].b = false;
         Enter(layer, t.to, 0);
         return true;
     }
@@ -278,7 +286,8 @@ int Animator::ParameterIndex(int hash, const std::string& shown) const {
     return index;
 }
 
-void Animator::SetValue(int hash, const std::string& shown, AnimatorControllerParameterType type, Value value) {
+void Animator::SetValue(int hash, const std::string& shown, AnimatorControllerParameterType type,
+                        Value value) {
     int index = ParameterIndex(hash, shown);
     if (index < 0) return;
     if (m_controller->Parameters()[static_cast<size_t>(index)].type != type) {
@@ -315,7 +324,8 @@ void Animator::SetInteger(int hash, int value) {
     SetValue(hash, std::to_string(hash), AnimatorControllerParameterType::Int, Value{0, value, false});
 }
 void Animator::SetFloat(const std::string& name, float value) {
-    SetValue(AnimatorStringToHash(name), name, AnimatorControllerParameterType::Float, Value{value, 0, false});
+    SetValue(AnimatorStringToHash(name), name, AnimatorControllerParameterType::Float,
+             Value{value, 0, false});
 }
 void Animator::SetFloat(int hash, float value) {
     SetValue(hash, std::to_string(hash), AnimatorControllerParameterType::Float, Value{value, 0, false});
@@ -370,7 +380,8 @@ std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) co
     if (run.state < 0) return {};
     const auto& s = m_controller->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(run.state)];
     // Asked for directly, so an override set since the last frame shows.
-    ClipPtr clip = s.clip.empty() ? nullptr : (m_override ? m_override->Get(s.clip) : m_controller->FindClip(s.clip));
+    ClipPtr clip =
+        s.clip.empty() ? nullptr : (m_override ? m_override->Get(s.clip) : m_controller->FindClip(s.clip));
     if (!clip) return {};
     return {AnimatorClipInfo{clip, 1.0f}};
 }

@@ -50,7 +50,8 @@ AnimatorControllerParameter ReadParameter(const nlohmann::json& p, const std::st
             out.defaultFloat = jsonread::Float(*def, entry, "default");
             break;
         case AnimatorControllerParameterType::Int:
-            out.defaultInt = static_cast<int>(jsonread::Integer(*def, entry, "default", INT32_MIN, INT32_MAX));
+            out.defaultInt =
+                static_cast<int>(jsonread::Integer(*def, entry, "default", INT32_MIN, INT32_MAX));
             break;
         case AnimatorControllerParameterType::Bool:
         case AnimatorControllerParameterType::Trigger:
@@ -86,13 +87,15 @@ TransitionCondition ReadCondition(const nlohmann::json& c, const AnimatorControl
     if (out.parameter < 0) jsonread::Fail(entry, "a condition names the unknown parameter '" + name + "'");
     out.type = controller.Parameters()[static_cast<size_t>(out.parameter)].type;
     static const std::map<std::string, ConditionMode> modes = {
-        {"if", ConditionMode::If},         {"ifnot", ConditionMode::IfNot},   {"greater", ConditionMode::Greater},
-        {"less", ConditionMode::Less},     {"equals", ConditionMode::Equals}, {"notequal", ConditionMode::NotEqual}};
+        {"if", ConditionMode::If},           {"ifnot", ConditionMode::IfNot},
+        {"greater", ConditionMode::Greater}, {"less", ConditionMode::Less},
+        {"equals", ConditionMode::Equals},   {"notequal", ConditionMode::NotEqual}};
     auto mode = jsonread::String(c.value("mode", nlohmann::json("if")), entry, "mode");
     auto found = modes.find(mode);
     if (found == modes.end()) jsonread::Fail(entry, "a condition has the unknown mode '" + mode + "'");
     out.mode = found->second;
-    if (auto it = c.find("threshold"); it != c.end()) out.threshold = jsonread::Float(*it, entry, "threshold");
+    if (auto it = c.find("threshold"); it != c.end())
+        out.threshold = jsonread::Float(*it, entry, "threshold");
     return out;
 }
 
@@ -115,7 +118,8 @@ int AnimatorLayer::FindState(int nameOrFullPathHash) const {
     return -1;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::Read(const std::string& path, const std::string& bytes) {
+std::shared_ptr<AnimatorController> AnimatorController::Read(const std::string& path,
+                                                             const std::string& bytes) {
     return FromJson(path, jsonread::Parse(bytes, path));
 }
 
@@ -134,18 +138,21 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
     for (auto& l : ArrayOf(document, "layers", path)) {
         AnimatorLayer layer;
         layer.name = NameOf(l, path, "layer");
-        if (auto it = l.find("weight"); it != l.end()) layer.defaultWeight = jsonread::Float(*it, path, "weight");
+        if (auto it = l.find("weight"); it != l.end())
+            layer.defaultWeight = jsonread::Float(*it, path, "weight");
         for (auto& s : ArrayOf(l, "states", path)) {
             AnimatorState state;
             state.name = NameOf(s, path, "state");
             if (StateByName(layer, state.name) >= 0)
-                jsonread::Fail(path, "the state '" + state.name + "' repeats in the layer '" + layer.name + "'");
+                jsonread::Fail(path,
+                               "the state '" + state.name + "' repeats in the layer '" + layer.name + "'");
             state.nameHash = AnimatorStringToHash(state.name);
             state.fullPathHash = AnimatorStringToHash(layer.name + "." + state.name);
             if (auto it = s.find("clip"); it != s.end()) {
                 state.clip = jsonread::String(*it, path, "clip");
                 if (!state.clip.empty() && !controller->FindClip(state.clip))
-                    jsonread::Fail(path, "the state '" + state.name + "' plays the unknown clip '" + state.clip + "'");
+                    jsonread::Fail(
+                        path, "the state '" + state.name + "' plays the unknown clip '" + state.clip + "'");
             }
             if (auto it = s.find("speed"); it != s.end()) state.speed = jsonread::Float(*it, path, "speed");
             for (auto& b : ArrayOf(s, "behaviours", path)) {
@@ -165,10 +172,12 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
             auto name = jsonread::String(*it, path, "default");
             layer.defaultState = StateByName(layer, name);
             if (layer.defaultState < 0)
-                jsonread::Fail(path, "the default state '" + name + "' of the layer '" + layer.name + "' does not exist");
+                jsonread::Fail(path, "the default state '" + name + "' of the layer '" + layer.name +
+                                         "' does not exist");
         }
         for (auto& t : ArrayOf(l, "transitions", path)) {
-            if (!t.is_object() || !t.contains("to")) jsonread::Fail(path, "a transition must name its 'to' state");
+            if (!t.is_object() || !t.contains("to"))
+                jsonread::Fail(path, "a transition must name its 'to' state");
             StateTransition transition;
             if (t.contains("from")) StateName(t, "from", layer, path, transition.from);
             StateName(t, "to", layer, path, transition.to);

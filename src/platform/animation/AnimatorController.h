@@ -86,7 +86,8 @@ public:
     // a sound controller (repeated or unknown names, negative lengths,
     // transitions to missing states, too many entries).
     static std::shared_ptr<AnimatorController> Read(const std::string& path, const std::string& bytes);
-    static std::shared_ptr<AnimatorController> FromJson(const std::string& path, const nlohmann::json& document);
+    static std::shared_ptr<AnimatorController> FromJson(const std::string& path,
+                                                        const nlohmann::json& document);
 
     const std::vector<AnimatorControllerParameter>& Parameters() const { return m_parameters; }
     const std::vector<AnimatorLayer>& Layers() const { return m_layers; }

@@ -9,13 +9,15 @@ AnimatorOverrideController::AnimatorOverrideController(std::shared_ptr<AnimatorC
     : Asset(std::move(name), std::move(path)), m_base(std::move(base)) {}
 
 std::shared_ptr<AnimatorOverrideController> AnimatorOverrideController::Read(const std::string& path,
-                                                                           const std::string& bytes,
-                                                                           const AssetLoader& siblings) {
+                                                                             const std::string& bytes,
+                                                                             const AssetLoader& siblings) {
     auto document = jsonread::Parse(bytes, path);
     auto basePath = jsonread::String(document.value("base", nlohmann::json("")), path, "base");
     if (basePath.empty()) jsonread::Fail(path, "it names no 'base' controller");
     std::shared_ptr<AnimatorController> base;
-    if (siblings) base = std::dynamic_pointer_cast<AnimatorController>(siblings(basePath, AssetKind::AnimatorController));
+    if (siblings)
+        base =
+            std::dynamic_pointer_cast<AnimatorController>(siblings(basePath, AssetKind::AnimatorController));
     if (!base) jsonread::Fail(path, "its base controller '" + basePath + "' is missing");
     auto clips = ReadClips(document, path);
     auto controller = std::make_shared<AnimatorOverrideController>(base, AssetStem(path), path);
@@ -28,7 +30,8 @@ std::shared_ptr<AnimatorOverrideController> AnimatorOverrideController::Read(con
         for (auto& c : clips)
             if (c->Name() == name) clip = c;
         if (!clip) clip = base->FindClip(name);
-        if (!clip) jsonread::Fail(path, "the override of '" + original + "' names the unknown clip '" + name + "'");
+        if (!clip)
+            jsonread::Fail(path, "the override of '" + original + "' names the unknown clip '" + name + "'");
         if (!controller->Set(original, clip))
             jsonread::Fail(path, "the base controller has no clip '" + original + "' to override");
     }

@@ -65,7 +65,8 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::ReadFields(const nlohmann::json& fields, FieldContext&) {
     duration = FloatField(fields, "duration", duration);
     if (auto it = fields.find("loop"); it != fields.end() && it->is_boolean()) loop = it->get<bool>();
-    if (auto it = fields.find("playOnAwake"); it != fields.end() && it->is_boolean()) playOnAwake = it->get<bool>();
+    if (auto it = fields.find("playOnAwake"); it != fields.end() && it->is_boolean())
+        playOnAwake = it->get<bool>();
 }
 
 }  // namespace host

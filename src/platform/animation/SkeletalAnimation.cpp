@@ -31,8 +31,9 @@ void TrackNotice::Raise(TrackEntry& entry) const {
 
 std::shared_ptr<TrackEntry> SkeletalState::SetAnimation(int track, const std::string& name, bool loop) {
     auto* host = Host::CurrentOrNull();
-    if (host) host->Records().Add("skeletal.setAnimation", m_data ? m_data->Name() : std::string(),
-                                  std::to_string(track) + " " + name + (loop ? " loop" : ""));
+    if (host)
+        host->Records().Add("skeletal.setAnimation", m_data ? m_data->Name() : std::string(),
+                            std::to_string(track) + " " + name + (loop ? " loop" : ""));
     // The unnamed animation is how callers ask for a track to empty.
     if (name.empty()) {
         ClearTrack(track);

@@ -16,9 +16,11 @@ std::shared_ptr<SkeletonData> SkeletonData::Read(const std::string& path, const 
             info.name = jsonread::String(a.value("name", nlohmann::json("")), path, "name");
             if (info.name.empty()) jsonread::Fail(path, "an animation has no name");
             info.duration = jsonread::Float(a.value("duration", nlohmann::json(0)), path, "duration");
-            if (info.duration < 0) jsonread::Fail(path, "the animation '" + info.name + "' has a negative duration");
+            if (info.duration < 0)
+                jsonread::Fail(path, "the animation '" + info.name + "' has a negative duration");
             for (auto& other : animations)
-                if (other.name == info.name) jsonread::Fail(path, "the animation '" + info.name + "' repeats");
+                if (other.name == info.name)
+                    jsonread::Fail(path, "the animation '" + info.name + "' repeats");
             animations.push_back(std::move(info));
         }
     }

@@ -15,7 +15,8 @@ double Time(const nlohmann::json& object, const char* key, const std::string& en
     if (it == object.end()) return 0;
     if (!it->is_number()) jsonread::Fail(entry, std::string("'") + key + "' must be a number");
     double t = it->get<double>();
-    if (!std::isfinite(t) || t < 0) jsonread::Fail(entry, std::string("'") + key + "' must be a time of 0 or more");
+    if (!std::isfinite(t) || t < 0)
+        jsonread::Fail(entry, std::string("'") + key + "' must be a time of 0 or more");
     return t;
 }
 

@@ -115,7 +115,8 @@ void TimelinePlayer::ReadFields(const nlohmann::json& fields, FieldContext& cont
     m_time = initialTime;
     extrapolationMode = IntegerField<TimelineWrapMode>(fields, "extrapolationMode", extrapolationMode);
     timeUpdateMode = IntegerField<TimelineUpdateMode>(fields, "timeUpdateMode", timeUpdateMode);
-    if (auto it = fields.find("playOnAwake"); it != fields.end() && it->is_boolean()) playOnAwake = it->get<bool>();
+    if (auto it = fields.find("playOnAwake"); it != fields.end() && it->is_boolean())
+        playOnAwake = it->get<bool>();
 }
 
 }  // namespace host
