@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -7,6 +8,8 @@
 
 #include "platform/animation/AnimationModule.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/SkeletalAnimation.h"
+#include "platform/animation/TimelinePlayer.h"
 #include "platform/host/Asset.h"
 #include "support/HostDriver.h"
 
@@ -231,6 +234,74 @@ TEST(Animator, ControllerAssetRejectsUnsoundContent) {
             EXPECT_NE(std::string(e.what()).find("bad.controller"), std::string::npos) << e.what();
         }
     }
+}
+
+// Drops its animator's controller from inside the entry notice, as a
+// behaviour that switches a character's set-up would.
+class Rebinder : public host::StateMachineBehaviour {
+public:
+    void OnStateEnter(Animator& animator, const host::AnimatorStateInfo&, int) override {
+        Notes().push_back("rebind");
+        animator.SetController(next);
+    }
+    static inline std::shared_ptr<host::AnimatorController> next;
+};
+
+TEST(Animator, BehavioursMayRebindTheirAnimatorMidStep) {
+    testsupport::HostDriver d("animator-rebind");
+    host::StateMachineBehaviour::Register<Rebinder>("Rebinder");
+    host::StateMachineBehaviour::Register<TestNotes>("TestNotes");
+    Notes().clear();
+    auto rebinding = host::AnimatorController::Read("r.controller", R"({
+      "clips": [{"name": "A", "length": 1, "events": [{"time": 0, "function": "F"}]}],
+      "layers": [{"name": "L", "states": [{"name": "A", "clip": "A",
+                  "behaviours": [{"type": "Rebinder"}, {"type": "TestNotes", "fields": {"tag": "late"}}]}]},
+                 {"name": "L2", "states": [{"name": "B", "clip": "A"}]}]})");
+    auto object = d.Host().CreateObject("rebound");
+    auto animator = object->AddComponent<Animator>();
+    for (auto next : {std::shared_ptr<host::AnimatorController>(),
+                      host::AnimatorController::Read("anim/door.controller", DoorController)}) {
+        Rebinder::next = next;
+        Notes().clear();
+        animator->SetController(rebinding);
+        d.PumpFrames(2, 0.1);
+        // The dropped behaviours learnt of it; the one after the rebinder never ran.
+        EXPECT_EQ(Notes().front(), "rebind");
+        EXPECT_EQ(std::count(Notes().begin(), Notes().end(), "enter late A"), 0);
+        EXPECT_EQ(animator->Controller(), next);
+    }
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Open"));
+    Rebinder::next.reset();
+}
+
+TEST(Animator, ClonesShareTheAnimationAssetsOfTheOriginal) {
+    testsupport::HostDriver d("animation-clone");
+    Door door(d);
+    auto over = std::make_shared<host::AnimatorOverrideController>(door.controller, "over");
+    door.animator->SetOverrideController(over);
+    door.animator->speed = 2;
+    auto player = door.object->AddComponent<host::TimelinePlayer>();
+    player->playableAsset = host::TimelineAsset::Read("t.playable", R"({"duration": 2})");
+    player->extrapolationMode = host::TimelineWrapMode::Loop;
+    auto skeletal = door.object->AddComponent<host::SkeletalAnimation>();
+    skeletal->skeletonDataAsset =
+        host::SkeletonData::Read("s.skel", R"({"animations": [{"name": "idle", "duration": 1}]})");
+    skeletal->loop = true;
+    skeletal->SetAnimationName("idle");
+
+    auto clone = d.Host().Instantiate(*door.object);
+    auto animator = clone->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->OverrideController(), over);
+    EXPECT_EQ(animator->Controller(), door.controller);
+    EXPECT_FLOAT_EQ(animator->speed, 2);
+    EXPECT_EQ(clone->GetComponent<host::TimelinePlayer>()->playableAsset, player->playableAsset);
+    EXPECT_EQ(clone->GetComponent<host::TimelinePlayer>()->extrapolationMode, host::TimelineWrapMode::Loop);
+    auto cloned = clone->GetComponent<host::SkeletalAnimation>();
+    EXPECT_EQ(cloned->skeletonDataAsset, skeletal->skeletonDataAsset);
+    ASSERT_NE(cloned->State(), nullptr);
+    ASSERT_NE(cloned->State()->GetCurrent(0), nullptr);
+    EXPECT_EQ(cloned->State()->GetCurrent(0)->AnimationName(), "idle");
 }
 
 }  // namespace

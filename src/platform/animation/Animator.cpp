@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/graphics/AssetFields.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/JsonFields.h"
 #include "platform/host/Host.h"
@@ -37,6 +38,12 @@ void Animator::SetOverrideController(std::shared_ptr<AnimatorOverrideController>
     // Same base: the states keep running and only the clips change.
     if (controller && m_controller && controller->Base() == m_controller && !m_layers.empty()) {
         m_override = std::move(controller);
+        const auto& layers = m_controller->Layers();
+        for (size_t l = 0; l < m_layers.size(); ++l) {
+            auto& run = m_layers[l];
+            run.clipVersion = -1;
+            if (run.state >= 0) RefreshClip(run, layers[l].states[static_cast<size_t>(run.state)]);
+        }
         return;
     }
     m_override = std::move(controller);
@@ -45,7 +52,10 @@ void Animator::SetOverrideController(std::shared_ptr<AnimatorOverrideController>
 }
 
 void Animator::DropBehaviours() {
-    for (auto& layer : m_layers)
+    ++m_generation;
+    auto layers = std::move(m_layers);
+    m_layers.clear();
+    for (auto& layer : layers)
         for (auto& state : layer.behaviours)
             for (auto& b : state) {
                 auto* behaviour = b.get();
@@ -54,7 +64,8 @@ void Animator::DropBehaviours() {
                 else
                     behaviour->OnDestroy();
             }
-    m_layers.clear();
+    if (m_notifying > 0)
+        for (auto& layer : layers) m_dropped.push_back(std::move(layer));
 }
 
 void Animator::Bind() {
@@ -135,11 +146,13 @@ void Animator::Advance(double dt) {
 
 void Animator::Step(double delta) {
     if (!m_controller) return;
-    auto& layers = m_controller->Layers();
+    // Behaviours and event receivers may swap or drop the controller; the
+    // step ends there, since the layers it walked are gone.
+    const int generation = m_generation;
     for (size_t l = 0; l < m_layers.size(); ++l) {
-        auto& run = m_layers[l];
-        if (layers[l].states.empty()) continue;
+        if (m_controller->Layers()[l].states.empty()) continue;
         int layer = static_cast<int>(l);
+        auto& run = m_layers[l];
         if (run.pendingState >= 0) {
             int state = run.pendingState;
             float at = run.pendingTime;
@@ -148,10 +161,13 @@ void Animator::Step(double delta) {
                 at = state == run.state ? GetCurrentAnimatorStateInfo(layer).normalizedTime : 0.0f;
             Enter(layer, state, at);
         } else if (run.state < 0) {
-            Enter(layer, layers[l].defaultState, 0);
+            Enter(layer, m_controller->Layers()[l].defaultState, 0);
         }
+        if (generation != m_generation) return;
         if (delta != 0) AdvanceTime(layer, delta);
+        if (generation != m_generation) return;
         TakeTransition(layer);
+        if (generation != m_generation) return;
     }
 }
 
@@ -169,27 +185,38 @@ void Animator::RefreshClip(LayerRun& run, const AnimatorState& state) {
     run.stateSpeed = state.speed;
 }
 
-void Animator::Enter(int layer, int state, float normalizedTime) {
-    auto& run = m_layers[static_cast<size_t>(layer)];
-    const auto& states = m_controller->Layers()[static_cast<size_t>(layer)].states;
-    if (run.state >= 0) {
-        auto info = InfoOf(layer, run.state);
-        for (auto& b : run.behaviours[static_cast<size_t>(run.state)]) {
-            auto* behaviour = b.get();
-            Host::Current().Guard(this, [&, behaviour] { behaviour->OnStateExit(*this, info, layer); });
-        }
+bool Animator::NotifyState(int layer, int state, bool enter) {
+    const int generation = m_generation;
+    auto info = InfoOf(layer, state);
+    // Pointers, not the lists: a behaviour may give the animator another
+    // controller, whose drop keeps the old instances alive until this ends.
+    std::vector<StateMachineBehaviour*> targets;
+    for (auto& b : m_layers[static_cast<size_t>(layer)].behaviours[static_cast<size_t>(state)])
+        targets.push_back(b.get());
+    ++m_notifying;
+    for (auto* behaviour : targets) {
+        Host::Current().Guard(this, [&] {
+            if (enter)
+                behaviour->OnStateEnter(*this, info, layer);
+            else
+                behaviour->OnStateExit(*this, info, layer);
+        });
+        if (generation != m_generation) break;
     }
+    if (--m_notifying == 0) m_dropped.clear();
+    return generation == m_generation;
+}
+
+void Animator::Enter(int layer, int state, float normalizedTime) {
+    if (m_layers[static_cast<size_t>(layer)].state >= 0 &&
+        !NotifyState(layer, m_layers[static_cast<size_t>(layer)].state, false))
+        return;
+    auto& run = m_layers[static_cast<size_t>(layer)];
     run.state = state;
     run.clipVersion = -1;
-    RefreshClip(run, states[static_cast<size_t>(state)]);
-    run.time = run.clip ? static_cast<double>(normalizedTime) * run.clip->Length() : 0.0;
-    auto info = InfoOf(layer, state);
-    for (auto& b : run.behaviours[static_cast<size_t>(state)]) {
-        auto* behaviour = b.get();
-        Host::Current().Guard(this, [&, behaviour] { behaviour->OnStateEnter(*this, info, layer); });
-        // A behaviour may have played another state or dropped the controller.
-        if (m_layers.size() <= static_cast<size_t>(layer) || run.state != state) return;
-    }
+    RefreshClip(run, m_controller->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)]);
+    run.time = static_cast<double>(normalizedTime) * run.length;
+    NotifyState(layer, state, true);
 }
 
 void Animator::AdvanceTime(int layer, double delta) {
@@ -205,11 +232,12 @@ void Animator::AdvanceTime(int layer, double delta) {
 }
 
 void Animator::FireEvents(const AnimationClip& clip, double from, double to) {
-    std::vector<AnimationEventReceiver*> receivers;
+    // Held, so a receiver that destroys another one leaves nothing dangling.
+    std::vector<std::pair<std::shared_ptr<Component>, AnimationEventReceiver*>> receivers;
     if (auto* object = Object())
         for (auto& c : object->Components())
             if (auto* r = dynamic_cast<AnimationEventReceiver*>(c.get()); r && c->IsActiveAndEnabled())
-                receivers.push_back(r);
+                receivers.emplace_back(c, r);
     if (receivers.empty()) return;
     double length = clip.Length();
     bool loops = clip.IsLooping() && length > 0;
@@ -236,7 +264,9 @@ void Animator::FireEvents(const AnimationClip& clip, double from, double to) {
         for (long long k = 0; k < passes; ++k) due.push_back(e);
     }
     for (auto& e : due)
-        for (auto* r : receivers) Host::Current().Guard(this, [r, &e] { r->OnAnimationEvent(e); });
+        for (auto& [component, r] : receivers)
+            if (!component->IsDestroyed())
+                Host::Current().Guard(this, [r = r, &e] { r->OnAnimationEvent(e); });
 }
 
 bool Animator::Holds(const TransitionCondition& c) const {
@@ -452,21 +482,27 @@ void Animator::OnDestroy() {
 
 void Animator::ReadFields(const nlohmann::json& fields, FieldContext& context) {
     speed = FloatField(fields, "speed", speed);
+    if (auto it = fields.find("overrideController"); it != fields.end() && !it->is_null()) {
+        SetOverrideController(AssetFields::Read<AnimatorOverrideController>(*it, context));
+        return;
+    }
     auto it = fields.find("controller");
-    if (it == fields.end() || !it->is_string() || it->get<std::string>().empty()) return;
-    m_controllerPath = it->get<std::string>();
-    auto asset = context.LoadAsset(m_controllerPath, AssetKind::Any);
-    if (auto over = std::dynamic_pointer_cast<AnimatorOverrideController>(asset))
-        SetOverrideController(over);
-    else if (auto controller = std::dynamic_pointer_cast<AnimatorController>(asset))
-        SetController(controller);
+    if (it == fields.end() || it->is_null()) return;
+    // Templates may name either kind of controller under "controller".
+    const std::string suffix = ".overrideController";
+    if (it->is_string() && it->get<std::string>().ends_with(suffix))
+        SetOverrideController(AssetFields::Read<AnimatorOverrideController>(*it, context));
     else
-        throw std::runtime_error("The asset '" + m_controllerPath + "' is no animator controller.");
+        SetController(AssetFields::Read<AnimatorController>(*it, context));
 }
 
 nlohmann::json Animator::WriteFields() const {
+    // A clone shares the very controllers rather than loading them again.
     nlohmann::json out = {{"speed", speed}};
-    if (!m_controllerPath.empty()) out["controller"] = m_controllerPath;
+    if (m_override)
+        out["overrideController"] = AssetFields::Write(m_override);
+    else if (m_controller)
+        out["controller"] = AssetFields::Write(m_controller);
     return out;
 }
 

@@ -36,7 +36,7 @@ struct AnimatorClipInfo {
 // conditions or exit time, state behaviours and clip events. Advanced in the
 // animation phase by scaled time times `speed`, or by the caller through
 // Update. Template fields: "controller" (entry path of a ".controller" or
-// ".overrideController"), "speed".
+// ".overrideController"), "overrideController", "speed".
 class Animator : public AnimationDriven {
 public:
     static constexpr float KeepTime = -std::numeric_limits<float>::infinity();
@@ -132,6 +132,8 @@ private:
     void DropBehaviours();
     void Step(double dt);
     void Enter(int layer, int state, float normalizedTime);
+    // False when a behaviour rebound the animator, which ends the step.
+    bool NotifyState(int layer, int state, bool enter);
     void RefreshClip(LayerRun& run, const AnimatorState& state);
     void AdvanceTime(int layer, double delta);
     void FireEvents(const AnimationClip& clip, double from, double to);
@@ -145,7 +147,9 @@ private:
     std::shared_ptr<AnimatorOverrideController> m_override;
     std::vector<Value> m_values;
     std::vector<LayerRun> m_layers;
-    std::string m_controllerPath;
+    std::vector<LayerRun> m_dropped;  // dropped while behaviours ran; freed after
+    int m_notifying = 0;
+    int m_generation = 0;  // grows whenever the layers are rebuilt or dropped
 };
 
 }  // namespace host

@@ -69,4 +69,8 @@ void ParticleSystem::ReadFields(const nlohmann::json& fields, FieldContext&) {
         playOnAwake = it->get<bool>();
 }
 
+nlohmann::json ParticleSystem::WriteFields() const {
+    return {{"duration", duration}, {"loop", loop}, {"playOnAwake", playOnAwake}};
+}
+
 }  // namespace host

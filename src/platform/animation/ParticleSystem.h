@@ -27,6 +27,7 @@ public:
     void Advance(double dt) override;
     void OnEnable() override;
     void ReadFields(const nlohmann::json& fields, FieldContext& context) override;
+    nlohmann::json WriteFields() const override;
 
 private:
     template <class F>

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/graphics/AssetFields.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
 #include "platform/host/JsonFields.h"
@@ -129,12 +130,18 @@ void SkeletalAnimation::OnCreate() {
 }
 
 void SkeletalAnimation::ReadFields(const nlohmann::json& fields, FieldContext& context) {
-    if (auto it = fields.find("skeletonDataAsset"); it != fields.end() && it->is_string())
-        skeletonDataAsset =
-            std::dynamic_pointer_cast<SkeletonData>(context.LoadAsset(*it, AssetKind::SkeletonData));
+    if (auto it = fields.find("skeletonDataAsset"); it != fields.end())
+        skeletonDataAsset = AssetFields::Read<SkeletonData>(*it, context);
     if (auto it = fields.find("AnimationName"); it != fields.end() && it->is_string()) m_animationName = *it;
     if (auto it = fields.find("loop"); it != fields.end() && it->is_boolean()) loop = it->get<bool>();
     timeScale = FloatField(fields, "timeScale", timeScale);
+}
+
+nlohmann::json SkeletalAnimation::WriteFields() const {
+    return {{"skeletonDataAsset", AssetFields::Write(skeletonDataAsset)},
+            {"AnimationName", m_animationName},
+            {"loop", loop},
+            {"timeScale", timeScale}};
 }
 
 }  // namespace host

@@ -93,6 +93,7 @@ public:
     nlohmann::json DumpState() const override;
     void OnCreate() override;
     void ReadFields(const nlohmann::json& fields, FieldContext& context) override;
+    nlohmann::json WriteFields() const override;
 
 private:
     std::unique_ptr<SkeletalState> m_state;

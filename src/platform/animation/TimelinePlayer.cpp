@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/graphics/AssetFields.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
 #include "platform/host/JsonFields.h"
@@ -108,8 +109,8 @@ void TimelinePlayer::OnEnable() {
 }
 
 void TimelinePlayer::ReadFields(const nlohmann::json& fields, FieldContext& context) {
-    if (auto it = fields.find("playableAsset"); it != fields.end() && it->is_string())
-        playableAsset = std::dynamic_pointer_cast<TimelineAsset>(context.LoadAsset(*it, AssetKind::Timeline));
+    if (auto it = fields.find("playableAsset"); it != fields.end())
+        playableAsset = AssetFields::Read<TimelineAsset>(*it, context);
     initialTime = FloatField(fields, "initialTime", static_cast<float>(initialTime));
     m_duration = FloatField(fields, "duration", static_cast<float>(m_duration));
     m_time = initialTime;
@@ -117,6 +118,15 @@ void TimelinePlayer::ReadFields(const nlohmann::json& fields, FieldContext& cont
     timeUpdateMode = IntegerField<TimelineUpdateMode>(fields, "timeUpdateMode", timeUpdateMode);
     if (auto it = fields.find("playOnAwake"); it != fields.end() && it->is_boolean())
         playOnAwake = it->get<bool>();
+}
+
+nlohmann::json TimelinePlayer::WriteFields() const {
+    return {{"playableAsset", AssetFields::Write(playableAsset)},
+            {"initialTime", initialTime},
+            {"duration", m_duration},
+            {"extrapolationMode", static_cast<int>(extrapolationMode)},
+            {"timeUpdateMode", static_cast<int>(timeUpdateMode)},
+            {"playOnAwake", playOnAwake}};
 }
 
 }  // namespace host

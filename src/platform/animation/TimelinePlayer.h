@@ -66,6 +66,7 @@ public:
     nlohmann::json DumpState() const override;
     void OnEnable() override;
     void ReadFields(const nlohmann::json& fields, FieldContext& context) override;
+    nlohmann::json WriteFields() const override;
 
 private:
     void RaiseStopped();

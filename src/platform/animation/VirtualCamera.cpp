@@ -18,4 +18,8 @@ void VirtualCamera::ReadFields(const nlohmann::json& fields, FieldContext&) {
     fieldOfView = FloatField(fields, "fieldOfView", fieldOfView);
 }
 
+nlohmann::json VirtualCamera::WriteFields() const {
+    return {{"priority", priority}, {"fieldOfView", fieldOfView}};
+}
+
 }  // namespace host

@@ -16,6 +16,7 @@ public:
 
     void OnEnable() override;
     void ReadFields(const nlohmann::json& fields, FieldContext& context) override;
+    nlohmann::json WriteFields() const override;
 
 private:
     long long m_sequence = 0;
