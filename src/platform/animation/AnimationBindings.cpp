@@ -211,6 +211,13 @@ void BindTimeline(luab::Module& module) {
         });
 }
 
+// Scripts' complete handlers take no arguments; they know what they started.
+int AddScriptHandler(TrackNotice& notice, std::function<void()> fn) {
+    return notice.Add([fn = std::move(fn)](TrackEntry&) {
+        if (fn) fn();
+    });
+}
+
 void BindSkeletal(luab::Module& module) {
     using E = TrackEntry;
     module.Class<TrackEntry>("TrackEntry")
@@ -220,11 +227,7 @@ void BindSkeletal(luab::Module& module) {
         .Property("trackTime", &E::trackTime)
         .Property("trackIndex", &E::TrackIndex)
         .Method("AddComplete",
-                [](E& e, std::function<void()> fn) {
-                    return e.complete.Add([fn = std::move(fn)](E&) {
-                        if (fn) fn();
-                    });
-                })
+                [](E& e, std::function<void()> fn) { return AddScriptHandler(e.complete, std::move(fn)); })
         .Method("RemoveComplete", [](E& e, int id) { return e.complete.Remove(id); });
     using S = SkeletalState;
     module.Class<SkeletalState>("SkeletalState")
@@ -234,11 +237,7 @@ void BindSkeletal(luab::Module& module) {
         .Method("GetCurrent", &S::GetCurrent)
         .Property("timeScale", &S::timeScale)
         .Method("AddComplete",
-                [](S& s, std::function<void()> fn) {
-                    return s.complete.Add([fn = std::move(fn)](E&) {
-                        if (fn) fn();
-                    });
-                })
+                [](S& s, std::function<void()> fn) { return AddScriptHandler(s.complete, std::move(fn)); })
         .Method("RemoveComplete", [](S& s, int id) { return s.complete.Remove(id); });
     using K = SkeletalAnimation;
     module.Class<SkeletalAnimation, Component>("SkeletalAnimation")
