@@ -15,9 +15,11 @@ struct Joined {
     bool holes = false;
 };
 
+// Never destroyed: a component that outlives static destruction (held by
+// another static) still leaves its list safely.
 Joined& All() {
-    static Joined joined;
-    return joined;
+    static Joined* joined = new Joined;
+    return *joined;
 }
 
 }  // namespace

@@ -44,9 +44,10 @@ void TimelinePlayer::RaiseStopped() {
     // A handler may add or remove handlers; this notice goes to those
     // present when it was raised and not removed since.
     auto handlers = m_stopped;
-    for (auto& [id, handler] : handlers) {
+    for (auto& entry : handlers) {
         bool still = false;
-        for (auto& entry : m_stopped) still = still || entry.first == id;
+        for (auto& present : m_stopped) still = still || present.first == entry.first;
+        auto& handler = entry.second;
         if (still && handler) Host::Current().Guard(this, [&] { handler(*this); });
     }
 }
