@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/AppStart.h"
+#include "platform/animation/AnimationModule.h"
 #include "platform/graphics/GraphicsModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "app/GameApp.h"
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
     host::Host hostInstance(settings);
     host::GraphicsModule::Install(hostInstance);
     host::PhysicsModule::Install(hostInstance);
+    host::AnimationModule::Install(hostInstance);
     android::FakeActivity::Install(settings.device.streamingAssetsPath, device + "/main.obb");
     // The publisher's kit is a fake here: unscripted, it answers as a fresh
     // guest install would.

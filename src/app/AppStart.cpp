@@ -5,6 +5,7 @@
 #include "app/Launcher.h"
 #include "app/RefrenceObjects.h"
 #include "framework/FrameWorkConfig.h"
+#include "platform/animation/AnimationModule.h"
 #include "platform/graphics/GraphicsModule.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/physics/PhysicsModule.h"
@@ -29,6 +30,7 @@ void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
 bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneName) {
     host::GraphicsModule::Install(host);
     host::PhysicsModule::Install(host);
+    host::AnimationModule::Install(host);
     RegisterComponents(host.Registry());
     return host.LoadScene(sceneName);
 }
@@ -36,6 +38,7 @@ bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneNam
 std::shared_ptr<Launcher> AppStart::StartWithConfig(host::Host& host, const FrameWorkConfig& config) {
     host::GraphicsModule::Install(host);
     host::PhysicsModule::Install(host);
+    host::AnimationModule::Install(host);
     RegisterComponents(host.Registry());
     host.RegisterScene(FirstSceneName, {{"objects", nlohmann::json::array({{{"name", "Launcher"}}})}});
     if (!host.LoadScene(FirstSceneName)) return nullptr;

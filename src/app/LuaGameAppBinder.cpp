@@ -7,6 +7,7 @@
 #include "framework/FrameworkBindings.h"
 #include "net/NetBindings.h"
 #include "net/NetManager.h"
+#include "platform/animation/AnimationBindings.h"
 #include "platform/graphics/GraphicsBindings.h"
 #include "platform/lua/HostBindings.h"
 #include "platform/lua/Module.h"
@@ -27,6 +28,7 @@ void LuaGameAppBinder::Bind(luab::State& state) {
     luab::RegisterHostBindings(state);
     host::RegisterGraphicsBindings(state);
     host::RegisterPhysicsBindings(state);
+    host::RegisterAnimationBindings(state);
     FrameWork::RegisterFrameworkBindings(state);
     FrameWork::RegisterContentBindings(state);
     FrameWork::RegisterScriptBindings(state);

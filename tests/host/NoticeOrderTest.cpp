@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,39 @@ TEST_F(NoticeTest, ExceptionInANoticeIsLoggedAndOthersStillRun) {
     d.PumpFrames(1);
     EXPECT_TRUE(d.LogContains("boom"));
     EXPECT_NE(std::find(journal.begin(), journal.end(), "probe:update"), journal.end());
+}
+
+}  // namespace
+
+namespace {
+
+host::Routine EveryFrame(std::vector<std::string>& journal) {
+    while (true) {
+        co_await host::WaitNextFrame{};
+        journal.push_back("routine");
+    }
+}
+
+TEST_F(NoticeTest, PhasesAfterRoutinesRunBetweenRoutinesAndLateUpdateInOrderAdded) {
+    testsupport::HostDriver d("phases");
+    auto probe = d.Host().CreateObject("P")->AddComponent<Probe>();
+    probe->StartRoutine(EveryFrame(journal));
+    int first = d.Host().AddPhaseAfterRoutines([this] { journal.push_back("phase1"); });
+    d.Host().AddPhaseAfterRoutines([this] {
+        journal.push_back("phase2");
+        // Thrown phases are logged; the frame goes on.
+        throw std::runtime_error("phase failed");
+    });
+    d.PumpFrames(1);
+    journal.clear();
+    d.PumpFrames(1);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"probe:update", "routine", "phase1", "phase2", "probe:late"}));
+    EXPECT_TRUE(d.LogContains("phase failed"));
+    d.Host().RemovePhaseAfterRoutines(first);
+    journal.clear();
+    d.PumpFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"probe:update", "routine", "phase2", "probe:late"}));
 }
 
 }  // namespace

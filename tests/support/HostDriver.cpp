@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/animation/AnimationModule.h"
 #include "platform/graphics/GraphicsModule.h"
 #include "platform/physics/PhysicsModule.h"
 
@@ -55,6 +56,7 @@ void HostDriver::Hook() {
     // Drivers stand for the runner, which installs the platform folders.
     host::GraphicsModule::Install(*m_host);
     host::PhysicsModule::Install(*m_host);
+    host::AnimationModule::Install(*m_host);
     UseKitFake();
     m_host->AddLogHandler([this](const std::string& text, const std::string& stack, host::LogType type) {
         m_logs.push_back(CapturedLog{text, stack, type});

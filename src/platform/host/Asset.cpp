@@ -119,6 +119,14 @@ const char* AssetKindName(AssetKind kind) {
             return "Material";
         case AssetKind::Mesh:
             return "Mesh";
+        case AssetKind::AnimatorController:
+            return "AnimatorController";
+        case AssetKind::OverrideController:
+            return "OverrideController";
+        case AssetKind::Timeline:
+            return "Timeline";
+        case AssetKind::SkeletonData:
+            return "SkeletonData";
     }
     return "Any";
 }

@@ -17,8 +17,22 @@ namespace host {
 // folder through the registry of asset makers: the host itself knows
 // ".prefab" templates, ".asset" data assets (JSON), ".png", ".jpg", ".jpeg",
 // ".tga", ".bmp" textures; platform folders add theirs (graphics: ".shader",
-// ".mat", ".mesh"). Every other extension is a text asset.
-enum class AssetKind { Any = 0, Text, Data, Template, Texture, Shader, Material, Mesh };
+// ".mat", ".mesh"; animation: ".controller", ".overrideController",
+// ".playable", ".skel"). Every other extension is a text asset.
+enum class AssetKind {
+    Any = 0,
+    Text,
+    Data,
+    Template,
+    Texture,
+    Shader,
+    Material,
+    Mesh,
+    AnimatorController,
+    OverrideController,
+    Timeline,
+    SkeletonData
+};
 
 AssetKind KindFromName(const std::string& fileName);
 const char* AssetKindName(AssetKind kind);

@@ -102,6 +102,7 @@ void Host::Step(double dt) {
         if (c && c->m_enabledNotified && c->m_started) Guard(c, [c] { c->OnUpdate(); });
     }
     RunRoutines(0);
+    RunPhasesAfterRoutines();
     for (size_t i = 0; i < m_live.size(); ++i) {
         Component* c = m_live[i];
         if (c && c->m_enabledNotified && c->m_started) Guard(c, [c] { c->OnLateUpdate(); });
@@ -162,6 +163,28 @@ void Host::ReadLayerFile() {
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     m_layers.Read(text, [this](const std::string& warning) { Log(LogType::Warning, warning); });
+}
+
+int Host::AddPhaseAfterRoutines(std::function<void()> phase) {
+    int id = m_nextHandlerId++;
+    m_phasesAfterRoutines.emplace_back(id, std::move(phase));
+    return id;
+}
+
+void Host::RemovePhaseAfterRoutines(int id) {
+    std::erase_if(m_phasesAfterRoutines, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Host::RunPhasesAfterRoutines() {
+    // A phase may add or remove phases; those take effect from the next frame.
+    auto phases = m_phasesAfterRoutines;
+    for (auto& entry : phases) {
+        try {
+            entry.second();
+        } catch (const std::exception& e) {
+            Log(LogType::Exception, e.what());
+        }
+    }
 }
 
 void Host::Run(long long frames, double seconds, const std::function<bool()>& stop) {

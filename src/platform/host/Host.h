@@ -57,7 +57,9 @@ using RenderPhaseHook = std::function<void()>;
 //      routines waiting for the fixed step
 //   4. OnStart of components not yet started
 //   5. OnUpdate
-//   6. routines (next frame, frames, seconds, waiters, async, joins)
+//   6. routines (next frame, frames, seconds, waiters, async, joins), then
+//      the phases platform folders add after them (animation), in the order
+//      they were added
 //   7. OnLateUpdate
 //   8. the render phase: its hooks in ascending order (the camera pass)
 //   9. routines waiting for the end of the frame
@@ -186,6 +188,11 @@ public:
         }
     }
 
+    // Adds a frame phase that runs right after the routines of every frame;
+    // answers an id for RemovePhaseAfterRoutines.
+    int AddPhaseAfterRoutines(std::function<void()> phase);
+    void RemovePhaseAfterRoutines(int id);
+
     // Routine scheduler (used by Component::StartRoutine).
     RoutineHandle Start(Component* owner, Routine routine, std::string name);
     size_t RoutineCount() const { return m_routines.size(); }
@@ -202,6 +209,7 @@ private:
     void RunFixedPhase();
     void RunStartPhase();
     void RunRoutines(int phase);
+    void RunPhasesAfterRoutines();
     void RunDeferredDestroys();
     void ForEachLive(const std::function<void(Component&)>& fn);
     void Compact();
@@ -261,6 +269,7 @@ private:
     std::map<std::pair<int, int>, RenderHookEntry> m_renderHooks;  // by (order, id)
     bool m_inRenderPhase = false;
     Layers m_layers;
+    std::vector<std::pair<int, std::function<void()>>> m_phasesAfterRoutines;
     int m_nextHandlerId = 1;
     bool m_inLogHandler = false;
     int m_buildDepth = 0;       // while >0, creation notices wait for the whole tree
