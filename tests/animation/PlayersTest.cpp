@@ -9,7 +9,7 @@
 #include "platform/animation/SkeletalAnimation.h"
 #include "platform/animation/TimelinePlayer.h"
 #include "platform/animation/VirtualCamera.h"
-#include "platform/host/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "support/HostDriver.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/animation/CameraBrain.h"
 
 #include "platform/animation/VirtualCamera.h"
-#include "platform/host/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/host/Host.h"
 
 namespace host {
