@@ -209,8 +209,11 @@ TableCsvReader::RowEnd TableCsvReader::ParseRow(std::string_view row,
             field = {};
             m = -1;
         } else if (row[static_cast<size_t>(p)] != Table::SPLITCHAR2) {
-            size_t q = row.find(Table::SPLITCHAR1, static_cast<size_t>(p));
-            if (q == std::string_view::npos) {
+            // Fields are short: a plain scan costs less than a library
+            // search call per field.
+            size_t q = static_cast<size_t>(p);
+            while (q < row.size() && row[q] != Table::SPLITCHAR1) ++q;
+            if (q == row.size()) {
                 field = row.substr(static_cast<size_t>(p));
                 p = 0;
                 m = -1;
