@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -107,12 +108,34 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
+// At most nine digits, maybe after '-': the usual integer cell, which cannot
+// overflow, read as the general parser would read it but without its cost.
+template <class T>
+bool ParseShortInteger(std::string_view text, T& out) {
+    if constexpr (!std::is_integral_v<T>) {
+        return false;
+    } else {
+        const bool negative = !text.empty() && text.front() == '-';
+        const size_t first = negative ? 1 : 0;
+        if (text.size() == first || text.size() - first > 9) return false;
+        T value = 0;
+        for (size_t i = first; i < text.size(); ++i) {
+            const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+            if (digit > 9) return false;
+            value = static_cast<T>(value * 10 + static_cast<T>(digit));
+        }
+        out = negative ? static_cast<T>(-value) : value;
+        return true;
+    }
+}
+
 // Decimal text, surrounding white space allowed, a leading '+' allowed, and
 // nothing else: "1.5" is not an INT.
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
     // Most cells are a bare number, which the general path below reads the
     // same; it is taken only when this one does not use the whole text.
+    if (ParseShortInteger(text, out)) return true;
     if (!text.empty()) {
         const char* end = text.data() + text.size();
         auto [ptr, ec] = std::from_chars(text.data(), end, out);
