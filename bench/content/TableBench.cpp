@@ -1,8 +1,12 @@
 // Parsing a 3 MB typed binary table, and the same rows as CSV text, against
 // copying their bytes (what getting them out of an asset costs). A table is
-// parsed on the frame that first asks for it, so each parse must fit in one
-// frame at 30 fps; the run prints the ratios and the verdicts.
+// parsed on the frame that first asks for it, so the median parse must fit
+// in half a frame at 30 fps; and a parsed table stays in memory until the
+// game restarts, so it may hold at most three times its file on the heap.
+// The run prints the ratios and the verdicts.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +23,10 @@
 namespace {
 
 constexpr size_t kTargetBytes = 3 * 1024 * 1024;
-constexpr double kFrameSeconds = 1.0 / 30.0;
+// About half a 30 fps frame: the parse shares its frame with the rest of the game.
+constexpr double kHalfFrameSeconds = 0.016;
+// The most heap a parsed table may hold, in multiples of its file.
+constexpr double kHeapAim = 3.0;
 
 class Bytes {
 public:
@@ -136,26 +143,48 @@ BENCHMARK_CAPTURE(BM_CopyBytes, csv, false)->Unit(benchmark::kMillisecond)->Repe
 BENCHMARK_CAPTURE(BM_ParseTable, binary, true)->Unit(benchmark::kMillisecond)->Repetitions(10);
 BENCHMARK_CAPTURE(BM_ParseTable, csv, false)->Unit(benchmark::kMillisecond)->Repetitions(10);
 
-// Keeps the fastest repetition of each benchmark: on a shared machine the
-// other load only ever adds time.
+// Keeps the median of each benchmark's repetitions: a table is parsed on the
+// frame that asks for it, so the typical run is what a player sees.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            const double s = r.GetAdjustedRealTime() / 1000.0;  // ms -> s
-            auto [it, added] = seconds.try_emplace(r.run_name.function_name, s);
-            if (!added && s < it->second) it->second = s;
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median" || r.error_occurred) continue;
+            seconds[r.run_name.function_name] = r.GetAdjustedRealTime() / 1000.0;  // ms -> s
         }
     }
     std::map<std::string, double> seconds;
 };
 
 void Verdict(const char* what, double parse, double copy) {
-    std::printf("%s parse / byte copy = %.1f\n", what, parse / copy);
-    benchsupport::ReportBudget(std::string(what) + " table parse, fastest run", parse * 1000.0,
-                               kFrameSeconds * 1000.0, " ms");
+    std::printf("%s parse / byte copy = %.1f (median per table)\n", what, copy > 0 ? parse / copy : 0.0);
+    benchsupport::ReportBudget(std::string(what) + " table parse, median", parse * 1000.0,
+                               kHalfFrameSeconds * 1000.0, " ms");
+}
+
+// Heap in use, as the allocator counts it: small blocks and mapped ones.
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// What one parsed table holds on the heap, against its file.
+void HeapVerdict(bool binary) {
+    const std::string& src = Source(binary);
+    const size_t before = HeapInUse();
+    auto table = std::make_unique<FrameWork::Table>();
+    const bool ok =
+        binary ? table->LoadTable(std::span(reinterpret_cast<const uint8_t*>(src.data()), src.size()),
+                                  "bench.bytes")
+               : table->LoadTable(src, "bench.csv");
+    const size_t after = HeapInUse();
+    if (!ok) return;
+    const double held = after > before ? static_cast<double>(after - before) : 0.0;
+    std::printf("heap: %s table holds %.1f MB for its %.1f MB file\n", binary ? "binary" : "csv", held / 1e6,
+                static_cast<double>(src.size()) / 1e6);
+    benchsupport::ReportRatio(std::string(binary ? "binary" : "csv") + " table heap / file size",
+                              held / static_cast<double>(src.size()), kHeapAim);
 }
 
 }  // namespace
@@ -172,6 +201,8 @@ int main(int argc, char** argv) {
                           copy = std::string("BM_CopyBytes/") + kind;
         if (s.count(parse) && s.count(copy)) Verdict(kind, s[parse], s[copy]);
     }
+    HeapVerdict(true);
+    HeapVerdict(false);
     benchmark::Shutdown();
     return 0;
 }

@@ -108,28 +108,27 @@ void AssetBundleResManager::LoadAsy(const std::string& path, host::AssetKind typ
         if (callback) callback(nullptr);
         return;
     }
-    auto info = fileMap->GetAssetInfo(path);
+    const std::shared_ptr<AssetInfo> info = fileMap->GetAssetInfo(path);
     if (!info) {
         if (callback) callback(nullptr);
         return;
     }
-    // The map's pool may hand this record to another path before the load
-    // completes.
-    const AssetInfo kept = *info;
     auto uses = Remember(path);
     uses->InFlight = true;
     std::weak_ptr<AssetBundleResManager> self = weak_from_this();
-    // Runs once: what it holds moves on into the asset request.
-    auto onBundles = [self, kept, path, type, callback = std::move(callback), uses]() mutable {
+    // Runs once: what it holds moves on into the asset request. It keeps
+    // its own copies of the names, since the map's pool may hand the record
+    // to another path before the load completes.
+    auto onBundles = [self, bundleName = info->assetBundleFileName, assetName = info->assetName, path, type,
+                      callback = std::move(callback), uses]() mutable {
         uses->InFlight = false;
         auto me = self.lock();
-        auto bundle = me && me->factory ? me->factory->GetAssetBundleNoCountRefrence(kept.assetBundleFileName)
-                                        : nullptr;
+        auto bundle = me && me->factory ? me->factory->GetAssetBundleNoCountRefrence(bundleName) : nullptr;
         if (!bundle || !bundle->Value()) {
             if (callback) callback(nullptr);
             return;
         }
-        auto request = bundle->Value()->LoadAssetAsync(kept.assetName, type);
+        auto request = bundle->Value()->LoadAssetAsync(assetName, type);
         request->OnCompleted(
             [path = std::move(path), callback = std::move(callback)](host::AsyncOperation& done) {
                 auto* loaded = dynamic_cast<host::AssetBundleRequest*>(&done);
@@ -137,7 +136,9 @@ void AssetBundleResManager::LoadAsy(const std::string& path, host::AssetKind typ
                 if (callback) ResCallbackGuard::Run(path, [&] { callback(std::move(asset)); });
             });
     };
-    Bundles().LoadAssetBundleAsy(kept, std::move(onBundles), uses);
+    // Nothing looks a path up while the bundles are asked for, so the
+    // record still names this path's bundle.
+    Bundles().LoadAssetBundleAsy(*info, std::move(onBundles), uses);
 }
 
 void AssetBundleResManager::UnLoadAsset(const std::string& path) {

@@ -39,7 +39,14 @@ private:
     const std::shared_ptr<AssetInfo>& Enter(std::string_view key);
 
     std::deque<std::string> index;
-    std::unordered_map<std::string, std::shared_ptr<AssetInfo>, TransparentStringHash, std::equal_to<>> cache;
+    // Not noexcept on purpose: the standard map then keeps each key's hash
+    // in its node, so a lookup compares hashes before keys and never hashes
+    // a neighbour's key to find where its bucket ends.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<AssetInfo>, KeyHash, std::equal_to<>> cache;
 };
 
 }  // namespace FrameWork

@@ -83,10 +83,9 @@ void QuikAssetFileMap::Reset() {
     filemap.Clear();
 }
 
-const std::shared_ptr<AssetInfo>& QuikAssetFileMap::GetAssetInfo(std::string_view path) {
+const std::shared_ptr<AssetInfo>& QuikAssetFileMap::Resolve(std::string_view path,
+                                                            const std::shared_ptr<AssetInfo>& record) {
     static const std::shared_ptr<AssetInfo> kNone;
-    const std::shared_ptr<AssetInfo>& record = infoPool.GetInfoOrEmpty(path);
-    if (!record->assetBundleFileName.empty()) return record;
     if (GetAssetInfointernal(path, *record)) return record;
     auto& text = StringHelper::ClearBuilder();
     text.append(path).append(" Not Find AssetFileMap");

@@ -23,7 +23,13 @@ class QuikAssetFileMap : public IAssetFileMap {
 public:
     explicit QuikAssetFileMap(host::Component* owner);
 
-    const std::shared_ptr<AssetInfo>& GetAssetInfo(std::string_view path) override;
+    // The pooled hit is inline: it is the hot path of every asset lookup.
+    const std::shared_ptr<AssetInfo>& GetAssetInfo(std::string_view path) override {
+        const std::shared_ptr<AssetInfo>& record = infoPool.GetInfoOrEmpty(path);
+        if (!record->assetBundleFileName.empty()) [[likely]]
+            return record;
+        return Resolve(path, record);
+    }
     // Loads the package's map bundle through the routing, parses its map
     // asset, unloads the bundle. A missing bundle or asset registers
     // nothing; unreadable map bytes raise and leave the package without a
@@ -49,6 +55,10 @@ public:
     size_t MapCount() const { return filemap.Count(); }
 
 private:
+    // The record of a path the pool did not know resolved, or null.
+    const std::shared_ptr<AssetInfo>& Resolve(std::string_view path,
+                                              const std::shared_ptr<AssetInfo>& record);
+
     host::Component* mb;
     std::shared_ptr<FrameWorkConfig> config;
     OrderedDictionary<std::string, std::shared_ptr<FileMapInfo>> filemap;

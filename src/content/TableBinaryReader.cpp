@@ -1,9 +1,11 @@
 #include "content/TableBinaryReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
+#include "content/TableCells.h"
 #include "content/TableChunkStore.h"
 #include "content/TableColumns.h"
 #include "framework/BinaryReader.h"
@@ -14,28 +16,6 @@ namespace FrameWork {
 namespace {
 
 using FILETYPE = Table::FILETYPE;
-
-// A count read from the data, checked against what is left: `unit` is the
-// fewest bytes one element takes.
-size_t CheckedCount(int32_t count, size_t unit, const BinaryReader& reader, const char* what) {
-    if (count < 0)
-        throw std::runtime_error(std::string("the ") + what + " count " + std::to_string(count) +
-                                 " is negative");
-    if (static_cast<size_t>(count) > reader.Remaining() / unit)
-        throw std::runtime_error(std::string("the ") + what + " count " + std::to_string(count) +
-                                 " claims more than the " + std::to_string(reader.Remaining()) +
-                                 " bytes left");
-    return static_cast<size_t>(count);
-}
-
-template <class T, class Read>
-std::vector<T> ReadList(BinaryReader& reader, size_t unit, Read read) {
-    const size_t count = CheckedCount(reader.ReadInt32(), unit, reader, "list");
-    std::vector<T> out;
-    out.reserve(count);
-    for (size_t i = 0; i < count; ++i) out.push_back(read());
-    return out;
-}
 
 // The fewest bytes a row of these column types takes.
 size_t MinimumRowBytes(std::string_view types) {
@@ -77,38 +57,28 @@ TableBinaryReader::Header TableBinaryReader::ReadHeader(BinaryReader& reader) {
     Header header;
     header.rowTotal = reader.ReadInt32();
     const int32_t columns = reader.ReadInt32();
-    header.types = reader.ReadBytes(CheckedCount(columns, 1, reader, "column"));
+    header.types = reader.ReadBytes(TableCells::CheckedCount(columns, 1, reader, "column"));
     // Each name takes at least its length byte.
-    header.names.reserve(CheckedCount(columns, 1, reader, "column name"));
+    header.names.reserve(TableCells::CheckedCount(columns, 1, reader, "column name"));
     for (int32_t i = 0; i < columns; ++i) header.names.push_back(reader.ReadString());
     return header;
 }
 
-std::optional<TableData> TableBinaryReader::ReadCell(BinaryReader& reader, uint8_t code) {
+// The key of a row is the text of its first cell; the usual key types are
+// made without a cell object.
+std::string TableBinaryReader::ReadKey(BinaryReader& reader, uint8_t code) {
     switch (static_cast<FILETYPE>(code)) {
         case FILETYPE::INT:
-            return TableData(code, reader.ReadInt32());
-        case FILETYPE::INT64:
-            return TableData(code, reader.ReadInt64());
-        case FILETYPE::FLOAT:
-            return TableData(code, reader.ReadSingle());
-        case FILETYPE::DOUBLE:
-            return TableData(code, reader.ReadDouble());
+            return std::to_string(reader.ReadInt32());
         case FILETYPE::STRING:
-            return TableData(code, reader.ReadString());
-        case FILETYPE::BOOL:
-            return TableData(code, reader.ReadBoolean());
-        case FILETYPE::INTARRAY:
-            return TableData(code, ReadList<int32_t>(reader, 4, [&] { return reader.ReadInt32(); }));
-        case FILETYPE::FLOATARRAY:
-            return TableData(code, ReadList<float>(reader, 4, [&] { return reader.ReadSingle(); }));
-        case FILETYPE::BOOLARRAY:
-            return TableData(code, ReadList<bool>(reader, 1, [&] { return reader.ReadBoolean(); }));
-        case FILETYPE::STRINGARRAY:
-            return TableData(code, ReadList<std::string>(reader, 1, [&] { return reader.ReadString(); }));
+            return std::string(reader.ReadStringView());
         default:
-            return std::nullopt;  // codes from UNKNOW on store nothing
+            break;
     }
+    std::optional<TableData> value = TableCells::Read(reader, code);
+    if (!value)
+        throw std::runtime_error("the key column has no cell (type code " + std::to_string(code) + ")");
+    return value->ToString();
 }
 
 bool TableBinaryReader::Read(Table& table, std::string_view bytes, const std::string& filename) {
@@ -125,36 +95,33 @@ bool TableBinaryReader::Read(Table& table, std::string_view bytes, const std::st
         std::vector<bool> hasCells;
         for (char code : header.types)
             hasCells.push_back(static_cast<uint8_t>(code) < static_cast<uint8_t>(FILETYPE::UNKNOW));
-        const auto layout = std::make_shared<const TableColumns>(header.names, hasCells);
+        const std::vector<uint8_t> codes(header.types.begin(), header.types.end());
 
         // The capacity is what the bytes left can hold, not what the header
         // claims.
         const size_t rowBytes = MinimumRowBytes(header.types);
-        TableChunkStore<TableRecord> rowStore;
-        TableChunkStore<TableData> cellStore;
         TableRowMap& map = table.m_map.emplace(rowBytes ? std::min(rows, reader.Remaining() / rowBytes) : 0);
+        auto cells = std::make_shared<TableCells>(
+            std::make_shared<const TableColumns>(header.names, hasCells), codes, map.SharedKeys());
+        // The rows are read from the cells' own copy of them, where they stay.
+        const std::string_view rest = bytes.substr(reader.Position());
+        char* kept = cells->Keep(rest.size());
+        std::memcpy(kept, rest.data(), rest.size());
+        BinaryReader body(std::string_view(kept, rest.size()));
+        TableChunkStore<TableRecord> rowStore;
         for (row = 1; row <= rows; ++row) {
             if (columns == 0) throw std::runtime_error("the table has rows but no columns");
-            TableData* cells =
-                cellStore.Reserve(layout->CellCount());  // before Owner: the first call makes the store
-            TableRecord record(layout, cellStore.Owner(), cells);
-            std::string key;
-            uint32_t keyHash = 0;
-            for (size_t j = 0; j < columns; ++j) {
-                std::optional<TableData> value = ReadCell(reader, static_cast<uint8_t>(header.types[j]));
-                if (j == 0) {
-                    if (!value)
-                        throw std::runtime_error("the key column has no cell (type code " +
-                                                 std::to_string(static_cast<uint8_t>(header.types[0])) + ")");
-                    key = value->ToString();
-                    keyHash = TableRowMap::Hash(key);
-                    map.Prefetch(keyHash);
-                }
-                if (value) cellStore.Add(std::move(*value));
-            }
-            record.Filled(columns);
-            record.MainKey(key);
-            map.Set(key, keyHash, rowStore.Make(std::move(record)));
+            const size_t start = body.Position();
+            const std::string key = ReadKey(body, codes[0]);
+            const uint32_t keyHash = TableRowMap::Hash(key);
+            map.Prefetch(keyHash);
+            for (size_t j = 1; j < columns; ++j) TableCells::Skip(body, codes[j]);
+            const size_t size = body.Position() - start;
+            if (size > UINT32_MAX) throw std::runtime_error("the row takes more than 4 GiB");
+            auto record = rowStore.Make(TableRecord(cells, kept + start, static_cast<uint32_t>(size),
+                                                    static_cast<uint32_t>(columns)));
+            TableRecord* placed = record.get();
+            placed->Position(map.Set(key, keyHash, std::move(record)));
         }
         return true;
     } catch (const std::exception& e) {

@@ -30,7 +30,7 @@ public:
 private:
     struct Header;
     static Header ReadHeader(BinaryReader& reader);
-    static std::optional<TableData> ReadCell(BinaryReader& reader, uint8_t code);
+    static std::string ReadKey(BinaryReader& reader, uint8_t code);
 };
 
 }  // namespace FrameWork

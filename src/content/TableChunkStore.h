@@ -8,12 +8,11 @@
 
 namespace FrameWork {
 
-// Where a loader makes the rows and the cells of one table: in large chunks,
-// a row's cells side by side, instead of one allocation per object (which
-// dominated loading a large table). Objects are handed out as shared
-// pointers into the chunks: an object stays valid while anyone holds it, and
-// the chunks go when nobody holds any of their objects, so a row or cell
-// kept past its table keeps the table's chunks with it.
+// Where a loader makes the rows of one table: in large chunks instead of one
+// allocation per object (which dominated loading a large table). Objects are
+// handed out as shared pointers into the chunks: an object stays valid while
+// anyone holds it, and the chunks go when nobody holds any of their objects,
+// so a row kept past its table keeps the table's chunks with it.
 template <class T>
 class TableChunkStore {
 public:

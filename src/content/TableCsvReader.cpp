@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
+#include <cstring>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "content/TableCells.h"
 #include "content/TableChunkStore.h"
+#include "framework/BinaryReader.h"
 #include "content/TableColumns.h"
 #include "framework/LMDebuger.h"
 #include "framework/Util.h"
@@ -103,10 +108,39 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
+// At most nine digits, maybe after '-': the usual integer cell, which cannot
+// overflow, read as the general parser would read it but without its cost.
+template <class T>
+bool ParseShortInteger(std::string_view text, T& out) {
+    if constexpr (!std::is_integral_v<T>) {
+        return false;
+    } else {
+        const bool negative = !text.empty() && text.front() == '-';
+        const size_t first = negative ? 1 : 0;
+        if (text.size() == first || text.size() - first > 9) return false;
+        T value = 0;
+        for (size_t i = first; i < text.size(); ++i) {
+            const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+            if (digit > 9) return false;
+            value = static_cast<T>(value * 10 + static_cast<T>(digit));
+        }
+        out = negative ? static_cast<T>(-value) : value;
+        return true;
+    }
+}
+
 // Decimal text, surrounding white space allowed, a leading '+' allowed, and
 // nothing else: "1.5" is not an INT.
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
+    // Most cells are a bare number, which the general path below reads the
+    // same; it is taken only when this one does not use the whole text.
+    if (ParseShortInteger(text, out)) return true;
+    if (!text.empty()) {
+        const char* end = text.data() + text.size();
+        auto [ptr, ec] = std::from_chars(text.data(), end, out);
+        if (ec == std::errc() && ptr == end) return true;
+    }
     auto space = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
     while (!text.empty() && space(text.front())) text.remove_prefix(1);
     while (!text.empty() && space(text.back())) text.remove_suffix(1);
@@ -144,17 +178,39 @@ size_t PieceCount(std::string_view text) {
 }
 
 template <class T>
-std::vector<T> NumberList(std::string_view text, const char* typeName) {
-    std::vector<T> out;
-    out.reserve(PieceCount(text));
+void Put(std::string& out, T value) {
+    char raw[sizeof(T)];
+    std::memcpy(raw, &value, sizeof(T));
+    out.append(raw, sizeof(T));
+}
+
+// The counts and lengths of the typed binary layout.
+void PutCount(std::string& out, size_t count) {
+    if (count > static_cast<size_t>(INT32_MAX)) throw std::length_error("a list of more than 2^31 pieces");
+    Put<int32_t>(out, static_cast<int32_t>(count));
+}
+
+void PutString(std::string& out, std::string_view text) {
+    if (text.size() > UINT32_MAX) throw std::length_error("a cell of more than 4 GiB");
+    size_t n = text.size();
+    do {
+        const auto low = static_cast<uint8_t>(n & 0x7F);
+        n >>= 7;
+        out.push_back(static_cast<char>(n ? (low | 0x80) : low));
+    } while (n);
+    out.append(text);
+}
+
+template <class T>
+void PutNumberList(std::string& out, std::string_view text, const char* typeName) {
+    PutCount(out, PieceCount(text));
     ForEachPiece(text, [&](std::string_view piece) {
         T value{};
         if (!ParseNumber(piece, value))
             throw std::invalid_argument("'" + std::string(piece) + "' in '" + std::string(text) +
                                         "' is not a number of type " + typeName);
-        out.push_back(value);
+        Put<T>(out, value);
     });
-    return out;
 }
 
 }  // namespace
@@ -162,15 +218,13 @@ std::vector<T> NumberList(std::string_view text, const char* typeName) {
 // One row, by the marker walk the table files were written for: p is where the
 // next field starts, m the separator (or -1 once the row is used up).
 TableCsvReader::RowEnd TableCsvReader::ParseRow(std::string_view row,
-                                                const std::vector<Table::FILETYPE>& types,
-                                                const TableColumns& columns, TableRecord& record,
-                                                std::string& key, uint32_t& keyHash, const TableRowMap& rows,
-                                                TableChunkStore<TableData>& cellStore) {
+                                                const std::vector<Table::FILETYPE>& types, RowOut& out,
+                                                const TableRowMap& rows) {
     const long long length = static_cast<long long>(row.size());
     long long p = 0;
     long long m = 0;
     size_t j = 0;
-    std::string quoted;
+    std::string& quoted = out.quoted;
     while (true) {
         if (m < 0 || row[static_cast<size_t>(m)] == Table::SPLITCHARZERO) break;
         std::string_view field;
@@ -178,8 +232,11 @@ TableCsvReader::RowEnd TableCsvReader::ParseRow(std::string_view row,
             field = {};
             m = -1;
         } else if (row[static_cast<size_t>(p)] != Table::SPLITCHAR2) {
-            size_t q = row.find(Table::SPLITCHAR1, static_cast<size_t>(p));
-            if (q == std::string_view::npos) {
+            // Fields are short: a plain scan costs less than a library
+            // search call per field.
+            size_t q = static_cast<size_t>(p);
+            while (q < row.size() && row[q] != Table::SPLITCHAR1) ++q;
+            if (q == row.size()) {
                 field = row.substr(static_cast<size_t>(p));
                 p = 0;
                 m = -1;
@@ -235,18 +292,17 @@ TableCsvReader::RowEnd TableCsvReader::ParseRow(std::string_view row,
             }
             field = quoted;
         }
-        if (j >= columns.Count())
-            throw std::out_of_range("the row has more fields than the " + std::to_string(columns.Count()) +
+        if (j >= types.size())
+            throw std::out_of_range("the row has more fields than the " + std::to_string(types.size()) +
                                     " columns");
         if (j == 0) {
-            key = std::string(field);
-            keyHash = TableRowMap::Hash(key);
-            rows.Prefetch(keyHash);
+            out.key.assign(field);
+            out.keyHash = TableRowMap::Hash(out.key);
+            rows.Prefetch(out.keyHash);
         }
-        // Unknown types give no value and have no place in the row.
-        if (std::optional<TableData> value = Value(types[j], field)) cellStore.Add(std::move(*value));
+        Encode(types[j], field, out.cells);
         ++j;
-        record.Filled(j);
+        out.filled = j;
         if (m >= length) break;
     }
     if (j == 0) throw std::invalid_argument("the row has no fields");
@@ -270,40 +326,42 @@ std::shared_ptr<TableData> TableCsvReader::Cell(std::string_view typeName, std::
     return value ? std::make_shared<TableData>(std::move(*value)) : nullptr;
 }
 
-std::optional<TableData> TableCsvReader::Value(Table::FILETYPE type, std::string_view text) {
-    const auto code = static_cast<uint8_t>(type);
+void TableCsvReader::Encode(Table::FILETYPE type, std::string_view text, std::string& out) {
     switch (type) {
         case FILETYPE::INT:
-            return TableData(code, NumberOrZero<int32_t>(text));
+            return Put(out, NumberOrZero<int32_t>(text));
         case FILETYPE::INT64:
-            return TableData(code, NumberOrZero<int64_t>(text));
+            return Put(out, NumberOrZero<int64_t>(text));
         case FILETYPE::FLOAT:
-            return TableData(code, NumberOrZero<float>(text));
+            return Put(out, NumberOrZero<float>(text));
         case FILETYPE::DOUBLE:
-            return TableData(code, NumberOrZero<double>(text));
+            return Put(out, NumberOrZero<double>(text));
         case FILETYPE::STRING:
-            return TableData(code, std::string(text));
+            return PutString(out, text);
         case FILETYPE::BOOL:
-            return TableData(code, UpperEquals(text, Table::TRUE));
+            return Put<uint8_t>(out, UpperEquals(text, Table::TRUE));
         case FILETYPE::INTARRAY:
-            return TableData(code, NumberList<int32_t>(text, Table::INT));
+            return PutNumberList<int32_t>(out, text, Table::INT);
         case FILETYPE::FLOATARRAY:
-            return TableData(code, NumberList<float>(text, Table::FLOAT));
-        case FILETYPE::BOOLARRAY: {
-            std::vector<bool> list;
-            ForEachPiece(text, [&](std::string_view piece) { list.push_back(piece == Table::ONE); });
-            return TableData(code, std::move(list));
-        }
-        case FILETYPE::STRINGARRAY: {
-            std::vector<std::string> list;
-            list.reserve(PieceCount(text));
-            ForEachPiece(text, [&](std::string_view piece) { list.emplace_back(piece); });
-            return TableData(code, std::move(list));
-        }
+            return PutNumberList<float>(out, text, Table::FLOAT);
+        case FILETYPE::BOOLARRAY:
+            PutCount(out, PieceCount(text));
+            ForEachPiece(text, [&](std::string_view piece) { Put<uint8_t>(out, piece == Table::ONE); });
+            return;
+        case FILETYPE::STRINGARRAY:
+            PutCount(out, PieceCount(text));
+            ForEachPiece(text, [&](std::string_view piece) { PutString(out, piece); });
+            return;
         case FILETYPE::UNKNOW:
-            break;
+            return;  // no value and no place in the row
     }
-    return std::nullopt;
+}
+
+std::optional<TableData> TableCsvReader::Value(Table::FILETYPE type, std::string_view text) {
+    std::string bytes;
+    Encode(type, text, bytes);
+    BinaryReader reader(bytes);
+    return TableCells::Read(reader, static_cast<uint8_t>(type));
 }
 
 bool TableCsvReader::Read(Table& table, std::string_view text, const std::string& filename) {
@@ -338,22 +396,32 @@ bool TableCsvReader::Read(Table& table, std::string_view text, const std::string
             std::vector<std::string>(names.begin(), names.end()), hasCells);
 
         TableRowMap& rows = *table.m_map;
+        std::vector<uint8_t> codes;
+        for (FILETYPE type : types) codes.push_back(static_cast<uint8_t>(type));
+        auto cells = std::make_shared<TableCells>(columns, std::move(codes), rows.SharedKeys());
         TableChunkStore<TableRecord> rowStore;
-        TableChunkStore<TableData> cellStore;
+        std::string rowBytes;
+        RowOut out{rowBytes};
         while (lines.Next(line)) {
             if (line.empty()) continue;
             try {
-                TableData* cells =
-                    cellStore.Reserve(columns->CellCount());  // before Owner: the first call makes the store
-                TableRecord record(columns, cellStore.Owner(), cells);
-                std::string key;
-                uint32_t keyHash = 0;
-                if (ParseRow(line, types, *columns, record, key, keyHash, rows, cellStore) ==
-                    RowEnd::LoneQuote)
+                rowBytes.clear();
+                out.filled = 0;
+                if (ParseRow(line, types, out, rows) == RowEnd::LoneQuote)
                     return fail("a quote mark ends the row");
-                record.MainKey(key);
-                rows.Add(key, keyHash,
-                         rowStore.Make(std::move(record)));  // a key already taken keeps its first row
+                if (rowBytes.size() > UINT32_MAX) throw std::length_error("the row takes more than 4 GiB");
+                // The cells take about the room of their text.
+                char* kept = cells->Keep(rowBytes.size(), text.size());
+                std::memcpy(kept, rowBytes.data(), rowBytes.size());
+                auto record = rowStore.Make(TableRecord(cells, kept, static_cast<uint32_t>(rowBytes.size()),
+                                                        static_cast<uint32_t>(out.filled)));
+                TableRecord* placed = record.get();
+                // A key already taken keeps its first row; the new row's bytes go.
+                const size_t at = rows.Add(out.key, out.keyHash, std::move(record));
+                if (at == TableRowMap::kNone)
+                    cells->TakeBack(kept);
+                else
+                    placed->Position(at);
             } catch (const std::exception& e) {
                 const std::string text = "Failed to read table '" + filename + "' at line " +
                                          std::to_string(lines.Number()) + ": " + e.what() +

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "content/Table.h"
-#include "content/TableChunkStore.h"
-#include "content/TableColumns.h"
 
 namespace FrameWork {
 
@@ -24,6 +22,10 @@ public:
     static std::shared_ptr<TableData> Cell(std::string_view typeName, std::string_view text);
     // The value of one field; none for UNKNOW.
     static std::optional<TableData> Value(Table::FILETYPE type, std::string_view text);
+    // One field in the typed binary layout, appended to `out`; nothing for
+    // UNKNOW. A list piece that is not a number raises
+    // std::invalid_argument.
+    static void Encode(Table::FILETYPE type, std::string_view text, std::string& out);
     // A row map capacity that fits the rows of `text` without growing.
     static size_t RowCapacity(std::string_view text);
     // The FILETYPE of a type name (upper-cased first); UNKNOW for any other.
@@ -31,9 +33,16 @@ public:
 
 private:
     enum class RowEnd { Done, LoneQuote };
-    static RowEnd ParseRow(std::string_view row, const std::vector<Table::FILETYPE>& types,
-                           const TableColumns& columns, TableRecord& record, std::string& key,
-                           uint32_t& keyHash, const TableRowMap& rows, TableChunkStore<TableData>& cellStore);
+    // What a row parses into; kept from row to row so its buffers are reused.
+    struct RowOut {
+        std::string& cells;  // where the row's cells are appended, in the typed binary layout
+        size_t filled = 0;   // the columns the row has
+        std::string key;
+        uint32_t keyHash = 0;
+        std::string quoted;  // the unquoted text of a quoted field
+    };
+    static RowEnd ParseRow(std::string_view row, const std::vector<Table::FILETYPE>& types, RowOut& out,
+                           const TableRowMap& rows);
 };
 
 }  // namespace FrameWork

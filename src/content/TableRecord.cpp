@@ -7,37 +7,46 @@
 namespace FrameWork {
 
 TableRecord::TableRecord(int capacity) {
-    if (capacity > 0) {
-        m_added = std::make_unique<Added>();
-        m_added->reserve(static_cast<size_t>(capacity));
-    }
+    if (capacity > 0) Own().added.reserve(static_cast<size_t>(capacity));
+}
+
+TableRecord::Extra& TableRecord::Own() const {
+    if (!m_extra) m_extra = std::make_unique<Extra>();
+    return *m_extra;
 }
 
 void TableRecord::CheckLive(const char* operation) const {
     if (m_disposed)
-        throw NullObjectError(std::string("Failed to ") + operation + " of row '" + m_mainKey +
+        throw NullObjectError(std::string("Failed to ") + operation + " of row '" + MainKey() +
                               "': the row has been disposed.");
 }
 
 const std::pair<std::string, std::shared_ptr<TableData>>* TableRecord::FindAdded(
     std::string_view column) const {
-    if (!m_added) return nullptr;
-    auto it =
-        std::find_if(m_added->begin(), m_added->end(), [&](const auto& e) { return e.first == column; });
-    return it == m_added->end() ? nullptr : &*it;
+    if (!m_extra) return nullptr;
+    const Added& added = m_extra->added;
+    auto it = std::find_if(added.begin(), added.end(), [&](const auto& e) { return e.first == column; });
+    return it == added.end() ? nullptr : &*it;
 }
 
 size_t TableRecord::LoadedColumn(std::string_view column) const {
-    return m_columns ? m_columns->Find(column, m_filled) : TableColumns::npos;
+    return m_cells ? m_cells->Columns().Find(column, m_filled) : TableColumns::npos;
 }
 
 std::shared_ptr<TableData> TableRecord::Get(std::string_view column) const {
     CheckLive("read a cell");
     if (const auto* added = FindAdded(column)) return added->second;
     const size_t j = LoadedColumn(column);
-    if (j == TableColumns::npos) return nullptr;
-    const size_t cell = m_columns->CellOf(j);
-    return cell == TableColumns::npos ? nullptr : std::shared_ptr<TableData>(m_cellOwner, m_cells + cell);
+    if (j == TableColumns::npos || m_cells->Columns().CellOf(j) == TableColumns::npos) return nullptr;
+    if (m_extra)
+        for (const auto& [made, cell] : m_extra->made)
+            if (made == j) return cell;
+    // The bytes were checked when the table loaded, so this reads a value.
+    std::optional<TableData> value = m_cells->Cell(std::string_view(m_bytes, m_size), j);
+    if (!value) return nullptr;
+    auto cell = std::make_shared<TableData>(std::move(*value));
+    Own().made.emplace_back(j, cell);
+    return cell;
 }
 
 bool TableRecord::HasValue(std::string_view column) const {
@@ -47,28 +56,37 @@ bool TableRecord::HasValue(std::string_view column) const {
 
 void TableRecord::AddValue(const std::string& column, std::shared_ptr<TableData> cell) {
     CheckLive("add a cell");
-    if (!m_added) m_added = std::make_unique<Added>();
-    auto it =
-        std::find_if(m_added->begin(), m_added->end(), [&](const auto& e) { return e.first == column; });
-    if (it != m_added->end())
+    Added& added = Own().added;
+    auto it = std::find_if(added.begin(), added.end(), [&](const auto& e) { return e.first == column; });
+    if (it != added.end())
         it->second = std::move(cell);
     else
-        m_added->emplace_back(column, std::move(cell));
+        added.emplace_back(column, std::move(cell));
+}
+
+const std::string& TableRecord::MainKey() const {
+    static const std::string kNone;
+    if (m_extra && m_extra->mainKey) return *m_extra->mainKey;
+    return m_cells ? m_cells->Key(m_position) : kNone;
+}
+
+void TableRecord::MainKey(std::string key) {
+    Own().mainKey = std::move(key);
 }
 
 void TableRecord::Dispose() {
     if (m_disposed) return;
-    if (m_columns)
-        for (size_t j = 0; j < m_filled; ++j)
-            if (size_t cell = m_columns->CellOf(j); cell != TableColumns::npos) m_cells[cell].Dispose();
-    if (m_added)
-        for (auto& [name, cell] : *m_added)
+    // A cell nobody was handed has nobody to see it disposed.
+    if (m_extra) {
+        for (auto& [column, cell] : m_extra->made) cell->Dispose();
+        for (auto& [name, cell] : m_extra->added)
             if (cell) cell->Dispose();
+    }
+    std::string key = MainKey();
     m_disposed = true;
-    m_columns.reset();
-    m_cellOwner.reset();
-    m_cells = nullptr;
-    m_added.reset();
+    m_extra = std::make_unique<Extra>();
+    m_extra->mainKey = std::move(key);
+    m_cells.reset();
 }
 
 }  // namespace FrameWork

@@ -1,12 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "content/TableColumns.h"
+#include "content/TableCells.h"
 #include "content/TableData.h"
 
 namespace FrameWork {
@@ -14,8 +15,9 @@ namespace FrameWork {
 // One row of a data table: cells by column name, keyed by the text of its
 // first cell. A column can be present with a null cell (a column of a type
 // the loader does not know); HasValue is then true and Get answers null. A
-// loaded row reads its cells from its table's shared columns and cell
-// chunks; cells added later are kept by the row itself and win.
+// loaded row keeps its cells as bytes in its table's shared cells and makes
+// each cell object the first time it is asked for, then answers that same
+// object; cells added later are kept by the row itself and win.
 class TableRecord {
 public:
     TableRecord() = default;
@@ -27,8 +29,8 @@ public:
     // Adds the cell, or replaces the one under the same name.
     void AddValue(const std::string& column, std::shared_ptr<TableData> cell);
 
-    const std::string& MainKey() const { return m_mainKey; }
-    void MainKey(std::string key) { m_mainKey = std::move(key); }
+    const std::string& MainKey() const;
+    void MainKey(std::string key);
 
     // Disposes every cell and drops the cells; using the row afterwards
     // raises NullObjectError.
@@ -37,25 +39,33 @@ public:
 private:
     friend class TableCsvReader;
     friend class TableBinaryReader;
-    // A loaded row whose cells lie from `cells` on, in chunks kept by `owner`.
-    TableRecord(std::shared_ptr<const TableColumns> columns, std::shared_ptr<void> owner, TableData* cells)
-        : m_columns(std::move(columns)), m_cellOwner(std::move(owner)), m_cells(cells) {}
-    // How many of the columns the row has (a short CSV row has fewer).
-    void Filled(size_t columns) { m_filled = static_cast<uint32_t>(columns); }
+    // A loaded row: its first `filled` columns laid out in `bytes`, kept by
+    // `cells`; its key at `position` of their keys.
+    TableRecord(std::shared_ptr<const TableCells> cells, const char* bytes, uint32_t size, uint32_t filled)
+        : m_cells(std::move(cells)), m_bytes(bytes), m_size(size), m_filled(filled) {}
+    void Position(size_t position) { m_position = static_cast<uint32_t>(position); }
 
     using Added = std::vector<std::pair<std::string, std::shared_ptr<TableData>>>;
+    // What few rows have: added cells, the cell objects made so far, a key
+    // set by a script. Kept apart so a loaded row stays small.
+    struct Extra {
+        Added added;
+        std::vector<std::pair<size_t, std::shared_ptr<TableData>>> made;
+        std::optional<std::string> mainKey;
+    };
+    Extra& Own() const;
     void CheckLive(const char* operation) const;
     const std::pair<std::string, std::shared_ptr<TableData>>* FindAdded(std::string_view column) const;
     // The loaded column shown under that name, or npos.
     size_t LoadedColumn(std::string_view column) const;
 
-    std::shared_ptr<const TableColumns> m_columns;
-    std::shared_ptr<void> m_cellOwner;
-    TableData* m_cells = nullptr;
+    std::shared_ptr<const TableCells> m_cells;
+    const char* m_bytes = nullptr;
+    uint32_t m_size = 0;
     uint32_t m_filled = 0;
+    uint32_t m_position = 0;
     bool m_disposed = false;
-    std::unique_ptr<Added> m_added;
-    std::string m_mainKey;
+    mutable std::unique_ptr<Extra> m_extra;
 };
 
 }  // namespace FrameWork

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "framework/BinaryReader.h"
@@ -52,9 +53,14 @@ Cell CellOf(std::string_view name) {
 }
 
 // Shortest text that reads back to the same value; '.' whatever the locale.
+// Formatted into a local buffer with the format compiled in: a million cells
+// go through here, and a run-time format string into a growing string cost
+// most of their time.
 template <class T>
 void AppendNumber(std::string& sb, T value) {
-    fmt::format_to(std::back_inserter(sb), "{}", value);
+    char text[fmt::detail::max_value<uint8_t>()];
+    const char* end = fmt::format_to(text, FMT_COMPILE("{}"), value);
+    sb.append(text, static_cast<size_t>(end - text));
 }
 
 void AppendBool(std::string& sb, bool value) {
@@ -63,14 +69,36 @@ void AppendBool(std::string& sb, bool value) {
 
 // Comma-separated-text quoting: inner quotes doubled, and the whole between
 // quotes when it holds a comma.
+// Whether the text holds a comma or a quote mark, eight bytes at a time:
+// most texts hold neither, and a search per mark cost more than the rest of
+// the cell.
+bool HasCommaOrQuote(std::string_view text) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    auto anyZeroByte = [](uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (anyZeroByte(word ^ (kOnes * ',')) || anyZeroByte(word ^ (kOnes * '"'))) return true;
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] == ',' || text[i] == '"') return true;
+    return false;
+}
+
 void AppendQuoted(std::string& sb, std::string_view text) {
-    bool comma = text.find(',') != std::string_view::npos;
+    if (!HasCommaOrQuote(text)) {
+        sb.append(text);
+        return;
+    }
+    const bool comma = text.find(',') != std::string_view::npos;
     if (comma) sb.push_back('"');
     for (;;) {
-        auto quote = text.find('"');
-        if (quote == std::string_view::npos) break;
-        sb.append(text.substr(0, quote + 1)).push_back('"');
-        text.remove_prefix(quote + 1);
+        auto at = text.find('"');
+        if (at == std::string_view::npos) break;
+        sb.append(text.substr(0, at + 1)).push_back('"');
+        text.remove_prefix(at + 1);
     }
     sb.append(text);
     if (comma) sb.push_back('"');

@@ -1,5 +1,6 @@
 // CSV tables: the row walk (quotes, doubled quotes, separators at the ends),
 // the header rules, cell conversion and what an error inside the rows does.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,33 @@ TEST_F(TableCsvTest, CellsConvertByTheirColumnType) {
     std::vector<bool> bools;
     for (int i = 0; i < 5; ++i) bools.push_back(r(i)->Get("b")->Bool());
     EXPECT_EQ(bools, (std::vector<bool>{true, true, true, false, false}));
+}
+
+TEST_F(TableCsvTest, IntegerTextAroundTheShortFormReadsAsTheGeneralRuleSays) {
+    struct Case {
+        const char* text;
+        int32_t value;
+    };
+    const std::vector<Case> cases = {
+        {"007", 7},
+        {"-0", 0},
+        {"999999999", 999999999},
+        {"-999999999", -999999999},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-", 0},
+        {"--1", 0},
+        {"1-", 0},
+        {"0x1", 0},
+        {"12a", 0},
+        {"+-1", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Table::GenTabelData("INT", c.text)->Int(), c.value) << c.text;
+        EXPECT_EQ(Table::GenTabelData("INT64", c.text)->Int64(), c.value) << c.text;
+    }
+    EXPECT_THROW(Table::GenTabelData("INTARRAY", "1|-|2"), std::invalid_argument);
+    EXPECT_EQ(Table::GenTabelData("INTARRAY", "-5|007")->ToString(), "-5|7");
 }
 
 TEST_F(TableCsvTest, DuplicateKeysKeepTheFirstRowAndRepeatedColumnsTheLaterCell) {

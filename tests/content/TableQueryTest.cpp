@@ -110,6 +110,52 @@ TEST_F(TableQueryTest, CellsAddedToALoadedRowWinOverItsOwn) {
     EXPECT_EQ(*table->query("07")->Get("v")->String(), "oh-seven");
 }
 
+TEST_F(TableQueryTest, EachCellIsOneObjectThatItsRowsDisposeReaches) {
+    // The same rows in both forms, a repeated key among them: the CSV form
+    // keeps the first row of a key, the binary form the last in its place.
+    TableBytes b;
+    b.Header(
+        6,
+        {{Code(FILETYPE::STRING), "k"}, {Code(FILETYPE::INTARRAY), "tags"}, {Code(FILETYPE::STRING), "v"}});
+    b.String("a").Int32(2).Int32(1).Int32(2).String("first a");
+    b.String("a").Int32(1).Int32(9).String("second a");
+    b.String("b").Int32(0).String("bee");
+    b.String("c").Int32(1).Int32(-4).String("a longer text than fits in place");
+    struct Case {
+        const char* name;
+        std::shared_ptr<Table> table;
+        const char* aTags;
+    };
+    const std::vector<Case> cases = {
+        {"csv",
+         Csv("STRING,INTARRAY,STRING\nk,tags,v\na,1|2,first a\na,9,second a\nb,,bee\n"
+             "c,-4,a longer text than fits in place\n"),
+         "1|2"},
+        {"binary", Binary(b.Span()), "9"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Keys(*c.table), (std::vector<std::string>{"a", "b", "c"})) << c.name;
+        // The rows after a repeated key read their own cells.
+        EXPECT_EQ(CellText(*c.table->query("b"), "tags"), "") << c.name;
+        EXPECT_EQ(CellText(*c.table->query("c"), "v"), "a longer text than fits in place") << c.name;
+        EXPECT_EQ(CellText(*c.table->query("c"), "tags"), "-4") << c.name;
+        auto row = c.table->query("a");
+        auto tags = row->Get("tags");
+        ASSERT_TRUE(tags) << c.name;
+        EXPECT_EQ(tags->ToString(), c.aTags) << c.name;
+        EXPECT_EQ(row->Get("tags"), tags) << c.name;
+        EXPECT_EQ(c.table->queryIndex(0)->Get("tags"), tags) << c.name;
+        // A script that disposed the cell it was handed sees it so the next time.
+        tags->Dispose();
+        EXPECT_TRUE(row->Get("tags")->IntArray()->empty()) << c.name;
+        auto other = c.table->query("c")->Get("tags");
+        c.table->Dispose();
+        EXPECT_TRUE(other->IntArray()->empty()) << c.name;
+        EXPECT_EQ(row->MainKey(), "a") << c.name;
+        EXPECT_THROW(row->Get("tags"), NullObjectError) << c.name;
+    }
+}
+
 TEST(TableRecordTest, AddValueReplacesUnderTheSameNameAndNullCellsCount) {
     TableRecord row(2);
     row.AddValue("a", std::make_shared<TableData>(0, 1));
