@@ -235,16 +235,15 @@ void Host::RunFrameNotice(FrameNotice notice, Notice call) {
     // Components registered during the phase are not started yet, so a
     // phase that nobody implements at its start has nothing to call.
     if (m_noticeCounts[NoticeSlot(notice)] == 0) return;
-    // Components lie scattered over the heap and each notice touches the
-    // head of its object (table pointer and state flags, then the first
-    // fields of the derived type): fetching a few entries ahead hides most of the
-    // memory latency that otherwise dominates this loop.
+    // Components lie scattered over the heap and each notice starts at the
+    // head of its object (table pointer and state flags): fetching that line
+    // a few entries ahead hides much of the memory latency that otherwise
+    // dominates this loop.
     constexpr size_t kAhead = 6;
     for (size_t i = 0; i < m_live.size(); ++i) {
         if (i + kAhead < m_live.size()) {
             if (const char* next = reinterpret_cast<const char*>(m_live[i + kAhead])) {
                 __builtin_prefetch(next);
-                __builtin_prefetch(next + 64);
             }
         }
         if (!(m_liveNotices[i] & notice)) continue;
