@@ -38,10 +38,22 @@ public:
     bool HasMsgName(const std::string& name) const { return _MsgMap.count(name) > 0; }
 
 private:
-    using CallList = std::vector<CallFun>;
     // Lists are shared so that a fire keeps visiting its list when a callback
-    // calls RemoveAll under it.
+    // calls RemoveAll under it, or destroys the set. While a list is fired,
+    // the callbacks removed from it wait in `retired` until its outermost
+    // fire ends, so a fire need not hold every callback it runs.
+    struct CallList {
+        std::vector<CallFun> calls;
+        int firing = 0;
+        std::vector<CallFun> retired;
+    };
+    std::shared_ptr<CallList>* Lookup(const std::string& name);
+
     std::unordered_map<std::string, std::shared_ptr<CallList>> _MsgMap;
+    // The entry the last lookup found: message names repeat from fire to
+    // fire, and map nodes stay put until RemoveAll.
+    const std::string* m_lastName = nullptr;
+    std::shared_ptr<CallList>* m_lastList = nullptr;
     // Queued cross-thread fires hold this token; it is cleared when the set
     // goes away, so a fire drained after that is dropped instead of touching
     // a destroyed set.

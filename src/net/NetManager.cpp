@@ -130,10 +130,13 @@ void NetManager::OnUpdate() {
         std::lock_guard<std::mutex> lock(m_lockObject);
         frames.swap(mEvents);
     }
+    // The callback in use stays held while it runs (a script may replace or
+    // release it from inside); it is taken afresh only when it changed.
+    std::shared_ptr<RevFun> fun;
     while (!frames.empty()) {
         Frame frame = std::move(frames.front());
         frames.pop_front();
-        const std::shared_ptr<RevFun> fun = LuaOnRevFun;
+        if (fun != LuaOnRevFun) fun = LuaOnRevFun;
         if (!fun) continue;
         try {
             (*fun)(frame.first, frame.second);

@@ -86,8 +86,6 @@ luab::DelegateFactory* LuaManager::CurrentDelegateFactory() {
 void LuaManager::DropVm() {
     UIUpdate.Release();
     UIUpdate = {};
-    m_traceback.Release();
-    m_traceback = {};
     if (loop) {
         loop->ReleaseRefs();
         if (auto* current = host::Host::CurrentOrNull(); current && !loop->IsDestroyed())
@@ -111,9 +109,6 @@ void LuaManager::CreateStateAndOpenModules() {
     luafileHelper = std::make_unique<LuaFileHelper>();
     Stage stage("Lua Open Base Libs");
     lua_State* L = lua->L();
-    luab::PushTraceback(L);
-    m_traceback = luab::Ref::FromStack(L, -1);
-    lua_pop(L, 1);
     OpenNativeModule(L, &luaopen_pb, "pb");
     OpenNativeModule(L, &luaopen_cjson, "cjson");
     OpenNativeModule(L, &luaopen_cjson_safe, "cjson.safe");
@@ -211,18 +206,18 @@ void LuaManager::Reset() {
 }
 
 void LuaManager::InUpdate(float /*time*/) {
-    lua_State* L = UIUpdate.L();
-    if (!L) return;
     // The per-frame call skips the converted-value machinery: no arguments,
     // no results, the handler pushed from its registry slot.
-    const int base = lua_gettop(L);
-    m_traceback.Push(L);
-    UIUpdate.Push(L);
-    try {
-        luab::ProtectedCallAt(L, base + 1, 0, 0);
-    } catch (...) {
-        lua_settop(L, base);
-        throw;
+    int base = 0;
+    lua_State* L = UIUpdate.BeginCall(0, base);
+    if (!L) return;
+    if (lua_pcall(L, 0, 0, base + 1) != 0) {
+        try {
+            luab::ThrowProtectedCallError(L);
+        } catch (...) {
+            lua_settop(L, base);
+            throw;
+        }
     }
     lua_settop(L, base);
 }

@@ -99,9 +99,6 @@ private:
     bool m_luaVMInited = false;
     std::shared_ptr<LuaBinder> luabinder;
     luab::Ref UIUpdate;
-    // The bridge's traceback handler of the current state, held so the
-    // per-frame call pushes it by index instead of looking it up.
-    luab::Ref m_traceback;
     bool m_mainBundleMissing = false;
 };
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -113,6 +114,41 @@ TEST_F(EventMsgCenterTest, FireQueuedForASetThatIsGoneIsDropped) {
     }
     EventMsgCenter::Instance().Update();
     EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventMsgCenterTest, ADrainCalledFromAQueuedCallRunsTheRestInOrderAndCountsWhatWaits) {
+    auto& center = EventMsgCenter::Instance();
+    std::vector<std::string> order;
+    size_t waitingSeenByFirst = 0;
+    center.FireMsgMainThread([&] {
+        order.push_back("first");
+        waitingSeenByFirst = center.Count();
+        center.FireMsgMainThread([&] { order.push_back("queued by first"); });
+        center.Update();
+        order.push_back("first done");
+    });
+    center.FireMsgMainThread([&] { order.push_back("second"); });
+    center.FireMsgMainThread(nullptr);
+    center.FireMsgMainThread([&] { order.push_back("third"); });
+    center.Update();
+    EXPECT_EQ(waitingSeenByFirst, 3u);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third", "queued by first", "first done"}));
+    EXPECT_EQ(center.Count(), 0u);
+    // The queue works as before after a large burst gave its storage back.
+    CommonEventSet set;
+    long long sum = 0;
+    set.RegisterMsg("N", std::make_shared<CommonCShaperCallFun>(
+                             [&](const std::any& v) { sum += std::any_cast<int>(v); }));
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 20000; ++i) set.FireMsgThread("N", 1);
+        EXPECT_EQ(center.Count(), 20000u);
+        center.Update();
+    }
+    EXPECT_EQ(sum, 40000);
 }
 
 }  // namespace

@@ -180,3 +180,76 @@ TEST(ManagerMessages, ManagerOperationsForwardToItsOwnSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list is the callbacks' only owner in each case; each callback keeps
+// using its own captured state after what it did, so a callback freed while
+// it runs shows under the address sanitizer.
+TEST(MessageEventSet, CallbacksOwnedOnlyByTheListOutliveWhatTheyDoToIt) {
+    struct Case {
+        const char* what;
+        void (*act)(std::unique_ptr<CommonEventSet>& set, const std::shared_ptr<BaseCommonCallFun>& self);
+        std::vector<std::string> firstFire, secondFire;
+    };
+    const Case cases[] = {
+        {"removes itself",
+         [](std::unique_ptr<CommonEventSet>& set, const std::shared_ptr<BaseCommonCallFun>& self) {
+             set->RemoveMsg("MSG", self);
+         },
+         {"actor", "actor done", "A"},
+         {"A"}},
+        {"removes every name",
+         [](std::unique_ptr<CommonEventSet>& set, const std::shared_ptr<BaseCommonCallFun>&) {
+             set->RemoveAll();
+         },
+         {"actor", "actor done", "A"},
+         {}},
+        {"destroys the set",
+         [](std::unique_ptr<CommonEventSet>& set, const std::shared_ptr<BaseCommonCallFun>&) { set.reset(); },
+         {"actor", "actor done", "A"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        auto set = std::make_unique<CommonEventSet>();
+        std::vector<std::string> journal;
+        set->RegisterMsg("MSG", Note(journal, "A"));
+        {
+            auto tag = std::make_shared<std::string>("actor");
+            auto self = std::make_shared<std::weak_ptr<BaseCommonCallFun>>();
+            auto actor =
+                std::make_shared<CommonCShaperCallFun>([&set, &journal, &c, tag, self](const std::any&) {
+                    journal.push_back(*tag);
+                    // The temporary owner goes at the end of this statement.
+                    c.act(set, self->lock());
+                    journal.push_back(*tag + " done");
+                });
+            *self = actor;
+            set->RegisterMsg("MSG", actor);
+        }
+        set->FireMsg("MSG", {});
+        EXPECT_EQ(journal, c.firstFire) << c.what;
+        journal.clear();
+        if (set) set->FireMsg("MSG", {});
+        EXPECT_EQ(journal, c.secondFire) << c.what;
+    }
+}
+
+TEST(MessageEventSet, ANameRegisteredAgainAfterRemoveAllIsFoundAfresh) {
+    CommonEventSet set;
+    std::vector<std::string> journal;
+    set.RegisterMsg("MSG", Note(journal, "old"));
+    set.RegisterMsg("OTHER", Note(journal, "other"));
+    set.FireMsg("MSG", {});
+    set.RemoveAll();
+    set.FireMsg("MSG", {});
+    set.RegisterMsg("MSG", Note(journal, "new"));
+    set.FireMsg("MSG", {});
+    set.FireMsg("OTHER", {});
+    // Many names, so the map rehashes between the fires of one name.
+    for (int i = 0; i < 200; ++i) set.RegisterMsg("N" + std::to_string(i), Note(journal, "n"));
+    set.FireMsg("MSG", {});
+    EXPECT_EQ(journal, (std::vector<std::string>{"old", "new", "new"}));
+}
+
+}  // namespace

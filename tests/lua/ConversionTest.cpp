@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "LuaTestSupport.h"
 #include "platform/lua/Module.h"
+#include "platform/lua/ObjectBox.h"
 
 namespace luab::test {
 namespace {
@@ -83,6 +85,63 @@ TEST_F(ConversionTest, OutOfRangeNumbersAreRejected) {
         EXPECT_EQ(out.at(0).AsBool(), c.ok) << c.call;
     }
     EXPECT_EQ(Eval("Echo.Int(2.9)").AsInteger(), 2);
+}
+
+// Zero, numeric text and 64-bit cdata each take their own way into a narrow
+// integer or a floating parameter; all must read as the number they show.
+TEST_F(ConversionTest, ZeroTextAndCDataReachNarrowAndFloatingParameters) {
+    Module(*state, "Echo").Function("Short", [](int16_t v) { return v; });
+    Module(*state, "Echo").Function("Real", [](double v) { return v; });
+    Module(*state, "Echo").Function("Big", [] { return int64_t(1) << 60; });
+    struct Case {
+        const char* call;
+        bool ok;
+        double value;
+    } cases[] = {{"Echo.Short(0)", true, 0},       {"Echo.Short('0')", true, 0},
+                 {"Echo.Short(-0.5)", true, 0},    {"Echo.Short(' 12 ')", true, 12},
+                 {"Echo.Short('0x10')", true, 16}, {"Echo.Short('')", false, 0},
+                 {"Echo.Short('x')", false, 0},    {"Echo.Short(nil)", false, 0},
+                 {"Echo.Short(5LL)", true, 5},     {"Echo.Short(0LL)", true, 0},
+                 {"Echo.Short(40000)", false, 0},  {"Echo.Real(0)", true, 0},
+                 {"Echo.Real('0')", true, 0},      {"Echo.Real('2.5')", true, 2.5},
+                 {"Echo.Real(0LL)", true, 0},      {"Echo.Real(Echo.Big())", true, 1152921504606846976.0},
+                 {"Echo.Real(false)", false, 0},   {"Echo.Real({})", false, 0}};
+    for (auto& c : cases) {
+        auto out = Run(std::string("return pcall(function() return ") + c.call + " end)");
+        ASSERT_EQ(out.at(0).AsBool(), c.ok) << c.call;
+        if (c.ok) {
+            EXPECT_EQ(out.at(1).AsNumber(), c.value) << c.call;
+        }
+    }
+}
+
+// Values that are not bound objects, some of them userdata that look like
+// one from the outside, must be refused where an object is expected.
+TEST_F(ConversionTest, ForeignValuesAreRefusedWhereAnObjectIsExpected) {
+    struct Thing : std::enable_shared_from_this<Thing> {
+        int Id() const { return 7; }
+    };
+    Module(*state, "Echo").Class<Thing>("Thing").Method("Id", &Thing::Id);
+    Module(*state, "Echo").Function("IdOf", [](const Thing& t) { return t.Id(); });
+    lua_State* L = state->L();
+    static char bytes[8];
+    lua_pushlightuserdata(L, bytes);
+    lua_setglobal(L, "light");
+    lua_newuserdata(L, 1);
+    lua_setglobal(L, "tiny");
+    // The size of a box, zero-filled: no box's mark.
+    std::memset(lua_newuserdata(L, sizeof(ObjectBox)), 0, sizeof(ObjectBox));
+    lua_setglobal(L, "boxSized");
+    const char* cases[] = {"light", "tiny", "boxSized", "12", "'12'", "{}", "nil"};
+    for (const char* value : cases) {
+        auto out = Run(std::string("return pcall(Echo.IdOf, ") + value + ")");
+        EXPECT_FALSE(out.at(0).AsBool()) << value;
+        EXPECT_NE(out.at(1).AsString().find("Thing expected"), std::string::npos)
+            << value << ": " << out.at(1).AsString();
+    }
+    Module(*state, "Echo").Function("Make", [] { return std::make_shared<Thing>(); });
+    EXPECT_EQ(Eval("Echo.IdOf(Echo.Make())").AsInteger(), 7);
+    EXPECT_EQ(state->GetTop(), 0);
 }
 
 TEST_F(ConversionTest, StringsAndByteStrings) {

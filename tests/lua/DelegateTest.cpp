@@ -107,5 +107,21 @@ TEST_F(DelegateTest, TwoNamesOfOneSignatureBothMakeDelegates) {
     EXPECT_EQ(Eval("hits").AsInteger(), 12);
 }
 
+// An object the native side holds by value cannot be lent to Lua; the
+// failed argument must leave the stack as the call found it.
+TEST_F(DelegateTest, AnArgumentThatCannotBePushedLeavesTheStackAsItWas) {
+    struct Loose : std::enable_shared_from_this<Loose> {};
+    Module(*state, "UI").Class<Loose>("Loose");
+    Run("seen = 0 function take(x) seen = seen + 1 end");
+    lua_State* L = state->L();
+    lua_getglobal(L, "take");
+    auto take = Stack<std::function<void(Loose&)>>::Check(L, -1);
+    lua_pop(L, 1);
+    Loose onTheStack;
+    for (int i = 0; i < 3; ++i) EXPECT_THROW(take(onTheStack), std::logic_error);
+    EXPECT_EQ(state->GetTop(), 0);
+    EXPECT_EQ(Eval("seen").AsInteger(), 0);
+}
+
 }  // namespace
 }  // namespace luab::test

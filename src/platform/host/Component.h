@@ -1,4 +1,6 @@
 #pragma once
+#include <concepts>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -15,6 +17,15 @@ class SceneObject;
 class Transform;
 class FieldContext;
 class Host;
+
+// The per-frame notices a component type implements, so the frame can pass
+// over the ones that would only run the empty default.
+enum FrameNotice : uint8_t {
+    kFixedUpdateNotice = 1,
+    kUpdateNotice = 2,
+    kLateUpdateNotice = 4,
+    kAllFrameNotices = 7,
+};
 
 // Base of everything attached to a scene object. The host calls the notices
 // below in its fixed order: OnCreate inside AddComponent (or when the object
@@ -71,17 +82,45 @@ public:
     virtual void OnFocus(bool /*focused*/) {}
     virtual void OnQuit() {}
 
+    // The frame notices T overrides, read from its declarations. A notice
+    // that T hides from this check (declared private) counts as overridden.
+    template <class T>
+    static constexpr uint8_t FrameNoticesOf() {
+        using Notice = void (Component::*)();
+        uint8_t notices = 0;
+        if constexpr (!requires {
+                          { &T::OnFixedUpdate } -> std::same_as<Notice>;
+                      })
+            notices |= kFixedUpdateNotice;
+        if constexpr (!requires {
+                          { &T::OnUpdate } -> std::same_as<Notice>;
+                      })
+            notices |= kUpdateNotice;
+        if constexpr (!requires {
+                          { &T::OnLateUpdate } -> std::same_as<Notice>;
+                      })
+            notices |= kLateUpdateNotice;
+        return notices;
+    }
+
 private:
     friend class SceneObject;
     friend class Host;
-    std::shared_ptr<SceneObject> m_object;
-    std::string m_typeName;
+    friend class ComponentRegistry;
+    // Set by the typed paths (AddComponent<T>, registered factories); any
+    // other component gets every frame notice.
+    void SetFrameNotices(uint8_t notices) { m_frameNotices = notices; }
+    // The state the frame reads first, next to the table pointer, so a
+    // frame notice touches one line of the object before the notice runs.
     bool m_enabled = true;
     bool m_created = false;
     bool m_enabledNotified = false;
     bool m_started = false;
     bool m_destroyed = false;
     bool m_destroyQueued = false;
+    uint8_t m_frameNotices = kAllFrameNotices;
+    std::shared_ptr<SceneObject> m_object;
+    std::string m_typeName;
     std::vector<RoutineHandle> m_routines;
     int m_instanceId = NewInstanceId();
 };

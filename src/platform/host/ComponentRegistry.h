@@ -43,7 +43,11 @@ public:
     void Register(const std::string& name, Factory factory);
     template <class T>
     void Register(const std::string& name) {
-        Register(name, [] { return std::make_shared<T>(); });
+        Register(name, [] {
+            auto component = std::make_shared<T>();
+            component->SetFrameNotices(T::template FrameNoticesOf<T>());
+            return component;
+        });
         m_typeNames[typeid(T).name()] = name;
     }
     // Registered name of a C++ type, empty when unregistered.

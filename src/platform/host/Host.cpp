@@ -97,16 +97,10 @@ void Host::Step(double dt) {
     RunAsyncPhase();
     RunFixedPhase();
     RunStartPhase();
-    for (size_t i = 0; i < m_live.size(); ++i) {
-        Component* c = m_live[i];
-        if (c && c->m_enabledNotified && c->m_started) Guard(c, [c] { c->OnUpdate(); });
-    }
+    RunFrameNotice(kUpdateNotice, [](Component& c) { c.OnUpdate(); });
     RunRoutines(0);
     RunPhasesAfterRoutines();
-    for (size_t i = 0; i < m_live.size(); ++i) {
-        Component* c = m_live[i];
-        if (c && c->m_enabledNotified && c->m_started) Guard(c, [c] { c->OnLateUpdate(); });
-    }
+    RunFrameNotice(kLateUpdateNotice, [](Component& c) { c.OnLateUpdate(); });
     RunRenderPhase();
     RunRoutines(2);
     RunDeferredDestroys();
@@ -246,10 +240,7 @@ void Host::RunFixedPhase() {
     while (m_fixedAccumulator + 1e-9 >= m_clock.fixedDeltaTime) {
         m_fixedAccumulator -= m_clock.fixedDeltaTime;
         m_clock.fixedTime += m_clock.fixedDeltaTime;
-        for (size_t i = 0; i < m_live.size(); ++i) {
-            Component* c = m_live[i];
-            if (c && c->m_enabledNotified && c->m_started) Guard(c, [c] { c->OnFixedUpdate(); });
-        }
+        RunFrameNotice(kFixedUpdateNotice, [](Component& c) { c.OnFixedUpdate(); });
         RunRoutines(1);
     }
 }
@@ -294,8 +285,44 @@ void Host::RunDeferredDestroys() {
 }
 
 void Host::Compact() {
-    m_live.erase(std::remove(m_live.begin(), m_live.end(), nullptr), m_live.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < m_live.size(); ++i) {
+        if (!m_live[i]) continue;
+        m_live[kept] = m_live[i];
+        m_liveNotices[kept] = m_liveNotices[i];
+        ++kept;
+    }
+    m_live.resize(kept);
+    m_liveNotices.resize(kept);
     m_needsCompact = false;
+}
+
+namespace {
+int NoticeSlot(FrameNotice notice) {
+    return notice == kFixedUpdateNotice ? 0 : notice == kUpdateNotice ? 1 : 2;
+}
+}  // namespace
+
+template <class Notice>
+void Host::RunFrameNotice(FrameNotice notice, Notice call) {
+    // Components registered during the phase are not started yet, so a
+    // phase that nobody implements at its start has nothing to call.
+    if (m_noticeCounts[NoticeSlot(notice)] == 0) return;
+    // Components lie scattered over the heap and each notice starts at the
+    // head of its object (table pointer and state flags): fetching that line
+    // a few entries ahead hides much of the memory latency that otherwise
+    // dominates this loop.
+    constexpr size_t kAhead = 6;
+    for (size_t i = 0; i < m_live.size(); ++i) {
+        if (i + kAhead < m_live.size()) {
+            if (const char* next = reinterpret_cast<const char*>(m_live[i + kAhead])) {
+                __builtin_prefetch(next);
+            }
+        }
+        if (!(m_liveNotices[i] & notice)) continue;
+        Component* c = m_live[i];
+        if (c && c->m_enabledNotified && c->m_started) Guard(c, [c, &call] { call(*c); });
+    }
 }
 
 void Host::ForEachLive(const std::function<void(Component&)>& fn) {
@@ -314,11 +341,17 @@ void Host::ReportNoticeException(Component* component, const std::string& what) 
 
 void Host::Register(Component* component) {
     m_live.push_back(component);
+    m_liveNotices.push_back(component->m_frameNotices);
+    for (FrameNotice notice : {kFixedUpdateNotice, kUpdateNotice, kLateUpdateNotice})
+        if (component->m_frameNotices & notice) ++m_noticeCounts[NoticeSlot(notice)];
 }
 
 void Host::Unregister(Component* component) {
     auto it = std::find(m_live.begin(), m_live.end(), component);
     if (it != m_live.end()) {
+        const uint8_t notices = m_liveNotices[static_cast<size_t>(it - m_live.begin())];
+        for (FrameNotice notice : {kFixedUpdateNotice, kUpdateNotice, kLateUpdateNotice})
+            if (notices & notice) --m_noticeCounts[NoticeSlot(notice)];
         *it = nullptr;
         m_needsCompact = true;
     }

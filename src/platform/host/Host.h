@@ -212,6 +212,8 @@ private:
     void RunPhasesAfterRoutines();
     void RunDeferredDestroys();
     void ForEachLive(const std::function<void(Component&)>& fn);
+    template <class Notice>
+    void RunFrameNotice(FrameNotice notice, Notice call);
     void Compact();
 
     void Register(Component* component);
@@ -244,6 +246,11 @@ private:
     std::unique_ptr<ComponentRegistry> m_registry;
 
     std::vector<Component*> m_live;  // registered components in creation order (null = removed)
+    // Beside m_live: the frame notices of each entry, and how many live
+    // entries have each one (by bit), so a phase no component implements
+    // costs nothing.
+    std::vector<uint8_t> m_liveNotices;
+    int m_noticeCounts[3] = {0, 0, 0};
     std::vector<std::weak_ptr<Component>> m_startQueue;  // enabled, not yet started
     bool m_needsCompact = false;
     std::vector<std::unique_ptr<Scene>> m_scenes;

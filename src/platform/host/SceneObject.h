@@ -57,6 +57,7 @@ public:
     std::shared_ptr<T> AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_shared<T>(std::forward<Args>(args)...);
+        component->SetFrameNotices(Component::FrameNoticesOf<T>());
         Attach(component, typeid(T).name());
         return component;
     }

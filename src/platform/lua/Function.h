@@ -183,7 +183,10 @@ public:
 
     int Arity() const override { return kArity; }
 
-    int Call(lua_State* L) override { return Invoke(L, lua_gettop(L), std::index_sequence_for<P...>{}); }
+    int Call(lua_State* L) override {
+        // Only trailing defaults need the argument count.
+        return Invoke(L, kDefaults > 0 ? lua_gettop(L) : kArity, std::index_sequence_for<P...>{});
+    }
 
     int Match(lua_State* L) const override {
         const int top = lua_gettop(L);

@@ -22,10 +22,24 @@ bool ObjectBox::SameOwner(const ObjectHandle& other) const {
 }
 
 ObjectBox* ObjectBox::At(lua_State* L, int index) {
-    // The type first: lua_objlen would turn a number into a string in place.
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(ObjectBox)) return nullptr;
-    auto* box = static_cast<ObjectBox*>(lua_touserdata(L, index));
+    // A userdata first (full or light; no number, which lua_objlen would
+    // turn into a string in place); a light one has no length.
+    void* data = lua_touserdata(L, index);
+    if (!data || lua_objlen(L, index) != sizeof(ObjectBox)) return nullptr;
+    auto* box = static_cast<ObjectBox*>(data);
     return box->m_magic == kMagic ? box : nullptr;
+}
+
+void ObjectBox::PushMetatable(lua_State* L, TypeInfo& type) {
+    // A class in use has its metatable in the registry under its type; the
+    // state is looked up only to register one on first use.
+    lua_pushlightuserdata(L, &type);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_type(L, -1) == LUA_TTABLE) return;
+    lua_pop(L, 1);
+    State* state = State::From(L);
+    if (!state) throw std::logic_error("Failed to push a " + type.Name() + ": the VM is not a luab::State");
+    state->Classes().PushMetatable(type);
 }
 
 void ObjectBox::Push(lua_State* L, ObjectHandle handle) {
@@ -33,9 +47,7 @@ void ObjectBox::Push(lua_State* L, ObjectHandle handle) {
         lua_pushnil(L);
         return;
     }
-    State* state = State::From(L);
-    if (!state)
-        throw std::logic_error("Failed to push a " + handle.type->Name() + ": the VM is not a luab::State");
+    const int top = lua_gettop(L);
     lua_pushlightuserdata(L, &kObjectCache);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_isnil(L, -1)) {
@@ -62,7 +74,7 @@ void ObjectBox::Push(lua_State* L, ObjectHandle handle) {
         if (handle.type != mine.type && handle.type->IsA(mine.type)) {
             mine.type = handle.type;
             mine.object = handle.object;
-            state->Classes().PushMetatable(*handle.type);
+            PushMetatable(L, *handle.type);
             lua_setmetatable(L, -2);
         }
         if (handle.strong && !mine.strong) {
@@ -73,11 +85,19 @@ void ObjectBox::Push(lua_State* L, ObjectHandle handle) {
         return;
     }
     lua_pop(L, 1);
+    // The metatable first: it may fail (not our VM), and then no box exists
+    // that would need it.
+    try {
+        PushMetatable(L, *handle.type);
+    } catch (...) {
+        lua_settop(L, top);
+        throw;
+    }
     void* memory = lua_newuserdata(L, sizeof(ObjectBox));
     auto* box = new (memory) ObjectBox();
     if (handle.strong) handle.weak.reset();
     box->m_handle = std::move(handle);
-    state->Classes().PushMetatable(*box->m_handle.type);
+    lua_insert(L, -2);
     lua_setmetatable(L, -2);
     lua_pushlightuserdata(L, const_cast<void*>(box->m_handle.identity));
     lua_pushvalue(L, -2);

@@ -46,6 +46,8 @@ public:
     bool Strong() const { return static_cast<bool>(m_handle.strong); }
 
 private:
+    // Pushes the metatable of `type`'s class (registering it on first use).
+    static void PushMetatable(lua_State* L, TypeInfo& type);
     bool SameOwner(const ObjectHandle& other) const;
 
     uint64_t m_magic = kMagic;

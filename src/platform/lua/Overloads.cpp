@@ -48,6 +48,8 @@ std::string Overloads::Describe(lua_State* L) const {
 int Overloads::Entry(lua_State* L) {
     auto* set = static_cast<Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
     try {
+        // Most names have one native function: no scoring, no extra hop.
+        if (set->m_callables.size() == 1) return set->m_callables.front()->Call(L);
         return set->Invoke(L);
     } catch (const ArgError& error) {
         luaL_where(L, 1);

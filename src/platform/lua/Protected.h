@@ -17,4 +17,9 @@ int ProtectedCall(lua_State* L, int nargs, int nresults);
 void PushTraceback(lua_State* L);
 int ProtectedCallAt(lua_State* L, int handler, int nargs, int nresults);
 
+// The failure half of the above, for a hot caller that made the lua_pcall
+// itself: the error text is on top of the stack; pops it, tells the error
+// hook and throws the ScriptError.
+[[noreturn]] void ThrowProtectedCallError(lua_State* L);
+
 }  // namespace luab

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/lua/Log.h"
+#include "platform/lua/ScriptError.h"
 #include "platform/lua/State.h"
 #include "platform/lua/Value.h"
 
@@ -76,6 +77,16 @@ bool Ref::Push(lua_State* L) const {
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_slot->ref);
     return true;
+}
+
+lua_State* Ref::BeginCall(int slots, int& base) const {
+    if (!IsPresent()) return nullptr;
+    lua_State* L = m_slot->link->L;
+    base = lua_gettop(L);
+    if (!lua_checkstack(L, slots + 2)) throw ScriptError("Lua stack overflow", {});
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_slot->link->traceback);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_slot->ref);
+    return L;
 }
 
 std::vector<Value> Ref::Call() const {

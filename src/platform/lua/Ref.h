@@ -44,6 +44,12 @@ public:
     // Pushes the value (nil when missing) onto `L`, which must belong to the
     // same VM; answers whether a value was pushed.
     bool Push(lua_State* L) const;
+    // The start of a protected call of this function, in one step for hot
+    // callers: answers its VM with `base` set to the stack top and the
+    // state's traceback handler and the value pushed above it, room made for
+    // `slots` more values; null, with nothing pushed, when the reference is
+    // missing or its VM closed. Throws ScriptError when the stack cannot grow.
+    lua_State* BeginCall(int slots, int& base) const;
 
     // Calls the function with converted arguments and answers all results.
     // A call through a reference of a closed VM is skipped and logged.

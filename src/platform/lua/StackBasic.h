@@ -73,6 +73,12 @@ struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     }
     static T Check(lua_State* L, int index) {
         constexpr bool kWide = sizeof(T) == 8;
+        if constexpr (!kWide) {
+            // One call in the common case: a value other than 0 is a number
+            // or numeric text, read the same way as below.
+            const double d = lua_tonumber(L, index);
+            if (d != 0) return Narrow(index, d);
+        }
         const int type = lua_type(L, index);
         if (type == LUA_TNUMBER || !kWide) {
             double d = 0;
@@ -80,12 +86,7 @@ struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
                 d = lua_tonumber(L, index);
             else if (!detail::ReadNumber(L, index, d))
                 ThrowExpected(L, index, "number");
-            // Bounds first: converting an out-of-range double is undefined.
-            // Both bounds are powers of two, so the doubles are exact.
-            constexpr double kLow = static_cast<double>(std::numeric_limits<T>::min());
-            constexpr double kHigh = 2.0 * static_cast<double>(std::numeric_limits<T>::max() / 2 + 1);
-            if (!(d >= kLow && d < kHigh)) throw ArgError(index, "number has no integer representation");
-            return static_cast<T>(std::trunc(d));
+            return Narrow(index, d);
         }
         int64_t value = 0;
         bool isUnsigned = false;
@@ -96,6 +97,16 @@ struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
             if (!isUnsigned && value < 0) throw ArgError(index, "number has no integer representation");
         }
         return static_cast<T>(value);
+    }
+
+private:
+    static T Narrow(int index, double d) {
+        // Bounds first: converting an out-of-range double is undefined.
+        // Both bounds are powers of two, so the doubles are exact.
+        constexpr double kLow = static_cast<double>(std::numeric_limits<T>::min());
+        constexpr double kHigh = 2.0 * static_cast<double>(std::numeric_limits<T>::max() / 2 + 1);
+        if (!(d >= kLow && d < kHigh)) throw ArgError(index, "number has no integer representation");
+        return static_cast<T>(std::trunc(d));
     }
 };
 
@@ -108,6 +119,8 @@ struct Stack<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         return type == Int64::kCData || (type == LUA_TSTRING && lua_isnumber(L, index)) ? 1 : 0;
     }
     static T Check(lua_State* L, int index) {
+        // As for integers: a value other than 0 is a number or numeric text.
+        if (const double d = lua_tonumber(L, index); d != 0) return static_cast<T>(d);
         if (lua_type(L, index) == LUA_TNUMBER) return static_cast<T>(lua_tonumber(L, index));
         double d = 0;
         if (!detail::ReadNumber(L, index, d)) ThrowExpected(L, index, "number");

@@ -30,7 +30,8 @@ public:
     explicit LuaDelegate(Ref function) : m_function(std::move(function)) {}
 
     R operator()(A... args) const {
-        lua_State* L = m_function.L();
+        int base = 0;
+        lua_State* L = m_function.BeginCall(static_cast<int>(sizeof...(A)) + 2, base);
         if (!L) {
             Log().warn("Failed to call a Lua callback: its function is released or its VM closed.");
             if constexpr (!std::is_void_v<R>)
@@ -38,15 +39,11 @@ public:
             else
                 return;
         }
-        const int base = lua_gettop(L);
-        if (!lua_checkstack(L, static_cast<int>(sizeof...(A)) + 4))
-            throw ScriptError("Lua stack overflow", {});
-        PushTraceback(L);
-        m_function.Push(L);
-        (PushValue<A>(L, std::forward<A>(args)), ...);
         constexpr int kResults = std::is_void_v<R> ? 0 : 1;
         try {
-            ProtectedCallAt(L, base + 1, static_cast<int>(sizeof...(A)), kResults);
+            (PushValue<A>(L, std::forward<A>(args)), ...);
+            if (lua_pcall(L, static_cast<int>(sizeof...(A)), kResults, base + 1) != 0)
+                ThrowProtectedCallError(L);
         } catch (...) {
             lua_settop(L, base);
             throw;

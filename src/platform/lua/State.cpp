@@ -50,6 +50,8 @@ State::State() {
     // One handler for every protected call, made once.
     lua_pushlightuserdata(L, &kTracebackKey);
     lua_pushcfunction(L, &State::Traceback);
+    lua_pushvalue(L, -1);
+    m_link->traceback = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_rawset(L, LUA_REGISTRYINDEX);
     Int64::Install(L);
     m_classes = std::make_unique<ClassRegistry>(*this);
@@ -197,11 +199,15 @@ int State::PCallAt(lua_State* L, int handler, int nargs, int nresults) {
     const int function = lua_gettop(L) - nargs;
     const int status = lua_pcall(L, nargs, nresults, handler);
     if (status == 0) return lua_gettop(L) - function + 1;
+    ThrowProtectedCallError(L);
+}
+
+void ThrowProtectedCallError(lua_State* L) {
     size_t size = 0;
     const char* text = lua_tolstring(L, -1, &size);
     ScriptError error = ScriptError::FromHandlerText(text ? std::string(text, size) : "(unknown error)");
     lua_pop(L, 1);
-    if (State* state = From(L)) state->ReportError(error);
+    if (State* state = State::From(L)) state->ReportError(error);
     throw error;
 }
 
@@ -356,8 +362,10 @@ Ref State::NewTable() {
 
 std::vector<Value> State::CollectResults(int base) {
     lua_State* L = this->L();
+    const int top = lua_gettop(L);
     std::vector<Value> out;
-    for (int i = base + 1; i <= lua_gettop(L); ++i) out.push_back(Value::FromStack(L, i));
+    out.reserve(static_cast<size_t>(top > base ? top - base : 0));
+    for (int i = base + 1; i <= top; ++i) out.push_back(Value::FromStack(L, i));
     lua_settop(L, base);
     return out;
 }
@@ -406,13 +414,20 @@ std::vector<Value> State::Call(const Ref& function, const std::vector<Value>& ar
         Log().warn("Failed to call a Lua function: its reference is missing or from another VM.");
         return {};
     }
-    lua_State* L = this->L();
-    const int base = lua_gettop(L);
-    if (!lua_checkstack(L, static_cast<int>(args.size()) + 4)) throw ScriptError("Lua stack overflow", {});
-    function.Push(L);
-    for (const auto& arg : args) arg.Push(L);
-    PCall(L, static_cast<int>(args.size()), LUA_MULTRET);
-    return CollectResults(base);
+    // The handler goes below the function at once: no stack shuffling.
+    int base = 0;
+    lua_State* L = function.BeginCall(static_cast<int>(args.size()) + 2, base);
+    try {
+        for (const auto& arg : args) arg.Push(L);
+        if (lua_pcall(L, static_cast<int>(args.size()), LUA_MULTRET, base + 1) != 0)
+            ThrowProtectedCallError(L);
+        auto results = CollectResults(base + 1);
+        lua_settop(L, base);
+        return results;
+    } catch (...) {
+        lua_settop(L, base);
+        throw;
+    }
 }
 
 std::optional<std::vector<Value>> State::CallFunction(const std::string& path,

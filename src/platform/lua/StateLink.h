@@ -23,6 +23,9 @@ struct StateLink {
     lua_State* L = nullptr;  // written by the owning thread only, under `m_pendingLock`
     State* owner = nullptr;
     uint64_t generation = 0;
+    // Registry slot of the state's traceback handler, for hot calls that
+    // reach it by number rather than by key.
+    int traceback = -2;
     std::thread::id thread = std::this_thread::get_id();
     // Slots held, queued releases included until they are drained.
     std::atomic<int> liveRefs{0};
