@@ -225,6 +225,15 @@ std::string WithOversizedCodeTable(std::string jpeg) {
     return jpeg;
 }
 
+// The first compressed-data chunk made to claim 256 MiB.
+std::string WithHugeDataChunk(std::string png) {
+    const size_t idat = png.find("IDAT");
+    if (idat == std::string::npos || idat < 4) return {};
+    png[idat - 4] = 0x10;
+    png[idat - 3] = png[idat - 2] = png[idat - 1] = 0;
+    return png;
+}
+
 TEST(PictureTest, LoadImageRefusesBadBytesAndKeepsThePicture) {
     auto source = Gradient(16, 16);
     const std::string png = AsString(ImageEncoder::EncodeToPNG(*source));
@@ -242,6 +251,7 @@ TEST(PictureTest, LoadImageRefusesBadBytesAndKeepsThePicture) {
         {"8,193 high", WithPngSize(png, 1, 8193)},
         {"not PNG or JPEG", tga},
         {"JPEG code table past its room", forged},
+        {"PNG chunk longer than the file", WithHugeDataChunk(png)},
         {"text", "hello, picture"},
     };
     for (const auto& c : cases) {
@@ -262,6 +272,7 @@ TEST(PictureTest, LoadImageRefusesBadBytesAndKeepsThePicture) {
         {"ui/wide.png", WithPngSize(png, 8193, 1),
          "Failed to read asset 'ui/wide.png': the image is too large."},
         {"ui/forged.jpg", forged, "Failed to read asset 'ui/forged.jpg': not a readable image."},
+        {"ui/huge.png", WithHugeDataChunk(png), "Failed to read asset 'ui/huge.png': not a readable image."},
     };
     for (const auto& c : refused) {
         try {

@@ -97,6 +97,25 @@ bool HuffmanTablesFit(const std::string& bytes) {
     return true;
 }
 
+// The PNG reader sizes its buffer for the compressed data from each chunk's
+// declared length before it reads the chunk, so a few bytes claiming a huge
+// chunk make it reserve hundreds of megabytes. Every chunk must fit in what
+// the file holds.
+bool PngChunksFit(const std::string& bytes) {
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 8 || bytes.compare(0, 8, kSignature, 8) != 0) return true;
+    size_t at = 8;
+    while (at + 8 <= bytes.size()) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        const uint64_t length =
+            (uint64_t{p[0]} << 24) | (uint64_t{p[1]} << 16) | (uint64_t{p[2]} << 8) | p[3];
+        if (length + 12 > bytes.size() - at) return false;
+        if (bytes.compare(at + 4, 4, "IEND") == 0) return true;
+        at += 12 + length;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool DecodeImage(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& rgba,
@@ -105,7 +124,7 @@ bool DecodeImage(const std::string& bytes, int& width, int& height, std::vector<
         reason = "the image is too large";
         return false;
     }
-    if (LooksLikeJpeg(bytes) && !HuffmanTablesFit(bytes)) {
+    if ((LooksLikeJpeg(bytes) && !HuffmanTablesFit(bytes)) || !PngChunksFit(bytes)) {
         reason = "not a readable image";
         return false;
     }
