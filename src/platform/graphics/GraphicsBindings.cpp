@@ -254,6 +254,8 @@ void BindLayersQualityAndScreen(luab::Module& module) {
         .StaticProperty("fullScreen", &Screen::FullScreen)
         .StaticMethod("SetResolution", &Screen::SetResolution)
         .StaticProperty("orientation", &Screen::Orientation, &Screen::SetOrientation);
+}
+
 void BindTextureEnums(luab::Module& module) {
     module.Enum<TextureFormat>("TextureFormat")
         .Value("RGB24", TextureFormat::RGB24)
