@@ -26,4 +26,40 @@ RenderLog& RenderLog::Current() {
     return log;
 }
 
+RenderLog& RenderLog::LastFrame() {
+    static RenderLog log;
+    return log;
+}
+
+void RenderLog::EndFrame() {
+    LastFrame().m_entries = std::move(Current().m_entries);
+    Current().m_entries.clear();
+}
+
+std::vector<const RenderLogEntry*> RenderLog::OfKind(RenderLogEntry::Kind kind) const {
+    std::vector<const RenderLogEntry*> out;
+    for (const auto& e : m_entries)
+        if (e.kind == kind) out.push_back(&e);
+    return out;
+}
+
+nlohmann::json RenderLog::ToJson() const {
+    nlohmann::json entries = nlohmann::json::array();
+    for (const auto& e : m_entries) {
+        if (e.kind == RenderLogEntry::Kind::Render) {
+            nlohmann::json r = e.render;
+            r["kind"] = "render";
+            entries.push_back(std::move(r));
+            continue;
+        }
+        entries.push_back({{"kind", "blit"},
+                           {"source", e.source},
+                           {"destination", e.destination},
+                           {"material", e.material},
+                           {"shader", e.shader},
+                           {"pass", e.pass}});
+    }
+    return {{"entries", entries}};
+}
+
 }  // namespace host

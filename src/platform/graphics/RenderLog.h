@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 namespace host {
 
@@ -13,7 +14,7 @@ class Material;
 // (0 and "" for the screen or for no source), and a material by its values
 // at the moment of the call, since scripts change it right after.
 struct RenderLogEntry {
-    enum class Kind { Blit };
+    enum class Kind { Blit, Render };
     Kind kind = Kind::Blit;
     std::string source;
     int sourceId = 0;
@@ -24,6 +25,9 @@ struct RenderLogEntry {
     int pass = -1;  // every pass
     std::unordered_map<int, float> floats;
     std::unordered_map<int, glm::vec4> vectors;
+    // A render: the camera's state as it rendered, its command buffers as
+    // they ran, its image chain and the renderers it would draw.
+    nlohmann::json render;
 
     // Copies the material's own values (not the shader's defaults).
     void TakeMaterial(const Material& m);
@@ -32,14 +36,23 @@ struct RenderLogEntry {
     glm::vec4 GetVector(const std::string& name) const;
 };
 
-// What was drawn this frame, in call order. Whoever runs the frame clears it
-// at the frame's start.
+// What was drawn this frame, in call order. The end of each frame's render
+// phase moves it into the last frame's log and starts an empty one, so work
+// done after the render phase (end-of-frame captures) opens the next log.
 class RenderLog {
 public:
     static RenderLog& Current();
+    static RenderLog& LastFrame();
     void Add(RenderLogEntry entry) { m_entries.push_back(std::move(entry)); }
     const std::vector<RenderLogEntry>& Entries() const { return m_entries; }
+    std::vector<RenderLogEntry>& Entries() { return m_entries; }
+    // The entries of one kind, in order.
+    std::vector<const RenderLogEntry*> OfKind(RenderLogEntry::Kind kind) const;
     void Clear() { m_entries.clear(); }
+    // Current into the last frame's log; current starts empty.
+    static void EndFrame();
+    // {"entries": [...]}, each {"kind": "blit", ...} or {"kind": "render", ...}.
+    nlohmann::json ToJson() const;
 
 private:
     std::vector<RenderLogEntry> m_entries;
