@@ -232,7 +232,7 @@ TEST_F(CameraPassTest, TheLogRecordsTheCameraStateAndTheRenderersByQueueThenDist
 
     auto renders = RenderLog::Current().OfKind(RenderLogEntry::Kind::Render);
     ASSERT_EQ(renders.size(), 1u);
-    const auto& r = renders[0]->render;
+    const auto r = renders[0]->ToJson();
     std::vector<std::string> order;
     for (const auto& item : r["renderers"]) order.push_back(item["object"].get<std::string>());
     EXPECT_EQ(order,
@@ -248,7 +248,8 @@ TEST_F(CameraPassTest, TheLogRecordsTheCameraStateAndTheRenderersByQueueThenDist
     EXPECT_EQ(r["replacementTag"], "RenderType");
     EXPECT_TRUE(r.contains("projectionMatrix") && r.contains("worldToCameraMatrix") &&
                 r.contains("shadowDistance") && r.contains("allowHDR"));
-    EXPECT_EQ(RenderLog::Current().ToJson()["entries"][0]["kind"], "render");
+    EXPECT_EQ(r["kind"], "render");
+    EXPECT_EQ(RenderLog::Current().ToJson()["entries"][0], r);
 }
 
 TEST_F(CameraPassTest, CommandBuffersRunAtTheirEventAndLeaveTheLogOnceRemoved) {

@@ -48,14 +48,10 @@ std::vector<CameraNotices*> Listeners(const SceneObject& object) {
     return out;
 }
 
-struct Culled {
-    std::shared_ptr<Renderer> renderer;
-    int queue;
-    float distance;
-};
+using Drawn = RenderLogEntry::Drawn;
 
-std::vector<Culled> Cull(const Host& host, const Camera& camera, const glm::vec3& eye) {
-    std::vector<Culled> out;
+std::vector<Drawn> Cull(const Host& host, const Camera& camera, const glm::vec3& eye) {
+    std::vector<Drawn> out;
     const auto mask = static_cast<unsigned>(camera.cullingMask);
     for (auto& renderer : host.FindObjectsOfType<Renderer>()) {
         if (!renderer->IsActiveAndEnabled()) continue;
@@ -65,7 +61,7 @@ std::vector<Culled> Cull(const Host& host, const Camera& camera, const glm::vec3
         const int queue = material && material->shader() ? material->RenderQueue() : kDefaultQueue;
         out.push_back({renderer, queue, glm::distance(eye, renderer->WorldBounds().center)});
     }
-    std::stable_sort(out.begin(), out.end(), [](const Culled& a, const Culled& b) {
+    std::stable_sort(out.begin(), out.end(), [](const Drawn& a, const Drawn& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         return a.queue <= kLastOpaqueQueue ? a.distance < b.distance : a.distance > b.distance;
     });
@@ -104,7 +100,7 @@ public:
         // The state is what the renderers are drawn with: after pre-cull.
         record = State();
         const glm::mat4 toWorld = glm::inverse(m_camera.WorldToCameraMatrix());
-        const auto culled = Cull(m_host, m_camera, glm::vec3(toWorld[3]));
+        auto culled = Cull(m_host, m_camera, glm::vec3(toWorld[3]));
         for (const auto& c : culled)
             for (auto* listener : Listeners(*c.renderer->Object()))
                 Notify(m_host, [&] { listener->OnWillRenderObject(m_camera); });
@@ -126,20 +122,12 @@ public:
                        {{"event", static_cast<int>(CameraEvent::AfterForwardOpaque)}});
         record["imageChain"] = ImageChain(own);
 
-        nlohmann::json renderers = nlohmann::json::array();
-        for (const auto& c : culled) {
-            const auto material = c.renderer->SharedMaterial();
-            renderers.push_back({{"object", c.renderer->Object()->Path()},
-                                 {"queue", c.queue},
-                                 {"distance", c.distance},
-                                 {"material", material ? material->Name() : std::string()}});
-        }
-        record["renderers"] = std::move(renderers);
-
         for (auto* listener : own) Notify(m_host, [&] { listener->OnPostRender(m_camera); });
         for (auto& t : m_temporaries) GiveBack(t.texture);
         m_temporaries.clear();
-        log.Entries()[index].render = std::move(record);
+        auto& done = log.Entries()[index];
+        done.render = std::move(record);
+        done.drawn = std::move(culled);
     }
 
 private:

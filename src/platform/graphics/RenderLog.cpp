@@ -1,6 +1,7 @@
 #include "platform/graphics/RenderLog.h"
 
 #include "platform/graphics/Material.h"
+#include "platform/graphics/Renderer.h"
 
 namespace host {
 
@@ -19,6 +20,24 @@ float RenderLogEntry::GetFloat(const std::string& name) const {
 glm::vec4 RenderLogEntry::GetVector(const std::string& name) const {
     auto it = vectors.find(Shader::PropertyToID(name));
     return it != vectors.end() ? it->second : glm::vec4(0.0f);
+}
+
+nlohmann::json RenderLogEntry::ToJson() const {
+    if (kind == Kind::Blit)
+        return {{"kind", "blit"}, {"source", source}, {"destination", destination}, {"material", material},
+                {"shader", shader},   {"pass", pass}};
+    nlohmann::json r = render;
+    r["kind"] = "render";
+    nlohmann::json renderers = nlohmann::json::array();
+    for (const auto& d : drawn) {
+        const auto m = d.renderer->SharedMaterial();
+        renderers.push_back({{"object", d.renderer->Object() ? d.renderer->Object()->Path() : std::string()},
+                             {"queue", d.queue},
+                             {"distance", d.distance},
+                             {"material", m ? m->Name() : std::string()}});
+    }
+    r["renderers"] = std::move(renderers);
+    return r;
 }
 
 RenderLog& RenderLog::Current() {
@@ -45,20 +64,7 @@ std::vector<const RenderLogEntry*> RenderLog::OfKind(RenderLogEntry::Kind kind) 
 
 nlohmann::json RenderLog::ToJson() const {
     nlohmann::json entries = nlohmann::json::array();
-    for (const auto& e : m_entries) {
-        if (e.kind == RenderLogEntry::Kind::Render) {
-            nlohmann::json r = e.render;
-            r["kind"] = "render";
-            entries.push_back(std::move(r));
-            continue;
-        }
-        entries.push_back({{"kind", "blit"},
-                           {"source", e.source},
-                           {"destination", e.destination},
-                           {"material", e.material},
-                           {"shader", e.shader},
-                           {"pass", e.pass}});
-    }
+    for (const auto& e : m_entries) entries.push_back(e.ToJson());
     return {{"entries", entries}};
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -9,6 +10,7 @@
 namespace host {
 
 class Material;
+class Renderer;
 
 // One thing drawn in a frame. Textures are named by name and instance id
 // (0 and "" for the screen or for no source), and a material by its values
@@ -26,14 +28,25 @@ struct RenderLogEntry {
     std::unordered_map<int, float> floats;
     std::unordered_map<int, glm::vec4> vectors;
     // A render: the camera's state as it rendered, its command buffers as
-    // they ran, its image chain and the renderers it would draw.
+    // they ran and its image chain.
     nlohmann::json render;
+    // The renderers a render would draw, in drawing order. Kept as they are
+    // and written out only on asking, since a frame draws thousands.
+    struct Drawn {
+        std::shared_ptr<Renderer> renderer;
+        int queue = 0;
+        float distance = 0;
+    };
+    std::vector<Drawn> drawn;
 
     // Copies the material's own values (not the shader's defaults).
     void TakeMaterial(const Material& m);
     // The recorded value, else zero.
     float GetFloat(const std::string& name) const;
     glm::vec4 GetVector(const std::string& name) const;
+    // {"kind": "blit", ...} or the render's record with "kind": "render"
+    // and its "renderers" ({"object", "queue", "distance", "material"}).
+    nlohmann::json ToJson() const;
 };
 
 // What was drawn this frame, in call order. The end of each frame's render
