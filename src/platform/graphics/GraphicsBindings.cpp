@@ -232,10 +232,10 @@ void BindCameras(luab::Module& module) {
                 [](C& c, std::shared_ptr<Shader> shader, const std::string& tag) {
                     c.RenderWithShader(std::move(shader), tag);
                 })
-        .Method("SetTargetBuffers", [](C& c, std::shared_ptr<RenderTexture> color,
-                                       std::shared_ptr<RenderTexture> depth) {
-            c.SetTargetBuffers(std::move(color), std::move(depth));
-        });
+        .Method("SetTargetBuffers",
+                [](C& c, std::shared_ptr<RenderTexture> color, std::shared_ptr<RenderTexture> depth) {
+                    c.SetTargetBuffers(std::move(color), std::move(depth));
+                });
 }
 
 void BindLayersQualityAndScreen(luab::Module& module) {

@@ -24,8 +24,8 @@ glm::vec4 RenderLogEntry::GetVector(const std::string& name) const {
 
 nlohmann::json RenderLogEntry::ToJson() const {
     if (kind == Kind::Blit)
-        return {{"kind", "blit"}, {"source", source}, {"destination", destination}, {"material", material},
-                {"shader", shader},   {"pass", pass}};
+        return {{"kind", "blit"},       {"source", source}, {"destination", destination},
+                {"material", material}, {"shader", shader}, {"pass", pass}};
     nlohmann::json r = render;
     r["kind"] = "render";
     nlohmann::json renderers = nlohmann::json::array();
