@@ -3,7 +3,9 @@
 // log that records them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,26 @@ TEST_F(CameraPassTest, ACameraCannotRenderItselfFromInsideItsOwnRender) {
     EXPECT_EQ(Renders()[0]->render["object"], "Mirror");
     EXPECT_EQ(Renders()[1]->render["object"], "Helper");
     EXPECT_FALSE(camera->IsRendering());
+}
+
+TEST_F(CameraPassTest, AFailingNoticeOrBufferIsLoggedAndTheRenderGoesOn) {
+    auto first = MakeCamera("First", 0);
+    auto second = MakeCamera("Second", 1);
+    Listen(first, "first")->preRender = [](Camera&) { throw std::runtime_error("no reflection target"); };
+    auto buffer = std::make_shared<host::CommandBuffer>("bad");
+    const int ok = host::Shader::PropertyToID("_Ok");
+    buffer->GetTemporaryRT(ok, 8, 8);
+    buffer->GetTemporaryRT(host::Shader::PropertyToID("_Bad"), 8, 8, 7);  // depth bits no device has
+    first->AddCommandBuffer(host::CameraEvent::AfterForwardOpaque, buffer);
+    d.PumpFrames(1);
+    EXPECT_TRUE(d.LogContains("Exception in a camera notice: no reflection target"));
+    EXPECT_TRUE(d.LogContains("Failed to make a render texture: depth bits 7"));
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "first post-render First"), journal.end());
+    ASSERT_EQ(Renders().size(), 2u);
+    EXPECT_EQ(Renders()[1]->render["object"], "Second");
+    auto& pool = RenderTexturePool::Instance();
+    EXPECT_EQ(pool.TakenCount(), 1);
+    EXPECT_EQ(pool.GivenBackCount(), 1);
 }
 
 TEST_F(CameraPassTest, TheLogRecordsTheCameraStateAndTheRenderersByQueueThenDistance) {

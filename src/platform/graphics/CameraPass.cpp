@@ -68,13 +68,14 @@ std::vector<Drawn> Cull(const Host& host, const Camera& camera, const glm::vec3&
     return out;
 }
 
-nlohmann::json RunBuffers(const Camera& camera, const std::vector<std::shared_ptr<CommandBuffer>>& buffers,
+nlohmann::json RunBuffers(Host& host, const Camera& camera,
+                          const std::vector<std::shared_ptr<CommandBuffer>>& buffers,
                           std::vector<CommandBuffer::Temporary>& temporaries, nlohmann::json base) {
     nlohmann::json out = nlohmann::json::array();
     for (const auto& buffer : buffers) {
         nlohmann::json ran = base;
         ran["name"] = buffer->Name();
-        ran["commands"] = buffer->Execute(&camera, temporaries);
+        Notify(host, [&] { ran["commands"] = buffer->Execute(&camera, temporaries); });
         out.push_back(std::move(ran));
     }
     return out;
@@ -84,6 +85,12 @@ class OneRender {
 public:
     OneRender(Host& host, Camera& camera, std::shared_ptr<Shader> replacement, std::string tag)
         : m_host(host), m_camera(camera), m_replacement(std::move(replacement)), m_tag(std::move(tag)) {}
+    OneRender(const OneRender&) = delete;
+    OneRender& operator=(const OneRender&) = delete;
+    // Whatever the render took goes back, also when a step of it threw.
+    ~OneRender() {
+        for (auto& t : m_temporaries) GiveBack(t.texture);
+    }
 
     void Run() {
         auto& log = RenderLog::Current();
@@ -112,19 +119,22 @@ public:
             for (const auto event : {LightEvent::AfterShadowMap, LightEvent::AfterScreenspaceMask}) {
                 nlohmann::json base = {{"light", light->Object()->Path()},
                                        {"event", static_cast<int>(event)}};
-                for (auto& ran : RunBuffers(m_camera, light->GetCommandBuffers(event), m_temporaries, base))
+                for (auto& ran :
+                     RunBuffers(m_host, m_camera, light->GetCommandBuffers(event), m_temporaries, base))
                     lightBuffers.push_back(std::move(ran));
             }
         }
         record["lightCommandBuffers"] = std::move(lightBuffers);
         record["commandBuffers"] =
-            RunBuffers(m_camera, m_camera.GetCommandBuffers(CameraEvent::AfterForwardOpaque), m_temporaries,
-                       {{"event", static_cast<int>(CameraEvent::AfterForwardOpaque)}});
+            RunBuffers(m_host, m_camera, m_camera.GetCommandBuffers(CameraEvent::AfterForwardOpaque),
+                       m_temporaries, {{"event", static_cast<int>(CameraEvent::AfterForwardOpaque)}});
         record["imageChain"] = ImageChain(own);
 
         for (auto* listener : own) Notify(m_host, [&] { listener->OnPostRender(m_camera); });
         for (auto& t : m_temporaries) GiveBack(t.texture);
         m_temporaries.clear();
+        // A notice may have emptied the log.
+        if (index >= log.Entries().size()) return;
         auto& done = log.Entries()[index];
         done.render = std::move(record);
         done.drawn = std::move(culled);
@@ -175,7 +185,7 @@ private:
         return texture;
     }
 
-    void GiveBack(const std::shared_ptr<RenderTexture>& texture) {
+    static void GiveBack(const std::shared_ptr<RenderTexture>& texture) {
         // A hook may have given one back itself already.
         if (RenderTexturePool::Instance().IsTaken(*texture)) RenderTexturePool::Instance().GiveBack(texture);
     }
