@@ -196,6 +196,19 @@ TEST_F(CameraPassTest, ImageHooksChainTheirTexturesAndTheLastWritesTheTarget) {
     (void)plain;
 }
 
+TEST_F(CameraPassTest, ACameraForcedIntoATextureRendersThereAndCopiesToItsTarget) {
+    auto camera = MakeCamera("Forced", 0);
+    camera->rect = {0, 0, 0.5f, 1};
+    camera->forceIntoRenderTexture = true;
+    d.PumpFrames(1);
+    const auto& entries = RenderLog::LastFrame().Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].kind, RenderLogEntry::Kind::Blit);
+    EXPECT_EQ(entries[1].destination, "");  // the screen
+    EXPECT_NE(entries[1].source.find("320x480"), std::string::npos) << entries[1].source;
+    EXPECT_EQ(RenderTexturePool::Instance().GivenBackCount(), 1);
+}
+
 TEST_F(CameraPassTest, ACameraCannotRenderItselfFromInsideItsOwnRender) {
     auto camera = MakeCamera("Mirror", 0);
     auto other = MakeCamera("Helper", 5);
