@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
+#include <utility>
 
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/CameraNotices.h"
@@ -40,32 +42,63 @@ void Notify(Host& host, Call&& call) {
     }
 }
 
+// Whether components of a type are a T, asked once per type: a dynamic cast
+// compares type names and would run for every component of every render.
+template <class T>
+bool IsA(const Component& component) {
+    static std::vector<std::pair<const std::type_info*, bool>> known;
+    const std::type_info* type = &typeid(component);
+    for (const auto& [seen, is] : known)
+        if (seen == type) return is;
+    const bool is = dynamic_cast<const T*>(&component) != nullptr;
+    known.emplace_back(type, is);
+    return is;
+}
+
 std::vector<CameraNotices*> Listeners(const SceneObject& object) {
     std::vector<CameraNotices*> out;
     for (const auto& component : object.Components())
-        if (auto* listener = dynamic_cast<CameraNotices*>(component.get()))
-            if (component->IsActiveAndEnabled()) out.push_back(listener);
+        if (IsA<CameraNotices>(*component) && component->IsActiveAndEnabled())
+            out.push_back(dynamic_cast<CameraNotices*>(component.get()));
     return out;
 }
 
 using Drawn = RenderLogEntry::Drawn;
 
-std::vector<Drawn> Cull(const Host& host, const Camera& camera, const glm::vec3& eye) {
-    std::vector<Drawn> out;
-    const auto mask = static_cast<unsigned>(camera.cullingMask);
-    for (auto& renderer : host.FindObjectsOfType<Renderer>()) {
-        if (!renderer->IsActiveAndEnabled()) continue;
-        const int layer = renderer->Object()->Layer();
-        if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
-        const auto material = renderer->SharedMaterial();
-        const int queue = material && material->shader() ? material->RenderQueue() : kDefaultQueue;
-        out.push_back({renderer, queue, glm::distance(eye, renderer->WorldBounds().center)});
+// What one render needs of the scene, gathered in one walk.
+struct SceneView {
+    std::vector<Drawn> drawn;
+    std::vector<std::shared_ptr<Light>> lights;
+};
+
+void Gather(const SceneObject& object, unsigned mask, const glm::vec3& eye, SceneView& view) {
+    if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    const int layer = object.Layer();
+    const bool inMask = layer >= 0 && layer <= 31 && (mask & (1u << layer));
+    for (const auto& component : object.Components()) {
+        if (component->IsDestroyed() || !component->Enabled()) continue;
+        if (inMask && IsA<Renderer>(*component)) {
+            auto renderer = std::static_pointer_cast<Renderer>(component);
+            const auto material = renderer->SharedMaterial();
+            const int queue = material && material->shader() ? material->RenderQueue() : kDefaultQueue;
+            const float distance = glm::distance(eye, renderer->WorldBounds().center);
+            view.drawn.push_back({std::move(renderer), queue, distance});
+        } else if (IsA<Light>(*component)) {
+            view.lights.push_back(std::static_pointer_cast<Light>(component));
+        }
     }
-    std::stable_sort(out.begin(), out.end(), [](const Drawn& a, const Drawn& b) {
+    for (const auto& child : object.transform().Children()) Gather(*child, mask, eye, view);
+}
+
+SceneView Cull(const Host& host, const Camera& camera, const glm::vec3& eye) {
+    SceneView view;
+    for (const auto& root : host.RootObjects())
+        if (root->ActiveInHierarchy()) Gather(*root, static_cast<unsigned>(camera.cullingMask), eye, view);
+    std::stable_sort(view.drawn.begin(), view.drawn.end(), [](const Drawn& a, const Drawn& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         return a.queue <= kLastOpaqueQueue ? a.distance < b.distance : a.distance > b.distance;
     });
-    return out;
+    return view;
 }
 
 nlohmann::json RunBuffers(Host& host, const Camera& camera,
@@ -107,15 +140,14 @@ public:
         // The state is what the renderers are drawn with: after pre-cull.
         record = State();
         const glm::mat4 toWorld = glm::inverse(m_camera.WorldToCameraMatrix());
-        auto culled = Cull(m_host, m_camera, glm::vec3(toWorld[3]));
-        for (const auto& c : culled)
+        auto view = Cull(m_host, m_camera, glm::vec3(toWorld[3]));
+        for (const auto& c : view.drawn)
             for (auto* listener : Listeners(*c.renderer->Object()))
                 Notify(m_host, [&] { listener->OnWillRenderObject(m_camera); });
         for (auto* listener : own) Notify(m_host, [&] { listener->OnPreRender(m_camera); });
 
         nlohmann::json lightBuffers = nlohmann::json::array();
-        for (const auto& light : m_host.FindObjectsOfType<Light>()) {
-            if (!light->IsActiveAndEnabled()) continue;
+        for (const auto& light : view.lights) {
             for (const auto event : {LightEvent::AfterShadowMap, LightEvent::AfterScreenspaceMask}) {
                 nlohmann::json base = {{"light", light->Object()->Path()},
                                        {"event", static_cast<int>(event)}};
@@ -137,7 +169,7 @@ public:
         if (index >= log.Entries().size()) return;
         auto& done = log.Entries()[index];
         done.render = std::move(record);
-        done.drawn = std::move(culled);
+        done.drawn = std::move(view.drawn);
     }
 
 private:
