@@ -178,3 +178,30 @@ TEST_F(LuaHostBindingsTest, PicturesAndRenderTexturesFromScripts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LuaHostBindingsTest, CamerasRenderIntoTheirTargetWhenScriptsTellThem) {
+    auto eye = d.Host().CreateObject("Eye");
+    eye->AddComponent("Camera");
+    eye->GetComponent<host::Camera>()->SetEnabled(false);
+    auto r = Run(R"(
+        local cam = test.Get("Eye"):GetComponent("Camera")
+        local rt = host.RenderTexture.GetTemporary(16, 8, 24)
+        rt.name = "shot"
+        cam.targetTexture = rt
+        cam:Render()
+        cam:RenderWithShader(host.Shader.Find("Unlit/Transparent Colored"), "RenderType")
+        local depth = host.RenderTexture.GetTemporary(16, 8, 24)
+        cam:SetTargetBuffers(rt, depth)
+        return cam.targetTexture.name
+    )");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].AsString(), "shot");
+    const auto renders = host::RenderLog::Current().OfKind(host::RenderLogEntry::Kind::Render);
+    ASSERT_EQ(renders.size(), 2u);
+    EXPECT_EQ(renders[0]->render["target"], "shot");
+    EXPECT_EQ(renders[1]->render["replacementTag"], "RenderType");
+}
+
+}  // namespace

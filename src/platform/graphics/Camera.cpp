@@ -4,6 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/graphics/CameraPass.h"
+#include "platform/graphics/RenderTexture.h"
 #include "platform/host/Host.h"
 #include "platform/host/JsonFields.h"
 
@@ -214,6 +216,23 @@ void Camera::CopyFrom(const Camera& other) {
     }
 }
 
+void Camera::Render() {
+    CameraPass::Render(*this, nullptr, {});
+}
+
+void Camera::RenderWithShader(std::shared_ptr<Shader> shader, const std::string& tag) {
+    CameraPass::Render(*this, std::move(shader), tag);
+}
+
+void Camera::SetTargetBuffers(std::shared_ptr<RenderTexture> color, std::shared_ptr<RenderTexture> depth) {
+    targetTexture = std::move(color);
+    m_depthTarget = std::move(depth);
+}
+
+std::shared_ptr<RenderTexture> Camera::DepthTarget() const {
+    return m_depthTarget ? m_depthTarget : targetTexture;
+}
+
 nlohmann::json Camera::Describe() const {
     nlohmann::json d = WriteFields();
     d["object"] = Object() ? Object()->Path() : std::string();
@@ -224,6 +243,12 @@ nlohmann::json Camera::Describe() const {
     d["worldToCameraMatrixSet"] = HasWorldToCameraMatrix();
     d["projectionMatrix"] = MatrixJson(ProjectionMatrix());
     d["projectionMatrixSet"] = HasProjectionMatrix();
+    d["targetTexture"] = targetTexture ? targetTexture->Name() : std::string();
+    d["forceIntoRenderTexture"] = forceIntoRenderTexture;
+    nlohmann::json buffers = nlohmann::json::array();
+    for (const auto& a : m_commandBuffers.Entries())
+        buffers.push_back({{"event", static_cast<int>(a.event)}, {"name", a.buffer->Name()}});
+    d["commandBuffers"] = buffers;
     return d;
 }
 

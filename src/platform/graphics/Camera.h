@@ -6,12 +6,15 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/graphics/CommandBuffer.h"
 #include "platform/graphics/Ray.h"
 #include "platform/host/Component.h"
 
 namespace host {
 
 class Host;
+class RenderTexture;
+class Shader;
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
@@ -41,6 +44,41 @@ public:
     // The view rectangle, fractions of the screen (x, y, width, height),
     // origin bottom left.
     glm::vec4 rect{0, 0, 1, 1};
+    // Null renders to the screen.
+    std::shared_ptr<RenderTexture> targetTexture;
+    // Renders into an intermediate texture even without an image hook.
+    bool forceIntoRenderTexture = false;
+
+    // Renders this camera once now, with every notice, whether it is
+    // enabled or not. A camera asked to render from inside its own render
+    // refuses with an error in the log.
+    void Render();
+    // Renders once with every drawn material's shader replaced by `shader`
+    // (null: as Render()); `tag` names the shaders' tag that picks the
+    // replacement, recorded as given.
+    void RenderWithShader(std::shared_ptr<Shader> shader, const std::string& tag);
+    // Colour into one texture and depth into another; the colour texture
+    // becomes the target texture.
+    void SetTargetBuffers(std::shared_ptr<RenderTexture> color, std::shared_ptr<RenderTexture> depth);
+    // The texture depth goes into: the depth buffer set by SetTargetBuffers,
+    // else the target texture.
+    std::shared_ptr<RenderTexture> DepthTarget() const;
+    bool IsRendering() const { return m_rendering; }
+
+    // Buffers run at `event` of each render, in the order added. Adding one
+    // already there at that event adds nothing.
+    void AddCommandBuffer(CameraEvent event, std::shared_ptr<CommandBuffer> buffer) {
+        m_commandBuffers.Add(event, std::move(buffer));
+    }
+    void RemoveCommandBuffer(CameraEvent event, const std::shared_ptr<CommandBuffer>& buffer) {
+        m_commandBuffers.Remove(event, buffer);
+    }
+    void RemoveCommandBuffers(CameraEvent event) { m_commandBuffers.RemoveAll(event); }
+    void RemoveAllCommandBuffers() { m_commandBuffers.Clear(); }
+    std::vector<std::shared_ptr<CommandBuffer>> GetCommandBuffers(CameraEvent event) const {
+        return m_commandBuffers.Get(event);
+    }
+    int CommandBufferCount() const { return static_cast<int>(m_commandBuffers.Entries().size()); }
 
     // The first enabled camera whose object is tagged "MainCamera", or null.
     static std::shared_ptr<Camera> Main();
@@ -99,6 +137,10 @@ private:
     // the near and the far plane.
     std::pair<glm::vec3, glm::vec3> ViewLine(const glm::vec2& viewport) const;
 
+    friend class CameraPass;
+    AttachedCommandBuffers<CameraEvent> m_commandBuffers;
+    std::shared_ptr<RenderTexture> m_depthTarget;
+    bool m_rendering = false;
     std::optional<glm::mat4> m_worldToCamera;
     std::optional<glm::mat4> m_projection;
 };

@@ -26,6 +26,8 @@ RenderLogEntry BlitEntry(const std::shared_ptr<RenderTexture>& destination, cons
     return entry;
 }
 
+bool g_invertCulling = false;
+
 bool Within(long long start, long long length, long long size) {
     return start >= 0 && length >= 0 && start + length <= size;
 }
@@ -79,6 +81,14 @@ void Graphics::ReadPixels(Texture& picture, const Rect& rect, int x, int y) {
 
 void Graphics::ClearRenderTarget(bool clearDepth, bool clearColor, const glm::vec4& color, float depth) {
     if (auto target = RenderTexture::Active()) target->Clear(clearDepth, clearColor, color, depth);
+}
+
+bool Graphics::InvertCulling() {
+    return g_invertCulling;
+}
+
+void Graphics::SetInvertCulling(bool invert) {
+    g_invertCulling = invert;
 }
 
 }  // namespace host

@@ -32,6 +32,11 @@ public:
     // Clears the active target; with none (the screen) nothing is kept.
     static void ClearRenderTarget(bool clearDepth, bool clearColor, const glm::vec4& color,
                                   float depth = 1.0f);
+
+    // Renders draw back faces in place of front faces while set (mirrored
+    // views); each render records it.
+    static bool InvertCulling();
+    static void SetInvertCulling(bool invert);
 };
 
 }  // namespace host

@@ -220,9 +220,22 @@ void BindCameras(luab::Module& module) {
         .Method("ViewportToWorldPoint", &C::ViewportToWorldPoint)
         .Method("ScreenToViewportPoint", &C::ScreenToViewportPoint)
         .Method("ViewportToScreenPoint", &C::ViewportToScreenPoint)
-        .Method("CopyFrom", [](C& c, std::shared_ptr<C> other) {
-            if (other) c.CopyFrom(*other);
-        });
+        .Method("CopyFrom",
+                [](C& c, std::shared_ptr<C> other) {
+                    if (other) c.CopyFrom(*other);
+                })
+        .Property(
+            "targetTexture", [](const C& c) { return c.targetTexture; },
+            [](C& c, std::shared_ptr<RenderTexture> t) { c.targetTexture = std::move(t); })
+        .Method("Render", &C::Render)
+        .Method("RenderWithShader",
+                [](C& c, std::shared_ptr<Shader> shader, const std::string& tag) {
+                    c.RenderWithShader(std::move(shader), tag);
+                })
+        .Method("SetTargetBuffers",
+                [](C& c, std::shared_ptr<RenderTexture> color, std::shared_ptr<RenderTexture> depth) {
+                    c.SetTargetBuffers(std::move(color), std::move(depth));
+                });
 }
 
 void BindLayersQualityAndScreen(luab::Module& module) {

@@ -1,6 +1,8 @@
 #include "platform/graphics/GraphicsModule.h"
 
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/CameraPass.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Mesh.h"
@@ -17,15 +19,6 @@
 
 namespace host {
 
-namespace {
-
-// Each frame's cameras render here, after the after-frame notices and
-// before the routines waiting for the end of the frame. Nothing is recorded
-// of a render yet, so the pass has nothing to do.
-void RunCameraPass() {}
-
-}  // namespace
-
 void GraphicsModule::Install(Host& host) {
     auto& registry = host.Registry();
     // The runner and AppStart may both install into one host; the second
@@ -36,7 +29,11 @@ void GraphicsModule::Install(Host& host) {
     registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     registry.Register<Light>("Light");
     registry.Register<Camera>("Camera");
-    host.AddRenderPhaseHook(kCameraPassOrder, RunCameraPass);
+    // Each frame's cameras render after the after-frame notices and before
+    // the routines waiting for the end of the frame; the frame's log closes
+    // after every other render-phase hook.
+    host.AddRenderPhaseHook(kCameraPassOrder, [] { CameraPass::RunFrame(); });
+    host.AddRenderPhaseHook(kRenderLogOrder, [] { RenderLog::EndFrame(); });
     RegisterAssetMaker(".shader", AssetKind::Shader,
                        [](const std::string& path, const std::string& bytes, const AssetLoader&) {
                            return Shader::Read(path, bytes);
@@ -54,6 +51,8 @@ void GraphicsModule::Install(Host& host) {
     RenderTexture::ResetDevice();
     RenderTexturePool::Instance().Reset();
     RenderLog::Current().Clear();
+    RenderLog::LastFrame().Clear();
+    Graphics::SetInvertCulling(false);
 }
 
 }  // namespace host

@@ -14,6 +14,8 @@ class GraphicsModule {
 public:
     // The camera pass's place among the render-phase hooks.
     static constexpr int kCameraPassOrder = 0;
+    // Where the frame's render log is closed: after every other hook.
+    static constexpr int kRenderLogOrder = 1000000;
 
     static void Install(Host& host);
 };

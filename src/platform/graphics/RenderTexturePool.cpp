@@ -3,6 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/graphics/Camera.h"
+#include "platform/host/Host.h"
+
 namespace host {
 
 RenderTexturePool& RenderTexturePool::Instance() {
@@ -38,11 +41,25 @@ void RenderTexturePool::GiveBack(const std::shared_ptr<RenderTexture>& texture) 
     for (auto& entry : m_entries) {
         if (entry.texture != texture || !entry.taken) continue;
         entry.taken = false;
+        WarnOfCamerasTargeting(*texture);
         ++m_givenBack;
         return;
     }
     throw std::invalid_argument("Failed to release the temporary render texture '" + texture->Name() +
                                 "': it is not taken.");
+}
+
+void RenderTexturePool::WarnOfCamerasTargeting(const RenderTexture& texture) {
+    Host* host = Host::CurrentOrNull();
+    if (!host) return;
+    // The texture may be handed to someone else next, while the camera keeps
+    // drawing into it.
+    for (const auto& camera : host->FindObjectsOfType<Camera>(true)) {
+        if (camera->targetTexture.get() != &texture && camera->DepthTarget().get() != &texture) continue;
+        host->Log(LogType::Warning, "The temporary render texture '" + texture.Name() +
+                                        "' is given back while the camera '" + camera->Object()->Name() +
+                                        "' still targets it.");
+    }
 }
 
 bool RenderTexturePool::IsTaken(const RenderTexture& texture) const {

@@ -18,7 +18,8 @@ public:
                                         RenderTextureFormat format = RenderTextureFormat::Default,
                                         RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default);
     // Throws std::invalid_argument when `texture` is not taken from here;
-    // null is ignored.
+    // null is ignored. A texture that a camera still targets is given back
+    // with a warning naming the camera.
     void GiveBack(const std::shared_ptr<RenderTexture>& texture);
     bool IsTaken(const RenderTexture& texture) const;
 
@@ -30,6 +31,7 @@ public:
     void Reset();
 
 private:
+    static void WarnOfCamerasTargeting(const RenderTexture& texture);
     struct Entry {
         std::shared_ptr<RenderTexture> texture;
         bool taken = false;
