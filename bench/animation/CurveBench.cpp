@@ -61,10 +61,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double curve = reporter.times["BM_CurveEvaluate"], inlined = reporter.times["BM_InlineHermite"];
-    if (inlined > 0)
-        std::printf("ratio: AnimationCurve::Evaluate / inline Hermite = %.2f (aim: within 1.5x)\n",
-                    curve / inlined);
+    const double curve = reporter.Time("BM_CurveEvaluate"), inlined = reporter.Time("BM_InlineHermite");
+    benchsupport::ReportRatio("AnimationCurve::Evaluate / inline Hermite", inlined > 0 ? curve / inlined : 0,
+                              1.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -73,13 +73,9 @@ int main(int argc, char** argv) {
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Both run in microseconds.
-    double phase = reporter.times["BM_AnimationPhase"], plain = reporter.times["BM_PlainLoop"];
-    if (plain > 0)
-        std::printf(
-            "ratio: animation phase / plain loop = %.2f (aim: within 5x); phase %.4f ms per frame (aim: "
-            "under "
-            "0.3 ms)\n",
-            phase / plain, phase / 1000.0);
+    const double phase = reporter.Time("BM_AnimationPhase"), plain = reporter.Time("BM_PlainLoop");
+    benchsupport::ReportRatio("animation phase / plain loop", plain > 0 ? phase / plain : 0, 5);
+    benchsupport::ReportBudget("animation phase per frame", phase / 1000.0, 0.3, " ms");
     benchmark::Shutdown();
     return 0;
 }

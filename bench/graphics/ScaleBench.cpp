@@ -74,10 +74,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = reporter.times["BM_ScaleThroughBilinearSampling"], stb = reporter.times["BM_StbResize"];
-    if (stb > 0)
-        std::printf("ratio: bilinear picture scaling / stbir_resize_uint8 = %.2f (aim: within 3x)\n",
-                    ours / stb);
+    const double ours = reporter.Time("BM_ScaleThroughBilinearSampling"), stb = reporter.Time("BM_StbResize");
+    benchsupport::ReportRatio("bilinear picture scaling / stbir_resize_uint8", stb > 0 ? ours / stb : 0, 3);
     benchmark::Shutdown();
     return 0;
 }

@@ -199,20 +199,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.times;
-    const double tree = t["BM_MeshRaycastTree"], brute = t["BM_MeshRaycastBruteForce"];
-    const double build = t["BM_MeshTreeBuild"];
-    const double all = t["BM_RaycastAll1000Boxes"], slab = t["BM_SlabLoopAndSort1000Boxes"];
-    if (brute > 0)
-        std::printf(
-            "ratio: mesh Raycast / brute force = %.4f (aim: at most 0.1); one ray %.2f us (aim: under 20 "
-            "us); "
-            "tree build %.2f ms (aim: under 20 ms)\n",
-            tree / brute, tree, build);
-    if (slab > 0)
-        std::printf(
-            "ratio: RaycastAll / slab loop and sort = %.2f (aim: within 1.5x); hits a ray %zu and %zu\n",
-            all / slab, g_boxHits, g_slabHits);
+    const double tree = reporter.Time("BM_MeshRaycastTree"),
+                 brute = reporter.Time("BM_MeshRaycastBruteForce");
+    const double build = reporter.Time("BM_MeshTreeBuild");
+    const double all = reporter.Time("BM_RaycastAll1000Boxes"),
+                 slab = reporter.Time("BM_SlabLoopAndSort1000Boxes");
+    benchsupport::ReportRatio("mesh Raycast / brute force", brute > 0 ? tree / brute : 0, 0.1);
+    benchsupport::ReportBudget("one mesh ray on 50,000 triangles", tree, 20, " us");
+    benchsupport::ReportBudget("mesh tree build", build, 20, " ms");
+    std::printf("hits a ray: %zu and %zu\n", g_boxHits, g_slabHits);
+    benchsupport::ReportRatio("RaycastAll / slab loop and sort", slab > 0 ? all / slab : 0, 1.5);
     benchmark::Shutdown();
     return 0;
 }
