@@ -6,6 +6,7 @@
 #include "content/Table.h"
 #include "content/TableData.h"
 #include "content/TableRecord.h"
+#include "story/StoryCells.h"
 
 namespace Lumara {
 
@@ -54,9 +55,7 @@ void CTree::InitTreeWithTable(const std::string& tableName, const std::vector<st
             if (!row->HasValue(column))
                 throw std::runtime_error("InitTreeWithTable: row '" + key + "' of the table '" + tableName +
                                          "' has no column '" + column + "'.");
-            auto cell = row->Get(column);
-            const std::string* text = cell ? cell->String() : nullptr;
-            path.push_back(text ? *text : (cell ? cell->ToString() : std::string()));
+            path.push_back(CellText(row->Get(column)));
         }
         AddNodeByListSeq(path);
     }

@@ -9,6 +9,7 @@
 #include "framework/FrameWorkConfig.h"
 #include "framework/GameConfig.h"
 #include "framework/LMDebuger.h"
+#include "story/StoryCells.h"
 
 namespace Lumara {
 
@@ -35,10 +36,7 @@ bool Loaded(const std::shared_ptr<FrameWork::Table>& table) {
 }
 
 int32_t IntOf(const FrameWork::TableRecord& row, const char* column) {
-    auto cell = row.Get(column);
-    if (!cell) return 0;
-    if (const std::string* text = cell->String()) return StorylineData::ParseInt(*text);
-    return cell->Int();
+    return CellInt(row.Get(column));
 }
 
 }  // namespace
@@ -115,9 +113,7 @@ std::shared_ptr<StorylineData> StoryLineDataHelper::GetStorylineData(int32_t sto
         if (!row || !row->HasValue("Path"))
             throw std::runtime_error("Story " + std::to_string(storyID) + ": picture " + std::to_string(id) +
                                      " has no row in 'res_img" + TableExtension() + "'.");
-        auto cell = row->Get("Path");
-        const std::string* path = cell ? cell->String() : nullptr;
-        return path ? *path : (cell ? cell->ToString() : std::string());
+        return CellText(row->Get("Path"));
     };
     auto story = std::make_shared<StorylineData>(storyID);
     story->Build(*table, picture, first);

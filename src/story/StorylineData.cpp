@@ -8,6 +8,7 @@
 #include "content/Table.h"
 #include "content/TableData.h"
 #include "content/TableRecord.h"
+#include "story/StoryCells.h"
 
 namespace Lumara {
 
@@ -37,15 +38,11 @@ const FrameWork::TableData& Cell(const RowAt& at, std::string_view column) {
 }
 
 int32_t IntCell(const RowAt& at, std::string_view column) {
-    const auto& cell = Cell(at, column);
-    if (const std::string* text = cell.String()) return StorylineData::ParseInt(*text);
-    return cell.Int();
+    return CellInt(Cell(at, column));
 }
 
 std::string TextCell(const RowAt& at, std::string_view column) {
-    const auto& cell = Cell(at, column);
-    if (const std::string* text = cell.String()) return *text;
-    return cell.ToString();
+    return CellText(Cell(at, column));
 }
 
 constexpr std::string_view kUnlockColumns[StorylineData::kMaxOptions] = {
