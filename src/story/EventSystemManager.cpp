@@ -39,6 +39,13 @@ ActionRegisterMap::Maker SoundMaker(const ActionRegisterMap::Maker* supplied) {
     };
 }
 
+// A one-shot callback: cleared before it runs, so it may set a new one.
+void CallOnce(std::function<void()>& callback) {
+    auto call = std::move(callback);
+    callback = nullptr;
+    if (call) call();
+}
+
 int32_t ParseType(const luab::Value& value, int32_t actionID) {
     const std::string text = value.AsString();
     int32_t type = 0;
@@ -197,9 +204,7 @@ void EventSystemManager::EndCurrent(bool result) {
 }
 
 void EventSystemManager::FinishChain() {
-    auto finish = std::move(OnEventSystemFinish);
-    OnEventSystemFinish = nullptr;
-    if (finish) finish();
+    CallOnce(OnEventSystemFinish);
 }
 
 void EventSystemManager::UpdateEvent(float time) {
@@ -282,9 +287,7 @@ bool EventSystemManager::Skip(float skipDelta) {
 void EventSystemManager::SetBeginSkip(bool value) {
     m_beginSkip = value;
     if (value) return;
-    auto finish = std::move(OnSkipFinish);
-    OnSkipFinish = nullptr;
-    if (finish) finish();
+    CallOnce(OnSkipFinish);
 }
 
 void EventSystemManager::ReplayCurrentEvent() {
