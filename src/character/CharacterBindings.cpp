@@ -1,7 +1,12 @@
 #include "character/CharacterBindings.h"
 
+#include <memory>
+
+#include "character/ClothMeshCombine.h"
 #include "character/ccdInvokeSettings.h"
+#include "platform/host/ComponentRegistry.h"
 #include "platform/lua/Module.h"
+#include "platform/lua/Stack.h"
 
 namespace LMPhysics {
 
@@ -9,6 +14,22 @@ void RegisterCharacterBindings(luab::State& state) {
     luab::Module module(state, "LMPhysics");
     module.StaticClass("ccdInvokeSettings")
         .StaticVariable("bUseCplusCode", &ccdInvokeSettings::bUseCplusCode);
+
+    using Object = std::shared_ptr<host::SceneObject>;
+    // The scripts reach the combine as a global class; the renderer lists
+    // are checked element by element before the call starts.
+    luab::Module(state)
+        .Class<ClothMeshCombine, host::Component>("ClothMeshCombine")
+        .Method("Init", [](ClothMeshCombine& self, Object mainBone) { self.Init(mainBone.get()); })
+        .Method("CombineSkinMeshRender",
+                [](ClothMeshCombine& self, Object main, SkinnedRenderers skinMeshs,
+                   SkinnedRenderers ClothMesh, std::shared_ptr<host::Material> skinmat) {
+                    self.CombineSkinMeshRender(main.get(), skinMeshs, ClothMesh, std::move(skinmat));
+                });
+}
+
+void RegisterCharacterComponents(host::ComponentRegistry& registry) {
+    registry.Register<ClothMeshCombine>("ClothMeshCombine");
 }
 
 }  // namespace LMPhysics
