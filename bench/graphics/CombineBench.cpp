@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "framework/ArrayCopy.h"
 #include "framework/BenchRatio.h"
 #include "platform/graphics/Mesh.h"
 
@@ -65,12 +65,6 @@ void BM_CombineSkinnedParts(benchmark::State& state) {
 }
 BENCHMARK(BM_CombineSkinnedParts)->Unit(benchmark::kMillisecond);
 
-template <class T>
-size_t Copy(std::vector<char>& buffer, size_t at, const std::vector<T>& from) {
-    std::memcpy(buffer.data() + at, from.data(), from.size() * sizeof(T));
-    return at + from.size() * sizeof(T);
-}
-
 void BM_MemcpySameArrays(benchmark::State& state) {
     auto parts = MakeParts();
     size_t bytes = 0;
@@ -84,13 +78,13 @@ void BM_MemcpySameArrays(benchmark::State& state) {
     for (auto _ : state) {
         size_t at = 0;
         for (const auto& p : parts) {
-            at = Copy(buffer, at, p->Vertices());
-            at = Copy(buffer, at, p->Normals());
-            at = Copy(buffer, at, p->Colors());
-            for (int ch = 0; ch < 4; ++ch) at = Copy(buffer, at, p->GetUVs(ch));
-            at = Copy(buffer, at, p->BoneWeights());
-            at = Copy(buffer, at, p->GetIndices(0));
-            at = Copy(buffer, at, p->BindPoses());
+            at = benchsupport::CopyInto(buffer, at, p->Vertices());
+            at = benchsupport::CopyInto(buffer, at, p->Normals());
+            at = benchsupport::CopyInto(buffer, at, p->Colors());
+            for (int ch = 0; ch < 4; ++ch) at = benchsupport::CopyInto(buffer, at, p->GetUVs(ch));
+            at = benchsupport::CopyInto(buffer, at, p->BoneWeights());
+            at = benchsupport::CopyInto(buffer, at, p->GetIndices(0));
+            at = benchsupport::CopyInto(buffer, at, p->BindPoses());
         }
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();

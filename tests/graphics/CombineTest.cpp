@@ -146,4 +146,41 @@ TEST(CombineTest, CombiningIntoASourceReadsItBeforeReplacingIt) {
     EXPECT_EQ(a->BoneWeights()[5].boneIndex[0], 1);
 }
 
+// The character's two steps: the body parts merged into one mesh, then that
+// mesh combined with the cloth sub-meshes kept apart. Each step appends the
+// bind poses of each distinct source once and raises its bone indices past
+// those before it; every texture set and shape comes through both.
+TEST(CombineTest, AMergedBodyCombinedWithClothKeepsEveryChannelAndChainsBindPoses) {
+    auto a = MakeA();
+    for (int ch = 1; ch < 4; ++ch) a->SetUVs(ch, std::vector<glm::vec2>(4, glm::vec2(0.1f * ch, 0)));
+    auto b = MakeB();
+    auto body = std::make_shared<Mesh>("body");
+    body->SetIndexFormat(host::IndexFormat::UInt32);
+    body->CombineMeshes({{b, 0}, {a, 0}}, true, false);
+    ASSERT_EQ(body->BindPoses(), (std::vector<glm::mat4>{Pose(3), Pose(1), Pose(2)}));
+    EXPECT_EQ(body->BoneWeights()[3 + 1].boneIndex[0], 1 + 1);  // A's vertex 1, past B's one pose
+
+    auto cloth = MakeA();
+    Mesh out("combined");
+    out.SetIndexFormat(host::IndexFormat::UInt32);
+    out.CombineMeshes({{body, 0}, {cloth, 0}, {b, 1}}, false, false);
+    ASSERT_EQ(out.SubMeshCount(), 3);
+    ASSERT_EQ(out.BindPoses(),
+              (std::vector<glm::mat4>{Pose(3), Pose(1), Pose(2), Pose(1), Pose(2), Pose(3)}));
+    ASSERT_EQ(out.VertexCount(), 7 + 4 + 2);
+    EXPECT_EQ(out.BoneWeights()[4].boneIndex[0], 2);      // body's A vertex 1
+    EXPECT_EQ(out.BoneWeights()[7 + 1].boneIndex[0], 4);  // cloth vertex 1 past the body's 3 poses
+    EXPECT_EQ(out.BoneWeights()[11].boneIndex[0], 5);     // (B,1) past body and cloth
+    for (int ch = 1; ch < 4; ++ch) {
+        ASSERT_EQ(out.GetUVs(ch).size(), 13u) << ch;
+        EXPECT_EQ(out.GetUVs(ch)[3], glm::vec2(0.1f * ch, 0)) << ch;  // from A through the body
+        EXPECT_EQ(out.GetUVs(ch)[7], glm::vec2(0)) << ch;             // the cloth lacks the set
+    }
+    EXPECT_EQ(out.Colors()[1], glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(out.GetBlendShapeIndex("jawOpen"), 0);
+    EXPECT_EQ(out.GetBlendShapeFrame(out.GetBlendShapeIndex("blink"), 0).deltaVertices[7],
+              glm::vec3(0, 1, 0));
+    EXPECT_EQ(out.GetTriangles(1), (std::vector<int>{7, 8, 9, 7, 9, 10}));
+}
+
 }  // namespace
