@@ -278,9 +278,17 @@ void Mesh::Clear(bool keepVertexLayout) {
         if (!m_data.boneWeights.empty()) layout |= kBoneWeights;
         layout |= m_layout;
     }
-    IndexFormat format = m_data.indexFormat;
-    m_data = Data{};
-    m_data.indexFormat = format;
+    // The arrays keep their storage: a mesh cleared to be filled again (a
+    // character combined anew on every change of clothes) reuses it.
+    m_data.vertices.clear();
+    m_data.normals.clear();
+    m_data.colors.clear();
+    for (auto& uv : m_data.uvs) uv.clear();
+    m_data.boneWeights.clear();
+    m_data.bindPoses.clear();
+    m_data.subMeshes.assign(1, SubMesh{});
+    m_data.blendShapes.clear();
+    m_data.bounds = host::Bounds{};
     m_layout = layout;
     TouchGeometry();
 }

@@ -177,7 +177,16 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& entries, bool merge
         if (hasColors) AppendCopy(out.colors, d.colors, part, glm::vec4(1.0f));
         for (size_t c = 0; c < 4; ++c)
             if (hasUv[c]) AppendCopy(out.uvs[c], d.uvs[c], part, glm::vec2(0.0f));
-        if (hasWeights) {
+        if (hasWeights && (part.boneOffset == 0 || (part.identity && !d.boneWeights.empty()))) {
+            // Copied whole, then raised in place: a loop the compiler can
+            // vectorise, where mapping each weight on its way is not.
+            const size_t from = out.boneWeights.size();
+            AppendCopy(out.boneWeights, d.boneWeights, part, BoneWeight{});
+            const int offset = part.boneOffset;
+            if (offset != 0)
+                for (size_t i = from; i < out.boneWeights.size(); ++i)
+                    for (int& b : out.boneWeights[i].boneIndex) b += offset;
+        } else if (hasWeights) {
             const int offset = part.boneOffset;
             Append(out.boneWeights, d.boneWeights, part, BoneWeight{}, [offset](BoneWeight w) {
                 for (int& b : w.boneIndex) b += offset;
@@ -211,7 +220,14 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& entries, bool merge
 
     auto appendIndices = [](std::vector<int>& to, const Part& part) {
         const int base = static_cast<int>(part.base);
-        for (int i : part.sub->indices) to.push_back(base + part.remap[static_cast<size_t>(i)]);
+        const size_t from = to.size();
+        to.resize(from + part.sub->indices.size());
+        int* at = to.data() + from;
+        // A part that takes its mesh whole keeps every index as it is.
+        if (part.identity)
+            for (int i : part.sub->indices) *at++ = base + i;
+        else
+            for (int i : part.sub->indices) *at++ = base + part.remap[static_cast<size_t>(i)];
     };
     out.subMeshes.clear();
     if (mergeSubMeshes) {
