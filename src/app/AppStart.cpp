@@ -4,6 +4,7 @@
 
 #include "app/Launcher.h"
 #include "app/RefrenceObjects.h"
+#include "character/CharacterBindings.h"
 #include "framework/FrameWorkConfig.h"
 #include "platform/animation/AnimationModule.h"
 #include "platform/graphics/GraphicsModule.h"
@@ -25,6 +26,7 @@ void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Lumara::RefrenceObjects>("RefrenceObjects");
     // Scripts add it to an object of theirs to extract a downloaded archive.
     registry.Register<UnZipThread>("FrameWork.UnZipThread");
+    LMPhysics::RegisterCharacterComponents(registry);
 }
 
 bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneName) {
