@@ -104,6 +104,8 @@ void SwayBone::AppendParticles(host::SceneObject* first, int firstParent, float 
                 p.m_EndOffset =
                     pb.InverseTransformPoint(transform().TransformDirection(m_EndOffset) + pb.Position());
             }
+            // A bone scaled to nothing has no space to express the offset in.
+            if (!Finite(p.m_EndOffset)) p.m_EndOffset = glm::vec3(0.0f);
             p.m_Position = p.m_PrevPosition = pb.TransformPoint(p.m_EndOffset);
         }
         float boneLength = at.boneLength;
