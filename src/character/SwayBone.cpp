@@ -30,22 +30,13 @@ bool Finite(const glm::quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-// The rotation that takes `from` onto `to`; the identity when either has no
-// direction, since the rotation of a zero vector has none and would leave
-// NaN in the bone for good.
+// The rotation that takes `from` onto `to`; the identity when either is
+// shorter than 1e-5 (the rig's unit() rule), since the rotation of a zero
+// vector has no direction and would leave NaN in the bone for good.
 glm::quat FromTo(const glm::vec3& from, const glm::vec3& to) {
-    glm::vec3 a = unit(from), b = unit(to);
-    if (a == glm::vec3(0.0f) || b == glm::vec3(0.0f)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    glm::quat q = glm::rotation(a, b);
-    return Finite(q) ? q : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-}
-
-glm::vec3 Point(const glm::mat4& m, const glm::vec3& p) {
-    return glm::vec3(m * glm::vec4(p, 1.0f));
-}
-
-glm::vec3 Vector(const glm::mat4& m, const glm::vec3& v) {
-    return glm::mat3(m) * v;
+    const float fromLen2 = glm::dot(from, from), toLen2 = glm::dot(to, to);
+    if (!(fromLen2 > 1e-10f) || !(toLen2 > 1e-10f)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    return glm::rotation(from * glm::inversesqrt(fromLen2), to * glm::inversesqrt(toLen2));
 }
 
 }  // namespace
@@ -177,13 +168,18 @@ void SwayBone::OnStart() {
 
 void SwayBone::OnEnable() {
     ResetParticlesPosition();
-    if (parentDyanmicBone && !parentDyanmicBone->IsDestroyed())
-        parentDyanmicBone->AddChildSwayBone(std::static_pointer_cast<SwayBone>(shared_from_this()));
+    if (auto parent = ParentChain())
+        parent->AddChildSwayBone(std::static_pointer_cast<SwayBone>(shared_from_this()));
 }
 
 void SwayBone::OnDisable() {
     InitTransforms();
-    if (parentDyanmicBone) parentDyanmicBone->RemoveChildDyanmicBone(this);
+    if (auto parent = parentDyanmicBone.lock()) parent->RemoveChildDyanmicBone(this);
+}
+
+std::shared_ptr<SwayBone> SwayBone::ParentChain() const {
+    auto parent = parentDyanmicBone.lock();
+    return parent && !parent->IsDestroyed() ? parent : nullptr;
 }
 
 void SwayBone::AddChildSwayBone(const std::shared_ptr<SwayBone>& bone) {
@@ -224,7 +220,7 @@ void SwayBone::Prepare() {
 }
 
 void SwayBone::OnLateUpdate() {
-    if (parentDyanmicBone && !parentDyanmicBone->IsDestroyed()) return;
+    if (ParentChain()) return;
     RunFrameWork();
 }
 
@@ -274,7 +270,7 @@ void SwayBone::ResetParticlesPosition() {
             Particle& p = m_Particles[i];
             p.m_Position = p.m_Transform
                                ? BonePosition(i)
-                               : Point(BoneMatrix(static_cast<size_t>(p.m_ParentIndex)), p.m_EndOffset);
+                               : BoneMatrix(static_cast<size_t>(p.m_ParentIndex)).Point(p.m_EndOffset);
             p.m_PrevPosition = p.m_Position;
         }
     }
@@ -292,14 +288,14 @@ bool SwayBone::RefreshBoneMatrices() {
     const Particle& first = m_Particles[0];
     if (!first.m_Transform) return false;
     host::SceneObject* rootParent = first.m_Transform->transform().Parent();
-    m_rootParentWorld = rootParent ? rootParent->transform().LocalToWorld() : glm::mat4(1.0f);
+    m_rootParentWorld = rootParent ? BoneFrame::Of(rootParent->transform().LocalToWorld()) : BoneFrame{};
     m_rootParentRotation =
         rootParent ? rootParent->transform().Rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     for (size_t i = 0; i < n; ++i) {
         const Particle& p = m_Particles[i];
         if (p.m_ParentIndex < 0) {
             const host::Transform& t = p.m_Transform->transform();
-            m_boneWorld[i] = m_rootParentWorld * t.LocalMatrix();
+            m_boneWorld[i] = m_rootParentWorld.Child(t);
             m_boneRotation[i] = m_rootParentRotation * t.localRotation;
             continue;
         }
@@ -313,11 +309,11 @@ bool SwayBone::RefreshBoneMatrices() {
         const host::Transform& t = p.m_Transform->transform();
         if (t.Parent() == m_Particles[parent].m_Transform.get()) {
             m_carried[i] = 1;
-            m_boneWorld[i] = m_boneWorld[parent] * t.LocalMatrix();
+            m_boneWorld[i] = m_boneWorld[parent].Child(t);
             m_boneRotation[i] = m_boneRotation[parent] * t.localRotation;
         } else {
             // Moved elsewhere in the hierarchy since the setup.
-            m_boneWorld[i] = t.LocalToWorld();
+            m_boneWorld[i] = BoneFrame::Of(t.LocalToWorld());
             m_boneRotation[i] = t.Rotation();
         }
     }
@@ -392,7 +388,7 @@ float SwayBone::RestLength(size_t i) const {
     const Particle& p = m_Particles[i];
     const size_t parent = static_cast<size_t>(p.m_ParentIndex);
     if (p.m_Transform) return glm::length(BonePosition(parent) - BonePosition(i));
-    return glm::length(Vector(BoneMatrix(parent), p.m_EndOffset));
+    return glm::length(BoneMatrix(parent).Vector(p.m_EndOffset));
 }
 
 void SwayBone::KeepShape(size_t i, bool pull) {
@@ -402,7 +398,7 @@ void SwayBone::KeepShape(size_t i, bool pull) {
     const float stiffness = 1.0f + (p.m_Stiffness - 1.0f) * Clamp01(m_Weight);
     const bool elastic = pull && p.m_Elasticity > 0.0f;
     if (!(stiffness > 0.0f || elastic)) return;
-    glm::vec3 restPos = Vector(BoneMatrix(parent), LocalRest(p)) + p0.m_Position;
+    glm::vec3 restPos = BoneMatrix(parent).Vector(LocalRest(p)) + p0.m_Position;
     if (pull) p.m_Position += (restPos - p.m_Position) * p.m_Elasticity;
     if (stiffness > 0.0f) {
         glm::vec3 d = restPos - p.m_Position;
@@ -453,6 +449,10 @@ void SwayBone::SkipUpdateParticles() {
 }
 
 void SwayBone::ApplyParticlesToTransforms() {
+    // A bone's frame is carried down from its parent's only when something
+    // reads it: most bones are turned right after they are moved, and the
+    // turn makes the frame again anyway.
+    m_stale.assign(m_Particles.size(), 0);
     for (size_t i = 1; i < m_Particles.size(); ++i) {
         const Particle& p = m_Particles[i];
         const size_t parent = static_cast<size_t>(p.m_ParentIndex);
@@ -461,44 +461,53 @@ void SwayBone::ApplyParticlesToTransforms() {
         if (b0.ChildCount() <= 1) {
             glm::vec3 v = BoneRotation(parent) * LocalRest(p);
             glm::quat rotation = FromTo(v, p.m_Position - p0.m_Position) * BoneRotation(parent);
-            const bool carried = p0.m_ParentIndex < 0 || m_carried[parent];
-            const glm::quat& above = p0.m_ParentIndex < 0
-                                         ? m_rootParentRotation
-                                         : BoneRotation(static_cast<size_t>(p0.m_ParentIndex));
-            if (!carried) {
+            const bool root = p0.m_ParentIndex < 0;
+            const size_t above = root ? 0 : static_cast<size_t>(p0.m_ParentIndex);
+            if (!root && !m_carried[parent]) {
                 b0.SetRotation(rotation);
-                m_boneWorld[parent] = b0.LocalToWorld();
+                m_boneWorld[parent] = BoneFrame::Of(b0.LocalToWorld());
                 m_boneRotation[parent] = b0.Rotation();
-            } else if (glm::quat local = glm::inverse(above) * rotation; Finite(local)) {
-                b0.localRotation = local;
-                const glm::mat4& aboveWorld = p0.m_ParentIndex < 0
-                                                  ? m_rootParentWorld
-                                                  : BoneMatrix(static_cast<size_t>(p0.m_ParentIndex));
-                m_boneWorld[parent] = aboveWorld * b0.LocalMatrix();
-                m_boneRotation[parent] = above * b0.localRotation;
+                m_stale[parent] = 0;
+            } else {
+                const glm::quat& aboveRotation = root ? m_rootParentRotation : BoneRotation(above);
+                if (glm::quat local = glm::inverse(aboveRotation) * rotation; Finite(local))
+                    b0.localRotation = local;
+                m_boneWorld[parent] = (root ? m_rootParentWorld : FreshFrame(above)).Child(b0);
+                m_boneRotation[parent] = aboveRotation * b0.localRotation;
+                m_stale[parent] = 0;
             }
         }
         if (p.m_Transform) WriteBack(i);
     }
 }
 
-// Puts the bone of particle i at its particle and carries its placement on
-// for its children. A position that cannot be expressed in the parent's
-// space (a parent scaled to nothing) leaves the bone where it is.
+const SwayBone::BoneFrame& SwayBone::FreshFrame(size_t i) {
+    if (m_stale[i]) {
+        const Particle& p = m_Particles[i];
+        m_boneWorld[i] = FreshFrame(static_cast<size_t>(p.m_ParentIndex)).Child(p.m_Transform->transform());
+        m_stale[i] = 0;
+    }
+    return m_boneWorld[i];
+}
+
+// Puts the bone of particle i at its particle. A position that cannot be
+// expressed in the parent's space (a parent scaled to nothing) leaves the
+// bone where it is.
 void SwayBone::WriteBack(size_t i) {
     const Particle& p = m_Particles[i];
     host::Transform& t = p.m_Transform->transform();
     if (!m_carried[i]) {
         if (Finite(p.m_Position)) t.SetPosition(p.m_Position);
-        m_boneWorld[i] = t.LocalToWorld();
+        m_boneWorld[i] = BoneFrame::Of(t.LocalToWorld());
         m_boneRotation[i] = t.Rotation();
         return;
     }
     const size_t parent = static_cast<size_t>(p.m_ParentIndex);
-    glm::vec3 local = Point(glm::inverse(BoneMatrix(parent)), p.m_Position);
+    const BoneFrame& frame = FreshFrame(parent);
+    glm::vec3 local = glm::inverse(frame.basis) * (p.m_Position - frame.origin);
     if (Finite(local)) t.localPosition = local;
-    m_boneWorld[i] = BoneMatrix(parent) * t.LocalMatrix();
     m_boneRotation[i] = BoneRotation(parent) * t.localRotation;
+    m_stale[i] = 1;
 }
 
 // ---------------------------------------------------------------- drawing

@@ -57,7 +57,8 @@ public:
     float m_Time = 0.0f;
     float m_Weight = 1.0f;
     bool m_DistantDisabled = false;
-    std::shared_ptr<SwayBone> parentDyanmicBone;
+    // Not owned: chains may name each other (or themselves) as parent.
+    std::weak_ptr<SwayBone> parentDyanmicBone;
     // Chains that named this one as parent, while enabled, in the order
     // they registered.
     std::vector<std::weak_ptr<SwayBone>> childBoneList;
@@ -99,13 +100,31 @@ protected:
     void ApplyParticlesToTransforms();
     void ResetParticlesPosition();
 
+    // A bone's world placement as an affine map: the basis columns carry
+    // rotation and scale.
+    struct BoneFrame {
+        glm::mat3 basis{1.0f};
+        glm::vec3 origin{0.0f};
+        glm::vec3 Point(const glm::vec3& local) const { return basis * local + origin; }
+        glm::vec3 Vector(const glm::vec3& local) const { return basis * local; }
+        static BoneFrame Of(const glm::mat4& m) { return {glm::mat3(m), glm::vec3(m[3])}; }
+        // The frame of a child that `t` places below this one.
+        BoneFrame Child(const host::Transform& t) const {
+            glm::mat3 local = glm::mat3_cast(t.localRotation);
+            local[0] *= t.localScale.x;
+            local[1] *= t.localScale.y;
+            local[2] *= t.localScale.z;
+            return {basis * local, basis * t.localPosition + origin};
+        }
+    };
+
     // The bones' world placement for one step, carried down the chain from
     // the root so that no particle query walks the hierarchy again. False
     // (and nothing refreshed) when the root or a bone has been destroyed.
     bool RefreshBoneMatrices();
-    const glm::mat4& BoneMatrix(size_t i) const { return m_boneWorld[i]; }
+    const BoneFrame& BoneMatrix(size_t i) const { return m_boneWorld[i]; }
     const glm::quat& BoneRotation(size_t i) const { return m_boneRotation[i]; }
-    glm::vec3 BonePosition(size_t i) const { return glm::vec3(m_boneWorld[i][3]); }
+    const glm::vec3& BonePosition(size_t i) const { return m_boneWorld[i].origin; }
     // The local position a particle keeps in its parent bone: the bone's
     // local position, or the end offset of an end particle.
     glm::vec3 LocalRest(const Particle& p) const;
@@ -120,16 +139,23 @@ protected:
 private:
     bool Stopped() const { return m_DistantDisable && m_DistantDisabled; }
     bool HasRoot() const { return m_Root && !m_Root->IsDestroyed(); }
+    // The parent chain while it exists.
+    std::shared_ptr<SwayBone> ParentChain() const;
     void ResolveReferences();
     void WriteBack(size_t i);
+    // The frame of particle i's bone as it stands now during the write-back.
+    const BoneFrame& FreshFrame(size_t i);
 
-    std::vector<glm::mat4> m_boneWorld;
+    std::vector<BoneFrame> m_boneWorld;
     std::vector<glm::quat> m_boneRotation;
     // Whether a bone's hierarchy parent is still its parent particle's bone,
     // so its placement can be carried down.
     std::vector<char> m_carried;
     glm::quat m_rootParentRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::mat4 m_rootParentWorld{1.0f};
+    BoneFrame m_rootParentWorld;
+    // While the bones are written back: whether a bone's frame still has to
+    // be carried down from its parent's new one.
+    std::vector<char> m_stale;
     std::vector<SwayBoneColliderBase*> m_stepColliders;
     // Object references read from a template, resolved once the whole tree
     // has its components.

@@ -358,8 +358,8 @@ TEST_F(SwayBoneTest, NestedChainsStepRightAfterTheirParents) {
         return sway;
     };
     auto parent = of("parent"), child = of("child"), grandchild = of("grandchild");
-    ASSERT_EQ(parent, child->parentDyanmicBone);
-    ASSERT_EQ(child, grandchild->parentDyanmicBone);
+    ASSERT_EQ(parent, child->parentDyanmicBone.lock());
+    ASSERT_EQ(child, grandchild->parentDyanmicBone.lock());
     ASSERT_EQ(1u, parent->childBoneList.size());
 
     d.PumpFrames(3, 1.0 / 60);
@@ -578,6 +578,23 @@ TEST_F(SwayBoneTest, DestroyedBonesAndCollidersStopQuietly) {
     EXPECT_TRUE(NoErrors());
 }
 
+TEST_F(SwayBoneTest, ABoneMovedElsewhereInTheHierarchyStillFollowsItsParticle) {
+    Chain chain = MakeChain("moved", 3);
+    Springs(*chain.sway, 0.25f, 0.2f);
+    d.PumpFrames(2, 1.0 / 60);
+    // Under another parent now, placed where it was.
+    auto elsewhere = H().CreateObject("elsewhere");
+    elsewhere->transform().localPosition = {0, 5, 0};
+    elsewhere->transform().localScale = vec3(2.0f);
+    chain.bones[2]->transform().SetParent(elsewhere.get(), true);
+    d.PumpFrames(30, 1.0 / 60);
+    const auto& p = chain.sway->m_Particles;
+    // Its rest pose now comes from the new parent, so the chain is bent;
+    // whatever the shape, every bone stands on its particle.
+    for (size_t i = 1; i < p.size(); ++i)
+        ExpectVec(p[i].m_Position, chain.bones[i]->transform().Position(), 1e-4f, std::to_string(i));
+}
+
 TEST_F(SwayBoneTest, DegenerateBonesNeverTurnIntoNaN) {
     struct Case {
         const char* what;
@@ -642,10 +659,11 @@ TEST_F(SwayBoneTest, TemplatesCarryTheChainsFields) {
     EXPECT_EQ(2u, sway->m_Particles.size());
     EXPECT_TRUE(NoErrors());
 
-    for (const char* bad : {R"({"type": "SwayBone", "m_Root": {"ref": "nowhere"}})",
-                            R"({"type": "SwayBone", "m_FreezeAxis": 4})",
-                            R"({"type": "SwayBone", "m_DampingDistrib": {"keys": [[1, 0, 0, 0], [0, 1, 0, 0]]}})",
-                            R"({"type": "SwayBone", "m_Colliders": {"ref": "x"}})"}) {
+    for (const char* bad :
+         {R"({"type": "SwayBone", "m_Root": {"ref": "nowhere"}})",
+          R"({"type": "SwayBone", "m_FreezeAxis": 4})",
+          R"({"type": "SwayBone", "m_DampingDistrib": {"keys": [[1, 0, 0, 0], [0, 1, 0, 0]]}})",
+          R"({"type": "SwayBone", "m_Colliders": {"ref": "x"}})"}) {
         nlohmann::json tree = {{"name", "broken"}, {"components", {nlohmann::json::parse(bad)}}};
         EXPECT_THROW(H().InstantiateTree(tree), std::exception) << bad;
     }
