@@ -146,6 +146,30 @@ TEST_F(SwayBoneTest, StepsDueFollowTheRate) {
     }
 }
 
+TEST_F(SwayBoneTest, TheRestPoseReturnsBeforeEachFrameOrEachFixedStep) {
+    struct Case {
+        SwayBone::UpdateMode mode;
+        double dt;
+        bool reset;
+    };
+    // The host's fixed step is 0.02 s: a frame of 0.01 s after a whole
+    // number of fixed steps runs none.
+    const std::vector<Case> cases = {{SwayBone::UpdateMode::Normal, 0.01, true},
+                                     {SwayBone::UpdateMode::UnscaledTime, 0.01, true},
+                                     {SwayBone::UpdateMode::AnimatePhysics, 0.01, false},
+                                     {SwayBone::UpdateMode::AnimatePhysics, 0.05, true}};
+    for (const auto& c : cases) {
+        Chain chain = MakeChain("prepare", 1);
+        chain.sway->m_UpdateMode = c.mode;
+        d.PumpFrames(1, 0.04);
+        chain.bones[0]->transform().localPosition = {0, 3, 0};
+        d.PumpFrames(1, c.dt);
+        EXPECT_EQ(c.reset ? vec3(0.0f) : vec3(0, 3, 0), chain.bones[0]->transform().localPosition)
+            << static_cast<int>(c.mode) << " " << c.dt;
+        H().DestroyImmediate(chain.object.get());
+    }
+}
+
 TEST_F(SwayBoneTest, SkippedFramesCarryTheParticlesWithTheObject) {
     Chain chain = MakeChain("skip", 1);
     Springs(*chain.sway, 0.25f, 0.2f);
