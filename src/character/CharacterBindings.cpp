@@ -3,6 +3,10 @@
 #include <memory>
 
 #include "character/ClothMeshCombine.h"
+#include "character/DynamicBodyBoneColldier.h"
+#include "character/SwayBone.h"
+#include "character/SwayBoneCollider.h"
+#include "character/SwayBonePlaneCollider.h"
 #include "character/ccdInvokeSettings.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/lua/Module.h"
@@ -30,6 +34,10 @@ void RegisterCharacterBindings(luab::State& state) {
 
 void RegisterCharacterComponents(host::ComponentRegistry& registry) {
     registry.Register<ClothMeshCombine>("ClothMeshCombine");
+    registry.Register<SwayBone>("SwayBone");
+    registry.Register<SwayBoneCollider>("SwayBoneCollider");
+    registry.Register<SwayBonePlaneCollider>("SwayBonePlaneCollider");
+    registry.Register<DynamicBodyBoneColldier>("DynamicBodyBoneColldier");
 }
 
 }  // namespace LMPhysics

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "character/RigVector.h"
+#include "platform/host/DebugDraw.h"
 
 namespace LMPhysics {
 
@@ -30,6 +31,18 @@ void LMHalfCone::UpdatePos(const glm::vec3& _topPoint, float _topRadius, const g
     for (int i = 0; i < 3; ++i)
         if (u[i] != 0.0f) apex[i] += h * u[i];
     virtualCone = LMCone(apex, -u, std::atan(topRadius / h), L + h);
+}
+
+void LMHalfCone::DrawCollideInfo() const {
+    using host::DebugDraw;
+    constexpr float kPointRadius = 0.02f;
+    DebugDraw::SetColor({0.0f, 1.0f, 0.0f, 1.0f});
+    DebugDraw::DrawWireSphere(closetDebugPoint, kPointRadius);
+    DebugDraw::SetColor({0.0f, 0.0f, 1.0f, 1.0f});
+    DebugDraw::DrawWireSphere(projDebugPoint, kPointRadius);
+    DebugDraw::SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+    DebugDraw::DrawWireSphere(recoverDebugPoint1, kPointRadius);
+    DebugDraw::DrawWireSphere(recoverDebugPoint2, kPointRadius);
 }
 
 }  // namespace LMPhysics

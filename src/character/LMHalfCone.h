@@ -15,6 +15,9 @@ public:
                float _bottomRadius);
     void UpdatePos(const glm::vec3& _topPoint, float _topRadius, const glm::vec3& _bottomPoint,
                    float _bottomRadius);
+    // Draws the debug points as small spheres on a debug-drawing pass:
+    // closest point green, projection blue, the two recover points red.
+    void DrawCollideInfo() const;
 
     glm::vec3 topPoint{0.0f};
     glm::vec3 bottomPoint{0.0f};
