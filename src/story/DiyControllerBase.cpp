@@ -58,6 +58,8 @@ std::shared_ptr<host::Camera> DiyControllerBase::mainCamera() {
 }
 
 void DiyControllerBase::OnStart() {
+    if (!player && m_playerObject) player = m_playerObject->GetComponent<host::TimelinePlayer>();
+    m_playerObject.reset();
     if (Require(player != nullptr, "timeline player")) player->Play();
 }
 
@@ -87,8 +89,11 @@ bool DiyControllerBase::FilterAndEvaluate() {
             return false;
     }
     if (Require(player != nullptr, "timeline player")) player->Evaluate();
+    // The frame that ends a transition ends here too: the pivot shows the
+    // pose it reached, and the height range takes it back from the next one.
+    const bool transitioning = isTransition;
     SwitchUITransition(false);
-    return !isTransition;
+    return !transitioning;
 }
 
 void DiyControllerBase::OnUpdate() {
@@ -236,7 +241,9 @@ void DiyControllerBase::FinishTransition() {
 
 void DiyControllerBase::ReadFields(const nlohmann::json& fields, host::FieldContext& context) {
     DiyFields read(fields, context);
-    read.ReadComponent("player", player);
+    // The player's object may carry its components only once the whole tree
+    // is built, so the component is taken when this one starts.
+    read.Read("player", m_playerObject);
     read.Read("m_IsSingleFinger", m_IsSingleFinger);
     read.Read("scaleFactor", scaleFactor);
     read.Read("MobieScaleFactor", MobieScaleFactor);

@@ -121,6 +121,7 @@ private:
     void Ease();
     void FinishTransition();
 
+    host::ObjectPtr m_playerObject;
     DiyTouchFrame m_touches;
     std::shared_ptr<host::Camera> m_uicamera;
     std::shared_ptr<host::Camera> m_MainCamera;

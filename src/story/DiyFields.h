@@ -27,10 +27,6 @@ public:
     void Read(std::string_view key, glm::quat& value) const;
     // An object reference {"ref": "path"}; null clears it.
     void Read(std::string_view key, host::ObjectPtr& value) const;
-    template <class T>
-    void ReadComponent(std::string_view key, std::shared_ptr<T>& value) const {
-        if (const auto* field = Find(key)) value = m_context.ResolveComponent<T>(*field);
-    }
 
 private:
     const nlohmann::json* Find(std::string_view key) const;
