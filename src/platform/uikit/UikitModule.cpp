@@ -7,6 +7,7 @@
 #include "platform/uikit/UISprite.h"
 #include "platform/uikit/UITexture.h"
 #include "platform/uikit/UIWidget.h"
+#include "platform/uikit/UikitEvents.h"
 
 namespace uikit {
 
@@ -18,6 +19,7 @@ void Install(host::Host& host) {
     registry.Register<UIWidget>("UIWidget");
     registry.Register<UISprite>("UISprite");
     registry.Register<UITexture>("UITexture");
+    InstallEvents(host);
     // Final alphas are cached per frame id; each step is a frame of its own.
     host.AddRenderPhaseHook(kDrawCallOrder, [frame = 0]() mutable { UIPanel::UpdateAll(++frame); });
 }
