@@ -75,6 +75,8 @@ public:
     bool GetKey(std::string_view name) const;
     bool GetKeyUp(std::string_view name) const;
     bool AnyKeyDown() const { return !m_keysPressed.empty(); }
+    // The names of the keys that went down this frame.
+    const std::set<std::string, std::less<>>& KeysPressed() const { return m_keysPressed; }
     // Text typed this frame.
     const std::string& InputString() const { return m_text; }
     static bool IsKeyName(std::string_view name);
