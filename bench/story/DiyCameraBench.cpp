@@ -15,8 +15,9 @@
 #include "platform/host/Host.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/uikit/UIEventCamera.h"
+#include "platform/uikit/UikitModule.h"
 #include "story/DiyCameraController.h"
-#include "story/DiySceneInput.h"
 #include "story/DiyTimeController.h"
 
 namespace {
@@ -31,18 +32,20 @@ struct Stage {
     std::shared_ptr<host::Camera> eventCamera;
     host::ObjectPtr rig, holder, pivot, gyro, tilt;
     std::shared_ptr<host::TimelinePlayer> player;
-    Lumara::DiyTouchFrame touches;
 
     Stage() {
         host::GraphicsModule::Install(h);
         host::AnimationModule::Install(h);
-        eventCamera = h.CreateObject("UI Camera")->AddComponent<host::Camera>();
-        const int ui = h.LayerTable().NameToLayer("Sivrel");
+        uikit::Install(h);
+        auto ui = h.CreateObject("UI Camera");
+        eventCamera = ui->AddComponent<host::Camera>();
+        ui->AddComponent<uikit::UIEventCamera>();
+        const int uiLayer = h.LayerTable().NameToLayer("Sivrel");
         for (int i = 0; i < 500; ++i) {
             auto box = h.CreateObject("box");
             box->transform().localPosition =
                 glm::vec3(i % 10 - 5.0f, i / 10 % 10 - 5.0f, 20.0f + static_cast<float>(i / 100) * 2.0f);
-            box->SetLayer(i == 55 ? ui : 0);
+            box->SetLayer(i == 55 ? uiLayer : 0);
             box->AddComponent<host::BoxCollider>()->SetSize(glm::vec3(0.8f));
         }
         rig = h.CreateObject("Rig");
@@ -55,15 +58,12 @@ struct Stage {
         tilt = h.CreateObject("Tilt", gyro.get());
         player = h.CreateObject("Timeline", rig.get())->AddComponent<host::TimelinePlayer>();
         player->timeUpdateMode = host::TimelineUpdateMode::Manual;
-        Lumara::DiySceneInput::SetTouchReader([this] { return touches; });
-        Lumara::DiySceneInput::SetEventCameraFinder([this] { return eventCamera; });
+        // One finger that moved in the last frame; the frames measured below
+        // read that input again and again.
+        h.Input().InjectTouchDown(0, kTouch - glm::vec2(10, 0));
         h.Step(1.0 / 30.0);
-        touches.count = 1;
-        touches.touches[0] = {kTouch, {10, 0}, Lumara::DiyTouchPhase::Moved};
-    }
-    ~Stage() {
-        Lumara::DiySceneInput::SetTouchReader({});
-        Lumara::DiySceneInput::SetEventCameraFinder({});
+        h.Input().InjectTouchMove(0, kTouch);
+        h.Step(1.0 / 30.0);
     }
 
     template <class T>

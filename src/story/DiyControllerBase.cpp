@@ -8,6 +8,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/Transform.h"
 #include "platform/physics/Physics.h"
+#include "platform/uikit/UIEventCamera.h"
 #include "story/DiyFields.h"
 
 namespace Lumara {
@@ -48,7 +49,11 @@ bool DiyControllerBase::Require(bool present, const char* what) {
 }
 
 std::shared_ptr<host::Camera> DiyControllerBase::uicamera() {
-    if (!Live(m_uicamera)) m_uicamera = DiySceneInput::FindEventCamera();
+    if (!Live(m_uicamera)) {
+        auto* eventCamera = uikit::UIEventCamera::First();
+        auto* camera = eventCamera ? eventCamera->cachedCamera() : nullptr;
+        m_uicamera = camera ? std::static_pointer_cast<host::Camera>(camera->shared_from_this()) : nullptr;
+    }
     return Live(m_uicamera) ? m_uicamera : nullptr;
 }
 
@@ -97,12 +102,16 @@ bool DiyControllerBase::FilterAndEvaluate() {
 }
 
 void DiyControllerBase::OnUpdate() {
-    m_touches = DiySceneInput::ReadTouches();
+    const auto& input = host::Host::Current().Input();
+    m_touches.count = input.TouchCount();
+    for (int i = 0; i < 2; ++i)
+        m_touches.touches[i] = i < m_touches.count ? input.GetTouch(i) : host::Touch{};
     if (!FilterAndEvaluate()) return;
     if (m_touches.count == 1) SingleFinger(m_touches.touches[0]);
-    const DiyTouch& first = m_touches.touches[0];
-    const DiyTouch& second = m_touches.touches[1];
-    if (m_touches.count >= 2 && (first.phase == DiyTouchPhase::Moved || second.phase == DiyTouchPhase::Moved))
+    const host::Touch& first = m_touches.touches[0];
+    const host::Touch& second = m_touches.touches[1];
+    if (m_touches.count >= 2 &&
+        (first.phase == host::TouchPhase::Moved || second.phase == host::TouchPhase::Moved))
         Pinch(first, second);
     if (startLerp) Ease();
     if (player) {
@@ -119,9 +128,9 @@ void DiyControllerBase::OnUpdate() {
     }
 }
 
-void DiyControllerBase::SingleFinger(const DiyTouch& touch) {
-    if (touch.phase == DiyTouchPhase::Began || !m_IsSingleFinger) lastSingleTouchPosition = touch.position;
-    if (touch.phase == DiyTouchPhase::Moved) {
+void DiyControllerBase::SingleFinger(const host::Touch& touch) {
+    if (touch.phase == host::TouchPhase::Began || !m_IsSingleFinger) lastSingleTouchPosition = touch.position;
+    if (touch.phase == host::TouchPhase::Moved) {
         const glm::vec2 d = touch.position - lastSingleTouchPosition;
         const float toRight = AngleDegrees(d.y, d.x);
         const float toUp = AngleDegrees(d.x, d.y);
@@ -134,7 +143,7 @@ void DiyControllerBase::SingleFinger(const DiyTouch& touch) {
     m_IsSingleFinger = true;
 }
 
-void DiyControllerBase::Pinch(const DiyTouch& first, const DiyTouch& second) {
+void DiyControllerBase::Pinch(const host::Touch& first, const host::Touch& second) {
     const float now = glm::length(first.position - second.position);
     const float before =
         glm::length((first.position - first.deltaPosition) - (second.position - second.deltaPosition));

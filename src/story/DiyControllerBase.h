@@ -8,7 +8,7 @@
 
 #include "platform/animation/AnimationCurve.h"
 #include "platform/host/Component.h"
-#include "story/DiySceneInput.h"
+#include "platform/host/Input.h"
 
 namespace host {
 class Camera;
@@ -99,7 +99,7 @@ protected:
     virtual void OnHolderTurned() {}
     // After the new target time is taken: true ends the call there.
     virtual bool HoldTargetTime(float /*step*/) { return false; }
-    virtual void OnTwoFingerMove(const DiyTouch& /*first*/, const DiyTouch& /*second*/) {}
+    virtual void OnTwoFingerMove(const host::Touch& /*first*/, const host::Touch& /*second*/) {}
     virtual void UpdateRanges(float t) { LerpHeightOffsetRange(t); }
     virtual void OnNoFinger() {}
     // Takes the transition's target pose and timeline range.
@@ -116,13 +116,18 @@ private:
     int CountUIHits(host::Camera& camera, const glm::vec2& screenPoint) const;
     // Steps 1 to 3 of a frame: false when the frame ends there.
     bool FilterAndEvaluate();
-    void SingleFinger(const DiyTouch& touch);
-    void Pinch(const DiyTouch& first, const DiyTouch& second);
+    void SingleFinger(const host::Touch& touch);
+    void Pinch(const host::Touch& first, const host::Touch& second);
     void Ease();
     void FinishTransition();
 
     host::ObjectPtr m_playerObject;
-    DiyTouchFrame m_touches;
+    // The fingers of the frame being processed: the count and the first two.
+    struct Fingers {
+        int count = 0;
+        host::Touch touches[2];
+    };
+    Fingers m_touches;
     std::shared_ptr<host::Camera> m_uicamera;
     std::shared_ptr<host::Camera> m_MainCamera;
     bool m_reportedMissing = false;

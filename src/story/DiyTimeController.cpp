@@ -62,8 +62,8 @@ bool DiyTimeController::HoldTargetTime(float step) {
     return true;
 }
 
-void DiyTimeController::OnTwoFingerMove(const DiyTouch& first, const DiyTouch& second) {
-    RotateCamera(first.phase == DiyTouchPhase::Stationary ? second.deltaPosition : first.deltaPosition, 0);
+void DiyTimeController::OnTwoFingerMove(const host::Touch& first, const host::Touch& second) {
+    RotateCamera(first.phase == host::TouchPhase::Stationary ? second.deltaPosition : first.deltaPosition, 0);
 }
 
 void DiyTimeController::UpdateRanges(float t) {

@@ -57,7 +57,7 @@ protected:
     bool FiltersEveryTouchedFrame() const override { return false; }
     void OnHolderTurned() override { startBounce = false; }
     bool HoldTargetTime(float step) override;
-    void OnTwoFingerMove(const DiyTouch& first, const DiyTouch& second) override;
+    void OnTwoFingerMove(const host::Touch& first, const host::Touch& second) override;
     void UpdateRanges(float t) override;
     void OnNoFinger() override;
     void ChooseTransitionTarget(bool isCenter) override;

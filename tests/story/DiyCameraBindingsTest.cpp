@@ -85,20 +85,23 @@ TEST_F(DiyCameraBindingsTest, TheCamerasAreFoundOnceAndKept) {
     Run(R"(C = test.Get("Rig"):GetComponent("DiyCameraController"))");
     // No event camera yet: nil, and it is looked for again.
     EXPECT_TRUE(Run("return C.uicamera == nil").at(0).AsBool());
-    Widgets(0, {0, 0});
-    const int lookups = eventCameraLookups;
+    EventCamera("UI Camera", 1);
     auto r = Run(R"(
         local ui = test.Get("UI Camera"):GetComponent("Camera")
         local main = test.Get("Main Camera"):GetComponent("Camera")
-        local first, again = C.uicamera, C.uicamera
+        local first = C.uicamera
         local firstMain = C.mainCamera
         test.Get("Main Camera").tag = "Untagged"
         test.Get("UI Camera").tag = "MainCamera"
-        return first == ui, again == ui, firstMain == main, C.mainCamera == main
+        return first == ui, firstMain == main
     )");
+    // An event camera that comes first later does not replace the kept one.
+    EventCamera("Front UI Camera", 5);
+    auto kept = Run(R"(return C.uicamera == test.Get("UI Camera"):GetComponent("Camera"),
+                              C.mainCamera == test.Get("Main Camera"):GetComponent("Camera"))");
+    r.insert(r.end(), kept.begin(), kept.end());
     ASSERT_EQ(r.size(), 4u);
     for (const auto& v : r) EXPECT_TRUE(v.AsBool());
-    EXPECT_EQ(eventCameraLookups, lookups + 1);
 }
 
 TEST_F(DiyCameraBindingsTest, ScriptsTuneTheCameras) {
@@ -125,6 +128,7 @@ TEST_F(DiyCameraBindingsTest, ScriptsTuneTheCameras) {
     Drag({500, 500}, {10, 5});
     EXPECT_NEAR(Yaw(other), -2, 1e-3);
     EXPECT_NEAR(Yaw(holder), 0, 1e-4);
+    Frame();
     Drag({500, 500}, {5, 10});
     EXPECT_FLOAT_EQ(cam->RealHeight, 1);
     EXPECT_FLOAT_EQ(pivot->transform().localPosition.y, 1);

@@ -50,11 +50,16 @@ TEST_F(DiyCameraControllerTest, StartsThePlayerAndMeasuresTheFirstDragFromItsOwn
     const float far = -std::numeric_limits<float>::infinity();
     EXPECT_EQ(cam->lastSingleTouchPosition, glm::vec2(far, far));
     EXPECT_EQ(player->State(), host::TimelinePlayState::Playing);
-    // A first frame that reports "moved" measures from where it is.
-    Frame({Moved({500, 500}, {40, 0})});
+    // When one finger of a pinch lifts, the other measures its drag afresh
+    // from where it is, not from where the pinch began.
+    Frame({Began({500, 500}), Began({700, 500})});
+    Frame({Still(), Moved({720, 500})});
+    EXPECT_FALSE(cam->m_IsSingleFinger);
+    Frame({Moved({540, 500})});  // the second finger lifts in this frame
+    Frame({Moved({580, 500})});
     EXPECT_NEAR(Yaw(holder), 0, 1e-4);
     EXPECT_TRUE(cam->m_IsSingleFinger);
-    Frame({Moved({510, 505}, {10, 5})});
+    Frame({Moved({590, 505})});
     EXPECT_NEAR(Yaw(holder), -1, 1e-3);
     Frame();
     EXPECT_FALSE(cam->m_IsSingleFinger);
@@ -70,7 +75,7 @@ TEST_F(DiyCameraControllerTest, APinchMovesTheTargetTimeAndStartsEasingPastTheTh
     for (int i = 0; i < 3; ++i) {
         a.x -= 6;
         b.x += 6;
-        Frame({Moved(a, {-6, 0}), Moved(b, {6, 0})});
+        Frame({Moved(a), Moved(b)});
         EXPECT_NEAR(cam->targetTime, expected[i], 1e-5) << "frame " << i;
         EXPECT_EQ(cam->startLerp, easing[i]) << "frame " << i;
     }
@@ -82,20 +87,20 @@ TEST_F(DiyCameraControllerTest, APinchMovesTheTargetTimeAndStartsEasingPastTheTh
     const float before = cam->targetTime;
     a.x -= 0.4f;
     b.x += 0.4f;
-    Frame({Moved(a, {-0.4f, 0}), Moved(b, {0.4f, 0})});
+    Frame({Moved(a), Moved(b)});
     EXPECT_FLOAT_EQ(cam->targetTime, before);
 
     // However far the fingers spread, the target stays in the range.
     for (int i = 0; i < 30; ++i) {
         a.x -= 50;
         b.x += 50;
-        Frame({Moved(a, {-50, 0}), Moved(b, {50, 0})});
+        Frame({Moved(a), Moved(b)});
     }
     EXPECT_FLOAT_EQ(cam->targetTime, 3);
     for (int i = 0; i < 30; ++i) {
         a.x += 50;
         b.x -= 50;
-        Frame({Moved(a, {50, 0}), Moved(b, {-50, 0})});
+        Frame({Moved(a), Moved(b)});
     }
     EXPECT_FLOAT_EQ(cam->targetTime, 0);
 }
@@ -173,13 +178,13 @@ TEST_F(DiyCameraControllerTest, UIWidgetsStopTheCameraOnlyWhenTwoAreHit) {
     Frame({Began({740, 500})});
     const int evaluations = player->EvaluateCount();
     const double time = player->Time();
-    Frame({Moved({800, 500}, {60, 0})});
+    Frame({Moved({800, 500})});
     EXPECT_TRUE(cam->dragUIBegin);
     EXPECT_EQ(player->EvaluateCount(), evaluations);
     EXPECT_EQ(player->Time(), time);
     EXPECT_NEAR(Yaw(holder), -2, 1e-3);
     // Measured from the last frame that was not stopped.
-    Frame({Moved({860, 500}, {60, 0})});
+    Frame({Moved({860, 500})});
     EXPECT_FALSE(cam->dragUIBegin);
     EXPECT_EQ(player->EvaluateCount(), evaluations + 1);
     EXPECT_NE(player->Time(), time);
@@ -187,7 +192,7 @@ TEST_F(DiyCameraControllerTest, UIWidgetsStopTheCameraOnlyWhenTwoAreHit) {
 
     // A transition waits while the finger is over them.
     cam->StartTransition(false, false);
-    Frame({Moved({800, 500}, {-60, 0})});
+    Frame({Moved({800, 500})});
     EXPECT_FLOAT_EQ(cam->m_transitionTimer, 0);
     Frame();
     EXPECT_FALSE(cam->isDragging);
@@ -196,15 +201,17 @@ TEST_F(DiyCameraControllerTest, UIWidgetsStopTheCameraOnlyWhenTwoAreHit) {
 
 TEST_F(DiyCameraControllerTest, WithoutAnEventCameraOrWithIgnoreUIOffEveryTouchMovesTheCamera) {
     auto cam = Rig<DiyCameraController>();
+    auto events = EventCamera();
     Widgets(2, {500, 500});
-    auto ui = eventCamera;
-    eventCamera = nullptr;
+    events->SetEnabled(false);
     Frame();
     Drag({490, 500}, {10, 0});
     EXPECT_NEAR(Yaw(holder), -1, 1e-3);
     EXPECT_FALSE(cam->isDragging);
+    EXPECT_EQ(cam->uicamera(), nullptr);
     Frame();
-    eventCamera = ui;
+    events->SetEnabled(true);
+    EXPECT_EQ(cam->uicamera(), eventCamera);
     cam->ignoreUI = false;
     Drag({490, 500}, {10, 0});
     EXPECT_NEAR(Yaw(holder), -2, 1e-3);
@@ -215,7 +222,7 @@ TEST_F(DiyCameraControllerTest, ATransitionGlidesTheCameraHomeAndHandsTheTimelin
     camera->transform().localPosition = {4, 2, -6};
     camera->fieldOfView = 60;
     holder->transform().localRotation = glm::angleAxis(glm::radians(40.0f), glm::vec3(0, 1, 0));
-    Frame();
+    Frame({Began({500, 490})});
     pivot->transform().localPosition = {1, 3, -2};
     player->SetTime(2.5);
     cam->StartTransition(false, false);
@@ -230,7 +237,7 @@ TEST_F(DiyCameraControllerTest, ATransitionGlidesTheCameraHomeAndHandsTheTimelin
     int frames = 0;
     while (cam->isTransition && frames < 20) {
         // Touches do nothing meanwhile.
-        Frame({Moved({500, 500 + 10.0f * frames}, {0, 10})});
+        Frame({Moved({500, 500 + 10.0f * frames})});
         ++frames;
         timer += static_cast<float>(kFrame);
         const float s = timer / 0.2f;
@@ -268,6 +275,7 @@ TEST_F(DiyCameraControllerTest, MissingReferencesSkipTheirStepsWithOneErrorAndNo
     cam->curClipRange = {2, 2};
     Frame();
     Drag({500, 500}, {10, 0});
+    Frame();
     Drag({500, 500}, {0, 10});
     cam->StartTransition(false, false, true);
     EXPECT_FALSE(cam->isTransition);

@@ -2,7 +2,8 @@
 // A headless dress-up stage: a camera rig with the main camera, the
 // character's holder, the pivots, a camera timeline whose time only the
 // test and the cameras move, UI widgets as colliders on the UI input layer
-// in front of an event camera, and touches injected frame by frame.
+// in front of the toolkit's event camera, and fingers injected into the
+// host's input frame by frame.
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -15,24 +16,27 @@
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/uikit/UIEventCamera.h"
 #include "story/DiyCameraController.h"
-#include "story/DiySceneInput.h"
 #include "story/DiyTimeController.h"
 #include "support/HostDriver.h"
 
 namespace storytest {
 
-using Lumara::DiyTouch;
-using Lumara::DiyTouchPhase;
+// What one finger does in a frame: goes down, moves to a point, or stays.
+struct Finger {
+    glm::vec2 position{0.0f};
+    host::TouchPhase phase = host::TouchPhase::Began;
+};
 
-inline DiyTouch Began(glm::vec2 at) {
-    return {at, glm::vec2(0.0f), DiyTouchPhase::Began};
+inline Finger Began(glm::vec2 at) {
+    return {at, host::TouchPhase::Began};
 }
-inline DiyTouch Moved(glm::vec2 to, glm::vec2 by) {
-    return {to, by, DiyTouchPhase::Moved};
+inline Finger Moved(glm::vec2 to) {
+    return {to, host::TouchPhase::Moved};
 }
-inline DiyTouch Still(glm::vec2 at) {
-    return {at, glm::vec2(0.0f), DiyTouchPhase::Stationary};
+inline Finger Still() {
+    return {glm::vec2(0.0f), host::TouchPhase::Stationary};
 }
 
 // An angle of [0, 360) as one of [-180, 180).
@@ -45,11 +49,6 @@ protected:
     static constexpr double kFrame = 1.0 / 30.0;
 
     void SetUp() override {
-        Lumara::DiySceneInput::SetTouchReader([this] { return touches; });
-        Lumara::DiySceneInput::SetEventCameraFinder([this] {
-            ++eventCameraLookups;
-            return eventCamera;
-        });
         auto& h = d.Host();
         h.Registry().Register<Lumara::DiyCameraController>("DiyCameraController");
         h.Registry().Register<Lumara::DiyTimeController>("DiyTimeController");
@@ -64,11 +63,6 @@ protected:
         tilt = h.CreateObject("Tilt", gyro.get());
         player = h.CreateObject("Timeline", rig.get())->AddComponent<host::TimelinePlayer>();
         player->timeUpdateMode = host::TimelineUpdateMode::Manual;
-    }
-
-    void TearDown() override {
-        Lumara::DiySceneInput::SetTouchReader({});
-        Lumara::DiySceneInput::SetEventCameraFinder({});
     }
 
     // A curve that answers `value` everywhere.
@@ -91,26 +85,52 @@ protected:
         return c;
     }
 
-    // One frame with these fingers down (none: all lifted).
-    void Frame(std::initializer_list<DiyTouch> fingers = {}) {
-        touches = {};
-        touches.count = static_cast<int>(fingers.size());
-        int i = 0;
-        for (const auto& f : fingers)
-            if (i < 2) touches.touches[i++] = f;
+    // One frame in which finger i does what the i-th entry says; fingers
+    // past the list lift in it. With no list, a frame with no finger down:
+    // fingers still down lift in a frame of their own first.
+    void Frame(std::initializer_list<Finger> fingers = {}) {
+        auto& input = d.Host().Input();
+        if (fingers.size() == 0 && (input.FingerDown(0) || input.FingerDown(1))) {
+            Lift(0);
+            d.PumpFrames(1, kFrame);
+        }
+        int id = 0;
+        for (const auto& f : fingers) {
+            if (f.phase == host::TouchPhase::Began) input.InjectTouchDown(id, f.position);
+            if (f.phase == host::TouchPhase::Moved) input.InjectTouchMove(id, f.position);
+            ++id;
+        }
+        Lift(id);
         d.PumpFrames(1, kFrame);
     }
     // A finger down at `from`, then moved by `by` in the next frame.
     void Drag(glm::vec2 from, glm::vec2 by) {
         Frame({Began(from)});
-        Frame({Moved(from + by, by)});
+        Frame({Moved(from + by)});
+    }
+    // Lifts the fingers from `first` on where they are.
+    void Lift(int first) {
+        auto& input = d.Host().Input();
+        for (const auto& touch : input.Touches())
+            if (touch.fingerId >= first && input.FingerDown(touch.fingerId))
+                input.InjectTouchUp(touch.fingerId, touch.position);
     }
 
-    // An event camera looking at `count` UI widgets stacked along the ray
-    // through `screenPoint`, on `layer` ("Sivrel" unless said).
+    // The toolkit's event camera (made on first use) and its camera.
+    std::shared_ptr<uikit::UIEventCamera> EventCamera(const std::string& name = "UI Camera",
+                                                      float depth = 0) {
+        auto object = d.Host().CreateObject(name);
+        auto camera = object->AddComponent<host::Camera>();
+        camera->depth = depth;
+        if (!eventCamera) eventCamera = camera;
+        return object->AddComponent<uikit::UIEventCamera>();
+    }
+
+    // `count` UI widgets stacked along the event camera's ray through
+    // `screenPoint`, on `layer` ("Sivrel" unless said).
     void Widgets(int count, glm::vec2 screenPoint, const std::string& layer = "Sivrel") {
         auto& h = d.Host();
-        if (!eventCamera) eventCamera = h.CreateObject("UI Camera")->AddComponent<host::Camera>();
+        if (!eventCamera) EventCamera();
         const auto ray = eventCamera->ScreenPointToRay(glm::vec3(screenPoint, 0.0f));
         for (int i = 0; i < count; ++i) {
             auto widget = h.CreateObject("Widget" + std::to_string(widgets++));
@@ -124,9 +144,7 @@ protected:
     static float Yaw(const host::ObjectPtr& object) { return Signed(object->transform().EulerAngles().y); }
 
     testsupport::HostDriver d{"diycam"};
-    Lumara::DiyTouchFrame touches;
     std::shared_ptr<host::Camera> eventCamera;
-    int eventCameraLookups = 0;
     int widgets = 0;
     host::ObjectPtr rig, holder, pivot, gyro, tilt;
     std::shared_ptr<host::Camera> camera;

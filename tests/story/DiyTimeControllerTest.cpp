@@ -21,7 +21,7 @@ TEST_F(DiyTimeControllerTest, TheUIDecisionIsMadeWhenTheTouchBegins) {
     Frame();
     // Begun on the scene: it keeps turning over the widgets.
     Frame({Began({740, 500})});
-    Frame({Moved({800, 500}, {60, 0})});
+    Frame({Moved({800, 500})});
     EXPECT_NEAR(Yaw(holder), -6, 1e-3);
     EXPECT_TRUE(cam->isDragging);
     EXPECT_FALSE(cam->dragUIBegin);
@@ -33,8 +33,8 @@ TEST_F(DiyTimeControllerTest, TheUIDecisionIsMadeWhenTheTouchBegins) {
     cam->startLerp = true;
     const int evaluations = player->EvaluateCount();
     Frame({Began({800, 500})});
-    Frame({Moved({900, 500}, {100, 0})});
-    Frame({Moved({900, 600}, {0, 100}), Began({300, 300})});
+    Frame({Moved({900, 500})});
+    Frame({Moved({900, 600}), Began({300, 300})});
     EXPECT_TRUE(cam->dragUIBegin);
     EXPECT_EQ(player->EvaluateCount(), evaluations);
     EXPECT_EQ(player->Time(), 1.0);
@@ -61,7 +61,7 @@ TEST_F(DiyTimeControllerTest, APinchInFirstRaisesALoweredGyroTargetThenRewinds) 
     while (height < -2 && frames < 40) {
         a.x += 6;
         b.x -= 6;
-        Frame({Moved(a, {6, 0}), Moved(b, {-6, 0})});
+        Frame({Moved(a), Moved(b)});
         ++frames;
         height += 0.14f;
         ASSERT_NEAR(gyro->transform().localPosition.y, height, 1e-4) << "frame " << frames;
@@ -71,7 +71,7 @@ TEST_F(DiyTimeControllerTest, APinchInFirstRaisesALoweredGyroTargetThenRewinds) 
     for (float expected : {1.8f, 1.6f}) {
         a.x += 6;
         b.x -= 6;
-        Frame({Moved(a, {6, 0}), Moved(b, {-6, 0})});
+        Frame({Moved(a), Moved(b)});
         EXPECT_NEAR(cam->targetTime, expected, 1e-5);
         EXPECT_NEAR(gyro->transform().localPosition.y, height, 1e-4);
     }
@@ -80,14 +80,14 @@ TEST_F(DiyTimeControllerTest, APinchInFirstRaisesALoweredGyroTargetThenRewinds) 
 TEST_F(DiyTimeControllerTest, TwoFingerMovesTurnTheGyroWithinTheOuterLimits) {
     struct Case {
         const char* what;
-        DiyTouch first, second;
+        Finger first, second;
         float yaw, pitch;
     };
     const Case cases[] = {
-        {"first finger right", Moved({510, 500}, {10, 0}), Still({700, 900}), 1, 0},
-        {"first finger up", Moved({500, 510}, {0, 10}), Still({700, 900}), 0, 1},
-        {"too small", Moved({500.5f, 500.5f}, {0.5f, 0.5f}), Moved({700.5f, 900}, {0.5f, 0}), 0, 0},
-        {"first still, second moves", Still({500, 500}), Moved({690, 900}, {-10, 0}), -1, 0},
+        {"first finger right", Moved({510, 500}), Still(), 1, 0},
+        {"first finger up", Moved({500, 510}), Still(), 0, 1},
+        {"too small", Moved({500.5f, 500.5f}), Moved({700.5f, 900}), 0, 0},
+        {"first still, second moves", Still(), Moved({690, 900}), -1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,6 +98,7 @@ TEST_F(DiyTimeControllerTest, TwoFingerMovesTurnTheGyroWithinTheOuterLimits) {
         EXPECT_NEAR(GyroYaw(gyro), c.yaw, 1e-3);
         EXPECT_NEAR(GyroPitch(gyro), c.pitch, 1e-3);
         d.Host().DestroyImmediate(cam.get());
+        Frame();
     }
 
     // The current limits come from the sets from the first frame on, and the
@@ -113,12 +114,12 @@ TEST_F(DiyTimeControllerTest, TwoFingerMovesTurnTheGyroWithinTheOuterLimits) {
     Frame({Began(a), Began({700, 900})});
     for (int i = 0; i < 5; ++i) {
         a.x += 10;
-        Frame({Moved(a, {10, 0}), Still({700, 900})});
+        Frame({Moved(a), Still()});
     }
     EXPECT_NEAR(GyroYaw(gyro), 3, 1e-3);
     for (int i = 0; i < 8; ++i) {
         a.x -= 10;
-        Frame({Moved(a, {-10, 0}), Still({700, 900})});
+        Frame({Moved(a), Still()});
     }
     EXPECT_NEAR(GyroYaw(gyro), -3, 1e-3);
 }
@@ -152,7 +153,7 @@ TEST_F(DiyTimeControllerTest, ALiftedGyroSpringsBackSlowlyToTheRestLimit) {
     Frame({Began(a), Began({700, 900})});
     for (float step : {10.0f, 10.0f, 9.0f}) {
         a.x += step;
-        Frame({Moved(a, {step, 0}), Still({700, 900})});
+        Frame({Moved(a), Still()});
     }
     ASSERT_NEAR(GyroYaw(gyro), 2.9f, 1e-4);
     EXPECT_FALSE(cam->startBounce);
