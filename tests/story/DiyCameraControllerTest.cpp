@@ -19,14 +19,15 @@ TEST_F(DiyCameraControllerTest, DragsTurnTheHolderOrMoveThePivotByTheirAngle) {
         float realHeight;
     };
     const Case cases[] = {
-        {{10, 5}, -1, 6},     // 26.57 degrees from the right axis: a turn
-        {{5, 10}, 0, 5},      // 26.57 degrees from the up axis: the pivot goes down
-        {{10, 10}, 0, 6},     // diagonal
-        {{8.66f, 5}, 0, 6},   // 30.0007 degrees, just past the limit
-        {{1000, 0}, -60, 6},  // the largest turn in one frame
-        {{-10, 0}, 1, 6},     // to the left turns the other way
-        {{-10, -3}, 1, 6},    // near 180 degrees is horizontal too
-        {{0, -10}, 0, 6.5f},  // downwards raises, up to the range's top
+        {{10, 5}, -1, 6},       // 26.57 degrees from the right axis: a turn
+        {{5, 10}, 0, 5},        // 26.57 degrees from the up axis: the pivot goes down
+        {{5, 8.7f}, 0, 5.13f},  // 60.1 degrees from the right axis: vertical
+        {{10, 10}, 0, 6},       // diagonal
+        {{8.66f, 5}, 0, 6},     // 30.0007 degrees, just past the limit
+        {{1000, 0}, -60, 6},    // the largest turn in one frame
+        {{-10, 0}, 1, 6},       // to the left turns the other way
+        {{-10, -3}, 1, 6},      // near 180 degrees is horizontal too
+        {{0, -10}, 0, 6.5f},    // downwards raises, up to the range's top
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "drag (" << c.drag.x << ", " << c.drag.y << ")");

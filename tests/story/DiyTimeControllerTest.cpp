@@ -130,6 +130,9 @@ TEST_F(DiyTimeControllerTest, TheLimitsFollowTheTimelineBetweenTheirSets) {
     cam->gyroMaxXBounceAngle2 = 9;
     player->SetTime(1.25);  // halfway through (0, 2.5)
     Frame();
+    // It starts the player too, and keeps its last finger position as it was.
+    EXPECT_EQ(player->State(), host::TimelinePlayState::Playing);
+    EXPECT_EQ(cam->lastSingleTouchPosition, glm::vec2(0.0f));
     EXPECT_FLOAT_EQ(cam->gyroMinYEulerAngle, -6);
     EXPECT_FLOAT_EQ(cam->gyroMaxXBounceAngle, 6);
     player->SetTime(20);  // past the range: set 2
