@@ -12,6 +12,8 @@
 #include "platform/graphics/GraphicsModule.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
+#include "story/DiyCameraController.h"
+#include "story/DiyTimeController.h"
 #include "ui/UIEventListener.h"
 #include "ui/UILabel.h"
 #include "ui/UIPanelBase.h"
@@ -48,6 +50,8 @@ void RegisterTypes(host::ComponentRegistry& registry) {
     registry.Register<FrameWork::UILabel>("UILabel");
     registry.Register<FrameWork::UIEventListener>("UIEventListener");
     registry.Register<Lumara::RefrenceObjects>("RefrenceObjects");
+    registry.Register<Lumara::DiyCameraController>("DiyCameraController");
+    registry.Register<Lumara::DiyTimeController>("DiyTimeController");
     registry.Register<Probe>("Probe");
 }
 

@@ -11,6 +11,8 @@
 #include "platform/host/ComponentRegistry.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/host/Host.h"
+#include "story/DiyCameraController.h"
+#include "story/DiyTimeController.h"
 #include "ui/UIEventListener.h"
 #include "ui/UILabel.h"
 #include "ui/UIPanelBase.h"
@@ -27,6 +29,9 @@ void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     // Scripts add it to an object of theirs to extract a downloaded archive.
     registry.Register<UnZipThread>("FrameWork.UnZipThread");
     LMPhysics::RegisterCharacterComponents(registry);
+    // The dress-up scenes' camera rigs carry them.
+    registry.Register<Lumara::DiyCameraController>("DiyCameraController");
+    registry.Register<Lumara::DiyTimeController>("DiyTimeController");
 }
 
 bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneName) {

@@ -3,9 +3,16 @@
 #include <optional>
 
 #include "content/Table.h"
+#include "platform/animation/TimelinePlayer.h"
+#include "platform/graphics/Camera.h"
+#include "platform/host/Transform.h"
 #include "platform/lua/Module.h"
+#include "platform/lua/ScriptError.h"
+#include "platform/lua/Stack.h"
 #include "platform/lua/StringList.h"
 #include "story/CTree.h"
+#include "story/DiyCameraController.h"
+#include "story/DiyTimeController.h"
 #include "story/StoryLineDataHelper.h"
 
 namespace Lumara {
@@ -92,11 +99,134 @@ void BindStringTree(luab::State& state) {
                 });
 }
 
+// StartTransition(isCenter, hideUI [, startRightnow]) with any other count
+// of arguments is refused in the dress-up cameras' own words, which the
+// bridge's overload message is not.
+template <class T>
+class StartTransitionCall final : public luab::Callable {
+public:
+    explicit StartTransitionCall(std::string typeName) : m_typeName(std::move(typeName)) {}
+    int Call(lua_State* L) override {
+        const int top = lua_gettop(L);
+        if (top != 3 && top != 4)
+            throw luab::ScriptError("invalid arguments to method: " + m_typeName + ".StartTransition", "");
+        auto self = luab::ObjectStack<T>::GetHeld(L, 1, false, true);
+        const bool isCenter = luab::Stack<bool>::Check(L, 2);
+        const bool hideUI = luab::Stack<bool>::Check(L, 3);
+        const bool startRightnow = top == 4 && luab::Stack<bool>::Check(L, 4);
+        self.ptr->StartTransition(isCenter, hideUI, startRightnow);
+        return 0;
+    }
+    int Match(lua_State*) const override { return 1; }
+    int Arity() const override { return 4; }
+
+private:
+    std::string m_typeName;
+};
+
+using TransformPtr = std::shared_ptr<host::Transform>;
+
+TransformPtr TransformOf(const host::ObjectPtr& object) {
+    return object ? TransformPtr(object, &object->transform()) : nullptr;
+}
+
+host::ObjectPtr ObjectOf(const TransformPtr& transform) {
+    return transform && transform->Owner() ? transform->Owner()->shared_from_this() : nullptr;
+}
+
+// A transform reference of the cameras, read and written as a transform.
+template <class T>
+void TransformProperty(luab::ClassBinder<T>& binder, const std::string& name, host::ObjectPtr T::*field) {
+    binder.Property(
+        name, [field](const T& c) { return TransformOf(c.*field); },
+        [field](T& c, TransformPtr t) { c.*field = ObjectOf(t); });
+}
+
+// The members both dress-up cameras show the scripts.
+template <class T>
+luab::ClassBinder<T> BindDiyController(luab::State& state, const std::string& name) {
+    using B = DiyControllerBase;
+    auto binder = luab::Module(state).Class<T, host::Component>(name);
+    state.Classes().Add(binder.Record(), luab::ClassRegistry::Slot::Method, "StartTransition",
+                        std::make_unique<StartTransitionCall<T>>(name));
+    binder.Property("uicamera", [](T& c) { return c.uicamera(); })
+        .Property("mainCamera", [](T& c) { return c.mainCamera(); })
+        .Property(
+            "player", [](const T& c) { return c.player; },
+            [](T& c, std::shared_ptr<host::TimelinePlayer> p) { c.player = std::move(p); })
+        .Property("scaleFactor", &B::scaleFactor)
+        .Property("MobieScaleFactor", &B::MobieScaleFactor)
+        .Property("MoveVerticleMultiplier", &B::MoveVerticleMultiplier)
+        .Property("useMouse", &B::useMouse)
+        .Property("RotateScale", &B::RotateScale)
+        .Property("MoveVerticalScale", &B::MoveVerticalScale)
+        .Property(
+            "HolderGo", [](const T& c) { return c.HolderGo; },
+            [](T& c, host::ObjectPtr holder) { c.HolderGo = std::move(holder); })
+        .Property("lerpSpeed", &B::lerpSpeed)
+        .Property("threshold", &B::threshold)
+        .Property("transitionTime", &B::transitionTime)
+        .Property("ignoreUI", &B::ignoreUI)
+        // A curve is a value: the scripts read and hand over copies.
+        .Property(
+            "moveVerticleCurve",
+            [](const T& c) {
+                return c.moveVerticleCurve ? std::make_shared<host::AnimationCurve>(*c.moveVerticleCurve)
+                                           : nullptr;
+            },
+            [](T& c, std::shared_ptr<host::AnimationCurve> curve) {
+                c.moveVerticleCurve = curve ? std::make_shared<host::AnimationCurve>(*curve) : nullptr;
+            });
+    TransformProperty<T>(binder, "rotateTarget", &T::rotateTarget);
+    return binder;
+}
+
+void BindDiyCameras(luab::State& state) {
+    using C = DiyCameraController;
+    BindDiyController<C>(state, "DiyCameraController")
+        .Property("RealHeight", &C::RealHeight)
+        .Property("clipRange", &C::clipRange)
+        .Property("curClipRange", &C::curClipRange)
+        .Property("heightOffsetRange", &C::heightOffsetRange)
+        .Property("originalCameraPos", &C::originalCameraPos)
+        .Property("originalCameraRot", &C::originalCameraRot)
+        .Property("originalCameraFov", &C::originalCameraFov);
+
+    using T = DiyTimeController;
+    auto time = BindDiyController<T>(state, "DiyTimeController");
+    time.Property("rotateCameraXScale", &T::rotateCameraXScale)
+        .Property("rotateCameraYScale", &T::rotateCameraYScale)
+        .Property("bounceSpeed", &T::bounceSpeed);
+    TransformProperty<T>(time, "gyroTarget", &T::gyroTarget);
+    const std::pair<const char*, float T::*> limits[] = {{"gyroMinYEulerAngle", &T::gyroMinYEulerAngle},
+                                                         {"gyroMaxYEulerAngle", &T::gyroMaxYEulerAngle},
+                                                         {"gyroMinYBounceAngle", &T::gyroMinYBounceAngle},
+                                                         {"gyroMaxYBounceAngle", &T::gyroMaxYBounceAngle},
+                                                         {"gyroMinXEulerAngle1", &T::gyroMinXEulerAngle1},
+                                                         {"gyroMaxXEulerAngle1", &T::gyroMaxXEulerAngle1},
+                                                         {"gyroMinXBounceAngle1", &T::gyroMinXBounceAngle1},
+                                                         {"gyroMaxXBounceAngle1", &T::gyroMaxXBounceAngle1},
+                                                         {"gyroMinXEulerAngle2", &T::gyroMinXEulerAngle2},
+                                                         {"gyroMaxXEulerAngle2", &T::gyroMaxXEulerAngle2},
+                                                         {"gyroMinXBounceAngle2", &T::gyroMinXBounceAngle2},
+                                                         {"gyroMaxXBounceAngle2", &T::gyroMaxXBounceAngle2},
+                                                         {"gyroMinYEulerAngle1", &T::gyroMinYEulerAngle1},
+                                                         {"gyroMaxYEulerAngle1", &T::gyroMaxYEulerAngle1},
+                                                         {"gyroMinYBounceAngle1", &T::gyroMinYBounceAngle1},
+                                                         {"gyroMaxYBounceAngle1", &T::gyroMaxYBounceAngle1},
+                                                         {"gyroMinYEulerAngle2", &T::gyroMinYEulerAngle2},
+                                                         {"gyroMaxYEulerAngle2", &T::gyroMaxYEulerAngle2},
+                                                         {"gyroMinYBounceAngle2", &T::gyroMinYBounceAngle2},
+                                                         {"gyroMaxYBounceAngle2", &T::gyroMaxYBounceAngle2}};
+    for (const auto& [name, field] : limits) time.Property(name, field);
+}
+
 }  // namespace
 
 void RegisterStoryBindings(luab::State& state) {
     BindStoryLineDataHelper(state);
     BindStringTree(state);
+    BindDiyCameras(state);
 }
 
 }  // namespace Lumara

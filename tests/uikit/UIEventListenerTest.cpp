@@ -1,0 +1,73 @@
+// The per-object listener: its handler lists are changed one handler at a
+// time or replaced at once, and dispatch survives handlers that change them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "uikit/EventFixture.h"
+
+namespace uikittest {
+namespace {
+
+using uikit::UIEventListener;
+using Strings = std::vector<std::string>;
+
+class UIEventListenerTest : public EventFixture {};
+
+TEST_F(UIEventListenerTest, HandlersComeAndGoOneByOneEvenWhileTheListRuns) {
+    auto go = Make("Button");
+    auto listener = UIEventListener::Get(*go);
+    EXPECT_EQ(UIEventListener::Get(*go), listener);
+    EXPECT_EQ(go->GetComponents<UIEventListener>().size(), 1u);
+
+    Strings ran;
+    const int first = listener->onClick.Add([&](host::SceneObject*) { ran.push_back("first"); });
+    listener->onClick.Add([&](host::SceneObject*) { ran.push_back("second"); });
+    listener->onClick.Remove(first);
+    UIEventListener& l = *listener;
+    int self = 0;
+    self = l.onClick.Add([&](host::SceneObject*) {
+        ran.push_back("once");
+        l.onClick.Remove(self);  // itself, while it runs
+    });
+    listener->OnUIEvent("OnClick", {});
+    listener->OnUIEvent("OnClick", {});
+    EXPECT_EQ(ran, (Strings{"second", "once", "second"}));
+
+    // Replaced at once, as the mask's close button is.
+    ran.clear();
+    listener->onClick.Set([&](host::SceneObject*) { ran.push_back("close"); });
+    listener->OnUIEvent("OnClick", {});
+    listener->onClick.Set(nullptr);
+    listener->OnUIEvent("OnClick", {});
+    EXPECT_EQ(ran, (Strings{"close"}));
+    EXPECT_TRUE(listener->onClick.Empty());
+}
+
+TEST_F(UIEventListenerTest, EachEventReachesItsListWithItsArgument) {
+    EventCamera("UICamera", 10, 1 << kSivrel);
+    auto w = Widget("W", {540, 960});
+    auto listener = UIEventListener::Get(*w);
+    Strings ran;
+    listener->onPress.Add([&](host::SceneObject*, bool down) { ran.push_back(down ? "press" : "release"); });
+    listener->onDragStart.Add([&](host::SceneObject*) { ran.push_back("start"); });
+    listener->onDrag.Add(
+        [&](host::SceneObject*, glm::vec2 delta) { ran.push_back("drag " + std::to_string(int(delta.y))); });
+    listener->onDragEnd.Add([&](host::SceneObject*) { ran.push_back("end"); });
+    listener->onScroll.Add(
+        [&](host::SceneObject*, float delta) { ran.push_back("scroll " + std::to_string(int(delta * 10))); });
+    listener->onClick.Add([&](host::SceneObject*) { ran.push_back("click"); });
+    Frame();
+    d.Drag({540, 960}, {540, 1060}, 2);
+    d.Wheel({540, 960}, -0.3f);
+    EXPECT_EQ(ran, (Strings{"press", "start", "drag 50", "drag 50", "end", "release", "scroll -3"}));
+    // Disabled, it hears nothing.
+    ran.clear();
+    listener->SetEnabled(false);
+    d.Tap({540, 960});
+    EXPECT_TRUE(ran.empty());
+}
+
+}  // namespace
+}  // namespace uikittest
