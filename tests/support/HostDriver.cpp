@@ -75,6 +75,82 @@ bool HostDriver::PumpUntil(const std::function<bool()>& done, int maxFrames, dou
     return done();
 }
 
+void HostDriver::Press(glm::vec2 position, int touchId) {
+    auto& input = m_host->Input();
+    if (touchId >= 0) {
+        input.InjectTouchDown(touchId, position);
+        return;
+    }
+    input.InjectPointerMove(position);
+    input.InjectButtonDown(-touchId - 1);
+}
+
+void HostDriver::Move(glm::vec2 position, int touchId) {
+    if (touchId >= 0)
+        m_host->Input().InjectTouchMove(touchId, position);
+    else
+        m_host->Input().InjectPointerMove(position);
+}
+
+void HostDriver::Release(glm::vec2 position, int touchId) {
+    auto& input = m_host->Input();
+    if (touchId >= 0) {
+        input.InjectTouchUp(touchId, position);
+        return;
+    }
+    input.InjectPointerMove(position);
+    input.InjectButtonUp(-touchId - 1);
+}
+
+void HostDriver::Tap(glm::vec2 position, int touchId, double dt) {
+    Press(position, touchId);
+    PumpFrames(1, dt);
+    Release(position, touchId);
+    PumpFrames(1, dt);
+}
+
+void HostDriver::Drag(glm::vec2 from, glm::vec2 to, int moveFrames, int touchId, double dt) {
+    Press(from, touchId);
+    PumpFrames(1, dt);
+    for (int i = 1; i <= moveFrames; ++i) {
+        Move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(moveFrames)), touchId);
+        PumpFrames(1, dt);
+    }
+    Release(to, touchId);
+    PumpFrames(1, dt);
+}
+
+void HostDriver::Pinch(glm::vec2 center, float fromDistance, float toDistance, int moveFrames, double dt) {
+    auto& input = m_host->Input();
+    auto half = [](float distance) { return glm::vec2(distance / 2, 0.0f); };
+    input.InjectTouchDown(0, center - half(fromDistance));
+    input.InjectTouchDown(1, center + half(fromDistance));
+    PumpFrames(1, dt);
+    for (int i = 1; i <= moveFrames; ++i) {
+        const float distance = fromDistance + (toDistance - fromDistance) *
+                                                  (static_cast<float>(i) / static_cast<float>(moveFrames));
+        input.InjectTouchMove(0, center - half(distance));
+        input.InjectTouchMove(1, center + half(distance));
+        PumpFrames(1, dt);
+    }
+    input.InjectTouchUp(0, center - half(toDistance));
+    input.InjectTouchUp(1, center + half(toDistance));
+    PumpFrames(1, dt);
+}
+
+void HostDriver::Wheel(glm::vec2 position, float delta, double dt) {
+    m_host->Input().InjectPointerMove(position);
+    m_host->Input().InjectScroll(delta);
+    PumpFrames(1, dt);
+}
+
+void HostDriver::Key(const std::string& name, double dt) {
+    m_host->Input().InjectKeyDown(name);
+    PumpFrames(1, dt);
+    m_host->Input().InjectKeyUp(name);
+    PumpFrames(1, dt);
+}
+
 bool HostDriver::LogContains(const std::string& fragment) const {
     for (const auto& l : m_logs)
         if (l.text.find(fragment) != std::string::npos) return true;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/host/AssetBundle.h"
@@ -93,6 +94,7 @@ void Host::Step(double dt) {
     m_clock.time += m_clock.deltaTime;
     m_clock.unscaledTime += clamped;
     m_clock.realtimeSinceStartup += dt;
+    m_input.BeginFrame();
 
     RunAsyncPhase();
     RunFixedPhase();
@@ -102,6 +104,7 @@ void Host::Step(double dt) {
     RunPhasesAfterRoutines();
     RunFrameNotice(kLateUpdateNotice, [](Component& c) { c.OnLateUpdate(); });
     RunRenderPhase();
+    RunGuiPass();
     RunRoutines(2);
     RunDeferredDestroys();
     if (m_needsCompact) Compact();
@@ -301,7 +304,37 @@ namespace {
 int NoticeSlot(FrameNotice notice) {
     return notice == kFixedUpdateNotice ? 0 : notice == kUpdateNotice ? 1 : 2;
 }
+
+// Beside the frame notices in a live entry: the component is a GuiReceiver.
+constexpr uint8_t kGuiEntry = 0x80;
+
+// Asked once per type: a dynamic cast compares type names and would run for
+// every component added.
+bool IsGuiReceiver(const Component& component) {
+    static std::vector<std::pair<const std::type_info*, bool>> known;
+    const std::type_info* type = &typeid(component);
+    for (const auto& [seen, is] : known)
+        if (seen == type) return is;
+    const bool is = dynamic_cast<const GuiReceiver*>(&component) != nullptr;
+    known.emplace_back(type, is);
+    return is;
+}
 }  // namespace
+
+void Host::RunGuiPass() {
+    if (m_guiReceivers == 0) return;
+    // Receivers added or removed by a receiver take part from the next frame.
+    std::vector<std::weak_ptr<Component>> receivers;
+    for (size_t i = 0; i < m_live.size(); ++i)
+        if ((m_liveNotices[i] & kGuiEntry) && m_live[i]) receivers.push_back(m_live[i]->weak_from_this());
+    m_gui.RunPass(m_input, static_cast<float>(m_app.screenHeight), [&] {
+        for (const auto& weak : receivers) {
+            auto c = weak.lock();
+            if (!c || c->m_destroyed || !c->m_enabledNotified || !c->m_started) continue;
+            Guard(c.get(), [&] { dynamic_cast<GuiReceiver&>(*c).OnGUI(m_gui); });
+        }
+    });
+}
 
 template <class Notice>
 void Host::RunFrameNotice(FrameNotice notice, Notice call) {
@@ -341,7 +374,9 @@ void Host::ReportNoticeException(Component* component, const std::string& what) 
 
 void Host::Register(Component* component) {
     m_live.push_back(component);
-    m_liveNotices.push_back(component->m_frameNotices);
+    const bool gui = IsGuiReceiver(*component);
+    m_liveNotices.push_back(static_cast<uint8_t>(component->m_frameNotices | (gui ? kGuiEntry : 0)));
+    if (gui) ++m_guiReceivers;
     for (FrameNotice notice : {kFixedUpdateNotice, kUpdateNotice, kLateUpdateNotice})
         if (component->m_frameNotices & notice) ++m_noticeCounts[NoticeSlot(notice)];
 }
@@ -350,6 +385,7 @@ void Host::Unregister(Component* component) {
     auto it = std::find(m_live.begin(), m_live.end(), component);
     if (it != m_live.end()) {
         const uint8_t notices = m_liveNotices[static_cast<size_t>(it - m_live.begin())];
+        if (notices & kGuiEntry) --m_guiReceivers;
         for (FrameNotice notice : {kFixedUpdateNotice, kUpdateNotice, kLateUpdateNotice})
             if (notices & notice) --m_noticeCounts[NoticeSlot(notice)];
         *it = nullptr;

@@ -15,6 +15,8 @@
 #include "platform/host/Clock.h"
 #include "platform/host/Component.h"
 #include "platform/host/Device.h"
+#include "platform/host/Gui.h"
+#include "platform/host/Input.h"
 #include "platform/host/Layers.h"
 #include "platform/host/LogType.h"
 #include "platform/host/Recorder.h"
@@ -51,7 +53,8 @@ using SceneUnloadedHandler = std::function<void(Scene& scene)>;
 using RenderPhaseHook = std::function<void()>;
 
 // The headless engine host. Owns the frame: Step(dt) runs, in this order,
-//   1. clock update (dt clamped to Clock::maximumDeltaTime, scaled by timeScale)
+//   1. clock update (dt clamped to Clock::maximumDeltaTime, scaled by timeScale),
+//      then the injected input becomes the frame's input state
 //   2. pending async operations advance (completions are delivered here)
 //   3. fixed steps for the elapsed fixed intervals: OnFixedUpdate, then
 //      routines waiting for the fixed step
@@ -61,7 +64,8 @@ using RenderPhaseHook = std::function<void()>;
 //      the phases platform folders add after them (animation), in the order
 //      they were added
 //   7. OnLateUpdate
-//   8. the render phase: its hooks in ascending order (the camera pass)
+//   8. the render phase: its hooks in ascending order (the camera pass), then
+//      the immediate-mode GUI pass over the components that are GuiReceivers
 //   9. routines waiting for the end of the frame
 //  10. deferred destroys
 // One host is current per process at a time (the last constructed).
@@ -93,6 +97,10 @@ public:
     const Layers& LayerTable() const { return m_layers; }
     Clock& Time() { return m_clock; }
     Recorder& Records() { return m_recorder; }
+    // The frame's touches, pointer, wheel and keys; events injected into it
+    // take effect at the start of the next Step.
+    host::Input& Input() { return m_input; }
+    const host::Input& Input() const { return m_input; }
     Preferences& Prefs();
     Resources& BuiltIn();
     ComponentRegistry& Registry();
@@ -231,6 +239,7 @@ private:
     void RaiseSceneLoaded(Scene& scene, LoadSceneMode mode);
     void RaiseSceneUnloaded(Scene& scene);
     void RunRenderPhase();
+    void RunGuiPass();
     void ReadLayerFile();
     void DiscardFailedScene(Scene* scene, Scene* previousActive);
     ObjectPtr Build(const nlohmann::json& description, SceneObject* parent, Scene* scene);
@@ -241,6 +250,8 @@ private:
     AppState m_app;
     Clock m_clock;
     Recorder m_recorder;
+    host::Input m_input;
+    Gui m_gui{&m_recorder};
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<Resources> m_builtin;
     std::unique_ptr<ComponentRegistry> m_registry;
@@ -251,6 +262,7 @@ private:
     // costs nothing.
     std::vector<uint8_t> m_liveNotices;
     int m_noticeCounts[3] = {0, 0, 0};
+    int m_guiReceivers = 0;                              // live entries with kGuiEntry
     std::vector<std::weak_ptr<Component>> m_startQueue;  // enabled, not yet started
     bool m_needsCompact = false;
     std::vector<std::unique_ptr<Scene>> m_scenes;
