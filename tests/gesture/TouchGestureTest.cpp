@@ -206,6 +206,23 @@ TEST_F(TouchGestureTest, APickingCameraIsDeadOnceItsCameraOrItsObjectIsDestroyed
     EXPECT_TRUE(recognizer->PickingCameras().empty());
 }
 
+TEST_F(TouchGestureTest, TouchesInjectedIntoTheHostBecomeGesturesFrameByFrame) {
+    d.PumpFrames(1);
+    log.clear();
+    d.Tap({30, 40});
+    EXPECT_EQ("TouchStart SimpleTap TouchUp", log);
+    ASSERT_NE(nullptr, Last(GestureEvent::SimpleTap));
+    EXPECT_EQ(glm::vec2(30, 40), Last(GestureEvent::SimpleTap)->position);
+    log.clear();
+    d.Drag({0, 0}, {60, 0}, 3);
+    EXPECT_EQ("TouchStart DragStart Drag Drag DragEnd TouchUp", log);
+    EXPECT_EQ(glm::vec2(60, 0), Last(GestureEvent::DragEnd)->position);
+    log.clear();
+    d.Pinch({100, 100}, 40, 120, 3);
+    d.PumpFrames(1);
+    EXPECT_EQ("TouchStart2Fingers TouchUp2Fingers", log) << "the fingers' middle stays put";
+}
+
 TEST(TouchGestureInstanceTest, TheRecognizerLivesOnTheTouchGestureObjectAndSaysItIsReady) {
     testsupport::HostDriver d{"gesture"};
     EXPECT_EQ(nullptr, TouchGesture::Current());

@@ -17,6 +17,22 @@ bool Down(const TouchPoint& t) {
     return t.phase != TouchPoint::Phase::Ended && t.phase != TouchPoint::Phase::Canceled;
 }
 
+TouchPoint::Phase PhaseOf(host::TouchPhase phase) {
+    switch (phase) {
+        case host::TouchPhase::Began:
+            return TouchPoint::Phase::Began;
+        case host::TouchPhase::Moved:
+            return TouchPoint::Phase::Moved;
+        case host::TouchPhase::Stationary:
+            return TouchPoint::Phase::Stationary;
+        case host::TouchPhase::Ended:
+            return TouchPoint::Phase::Ended;
+        case host::TouchPhase::Canceled:
+            return TouchPoint::Phase::Canceled;
+    }
+    return TouchPoint::Phase::Canceled;
+}
+
 glm::vec2 Middle(const TouchPoint& a, const TouchPoint& b) {
     return (a.position + b.position) * 0.5f;
 }
@@ -106,7 +122,13 @@ void TouchGesture::OnDestroy() {
     if (g_current == this) g_current = nullptr;
 }
 
-void TouchGesture::OnUpdate() {}
+void TouchGesture::OnUpdate() {
+    auto& host = host::Host::Current();
+    std::vector<TouchPoint> touches;
+    for (const auto& t : host.Input().Touches())
+        touches.push_back({t.fingerId, t.position, PhaseOf(t.phase)});
+    Feed(touches, host.Time().unscaledTime);
+}
 
 Gesture TouchGesture::Make(GestureEvent type, glm::vec2 position, int fingerId, int touchCount,
                            double now) const {
