@@ -1,14 +1,11 @@
 #include "story/GestureListener.h"
 
 #include <algorithm>
-#include <any>
 #include <exception>
 
-#include "framework/CommonCShaperCallFun.h"
 #include "framework/LMDebuger.h"
 #include "platform/gesture/TouchGesture.h"
 #include "platform/graphics/Camera.h"
-#include "script/LuaManager.h"
 
 namespace Lumara {
 
@@ -24,11 +21,7 @@ void GestureListener::OnCreate() {
     Instance = this;
     IsSimpleTapEnable = true;
     IsDragEnable = true;
-    if (auto* lua = FrameWork::LuaManager::Instance()) {
-        m_onLuaDispose = std::make_shared<FrameWork::CommonCShaperCallFun>(
-            [this](const std::any&) { ReleaseScriptState(); });
-        lua->RegisterMsg(FrameWork::LuaManager::MSG_LuaDispos, m_onLuaDispose);
-    }
+    m_onLuaDispose.Hook([this] { ReleaseScriptState(); });
 }
 
 void GestureListener::OnEnable() {
@@ -41,10 +34,7 @@ void GestureListener::OnDisable() {
 
 void GestureListener::OnDestroy() {
     Unsubscribe();
-    if (m_onLuaDispose)
-        if (auto* lua = FrameWork::LuaManager::Instance())
-            lua->RemoveMsg(FrameWork::LuaManager::MSG_LuaDispos, m_onLuaDispose);
-    m_onLuaDispose.reset();
+    m_onLuaDispose.Unhook();
     ReleaseScriptState();
     if (Instance == this) Instance = nullptr;
 }

@@ -8,11 +8,9 @@
 #include "platform/gesture/GestureEvent.h"
 #include "platform/host/Component.h"
 #include "platform/lua/Ref.h"
+#include "story/LuaDisposeHook.h"
 #include "platform/lua/StackDelegate.h"
 
-namespace FrameWork {
-class CommonCShaperCallFun;
-}
 namespace gesture {
 class TouchGesture;
 }
@@ -78,7 +76,7 @@ private:
 
     std::weak_ptr<gesture::TouchGesture> m_recognizer;
     std::vector<std::pair<gesture::GestureEvent, int>> m_subscriptions;
-    std::shared_ptr<FrameWork::CommonCShaperCallFun> m_onLuaDispose;
+    LuaDisposeHook m_onLuaDispose;
 };
 
 }  // namespace Lumara

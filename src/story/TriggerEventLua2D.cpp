@@ -1,29 +1,19 @@
 #include "story/TriggerEventLua2D.h"
 
-#include <any>
 #include <exception>
 #include <string>
 
-#include "framework/CommonCShaperCallFun.h"
 #include "framework/LMDebuger.h"
 #include "platform/lua/StackDelegate.h"
-#include "script/LuaManager.h"
 
 namespace Lumara {
 
 void TriggerEventLua2D::OnCreate() {
-    if (auto* lua = FrameWork::LuaManager::Instance()) {
-        m_onLuaDispose = std::make_shared<FrameWork::CommonCShaperCallFun>(
-            [this](const std::any&) { ReleaseScriptState(); });
-        lua->RegisterMsg(FrameWork::LuaManager::MSG_LuaDispos, m_onLuaDispose);
-    }
+    m_onLuaDispose.Hook([this] { ReleaseScriptState(); });
 }
 
 void TriggerEventLua2D::OnDestroy() {
-    if (m_onLuaDispose)
-        if (auto* lua = FrameWork::LuaManager::Instance())
-            lua->RemoveMsg(FrameWork::LuaManager::MSG_LuaDispos, m_onLuaDispose);
-    m_onLuaDispose.reset();
+    m_onLuaDispose.Unhook();
     ReleaseScriptState();
     _collsions.clear();
 }

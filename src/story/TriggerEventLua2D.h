@@ -6,10 +6,7 @@
 #include "platform/host/Component.h"
 #include "platform/host/Contacts2D.h"
 #include "platform/lua/Ref.h"
-
-namespace FrameWork {
-class CommonCShaperCallFun;
-}
+#include "story/LuaDisposeHook.h"
 
 namespace Lumara {
 
@@ -50,7 +47,7 @@ private:
     void Report(const CacheData& data);
     void ReleaseScriptState();
 
-    std::shared_ptr<FrameWork::CommonCShaperCallFun> m_onLuaDispose;
+    LuaDisposeHook m_onLuaDispose;
 };
 
 }  // namespace Lumara

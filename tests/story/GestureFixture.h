@@ -55,9 +55,9 @@ protected:
     std::string ErrorOf(const std::string& code) {
         return Eval("select(2, pcall(function() " + code + " end)) or ''").AsString();
     }
+    // What the scripts noted since the last call.
     std::string Log() {
-        std::string out;
-        for (const auto& e : Events()) out += (out.empty() ? "" : ", ") + e;
+        std::string out = JoinedEvents();
         Run("events = {}");
         return out;
     }

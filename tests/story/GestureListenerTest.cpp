@@ -181,7 +181,14 @@ TEST_F(GestureListenerTest, AnEventReachesTheCallbacksPresentWhenItStartsAndOneT
     EXPECT_EQ("other nil SimpleTap 1,2", Log());
 }
 
-TEST_F(GestureListenerTest, ThePickingCameraFollowsTheMainCameraOnceItsCameraIsGone) {
+TEST_F(GestureListenerTest, ThePickingCameraFollowsTheMainCameraAcrossSceneChanges) {
+    Host().DontDestroyOnLoad(app.get());
+    Host().DontDestroyOnLoad(listenerObject.get());
+    Host().RegisterScene("Plain", {{"objects", nlohmann::json::array()}});
+    Host().RegisterScene(
+        "Lit",
+        {{"objects",
+          {{{"name", "Main Camera"}, {"tag", "MainCamera"}, {"components", {{{"type", "Camera"}}}}}}}});
     auto first = Host().CreateObject("First Camera")->AddComponent<host::Camera>();
     auto second = Host().CreateObject("Second Camera")->AddComponent<host::Camera>();
     recognizer->AddPickingCamera(first, true);
@@ -190,17 +197,16 @@ TEST_F(GestureListenerTest, ThePickingCameraFollowsTheMainCameraOnceItsCameraIsG
     ASSERT_EQ(2u, recognizer->PickingCameras().size());
     EXPECT_EQ(first, recognizer->FirstPickingCamera()->camera.lock()) << "a live first camera is left alone";
 
-    // What a scene change does to the scene's camera; with no main camera
-    // the dead entry stays.
-    Host().Destroy(first->Object());
+    // With no main camera the dead entries stay.
+    ASSERT_TRUE(Host().LoadScene("Plain"));
     Frames(2);
     ASSERT_EQ(2u, recognizer->PickingCameras().size());
     EXPECT_FALSE(recognizer->FirstPickingCamera()->Alive());
 
-    auto mainObject = Host().CreateObject("Main Camera");
-    mainObject->SetTag("MainCamera");
-    auto main = mainObject->AddComponent<host::Camera>();
+    ASSERT_TRUE(Host().LoadScene("Lit"));
     Frames(1);
+    auto main = host::Camera::Main();
+    ASSERT_TRUE(main);
     ASSERT_EQ(1u, recognizer->PickingCameras().size());
     EXPECT_EQ(main, recognizer->FirstPickingCamera()->camera.lock());
     EXPECT_FALSE(recognizer->FirstPickingCamera()->guiCamera);
