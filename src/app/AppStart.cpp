@@ -7,12 +7,16 @@
 #include "character/CharacterBindings.h"
 #include "framework/FrameWorkConfig.h"
 #include "platform/animation/AnimationModule.h"
+#include "platform/gesture/TouchGesture.h"
 #include "platform/graphics/GraphicsModule.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/host/Host.h"
 #include "story/DiyCameraController.h"
 #include "story/DiyTimeController.h"
+#include "story/GestureListener.h"
+#include "story/GestureScaler.h"
+#include "story/TriggerEventLua2D.h"
 #include "ui/UIEventListener.h"
 #include "ui/UILabel.h"
 #include "ui/UIPanelBase.h"
@@ -26,6 +30,10 @@ void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<UILabel>("UILabel");
     registry.Register<UIEventListener>("UIEventListener");
     registry.Register<Lumara::RefrenceObjects>("RefrenceObjects");
+    registry.Register<gesture::TouchGesture>("TouchGesture");
+    registry.Register<Lumara::GestureListener>("GestureListener");
+    registry.Register<Lumara::GestureScaler>("GestureScaler");
+    registry.Register<Lumara::TriggerEventLua2D>("TriggerEventLua2D");
     // Scripts add it to an object of theirs to extract a downloaded archive.
     registry.Register<UnZipThread>("FrameWork.UnZipThread");
     LMPhysics::RegisterCharacterComponents(registry);

@@ -8,6 +8,7 @@
 #include "net/NetBindings.h"
 #include "net/NetManager.h"
 #include "platform/animation/AnimationBindings.h"
+#include "platform/gesture/GestureBindings.h"
 #include "platform/graphics/GraphicsBindings.h"
 #include "platform/lua/HostBindings.h"
 #include "platform/lua/Module.h"
@@ -29,6 +30,7 @@ void LuaGameAppBinder::Bind(luab::State& state) {
     host::RegisterGraphicsBindings(state);
     host::RegisterPhysicsBindings(state);
     host::RegisterAnimationBindings(state);
+    gesture::RegisterGestureBindings(state);
     FrameWork::RegisterFrameworkBindings(state);
     FrameWork::RegisterContentBindings(state);
     FrameWork::RegisterScriptBindings(state);
@@ -52,6 +54,7 @@ luab::DelegateFactory LuaGameAppBinder::MakeDelegateFactory() {
     factory.Add<void()>("FrameWork.MainThreadFireMsgDelete");
     FrameWork::AddHttpDelegates(factory);
     FrameWork::AddWebRequestDelegates(factory);
+    Lumara::AddStoryDelegates(factory);
     return factory;
 }
 

@@ -2,12 +2,16 @@
 
 namespace luab {
 class State;
-}
+class DelegateFactory;
+}  // namespace luab
 
 namespace Lumara {
 
-// The story folder's script-visible names: StoryLineDataHelper and
-// StorylineData in the global module, the string tree in "Lumara".
+// The story folder's script-visible names: StoryLineDataHelper,
+// StorylineData and GestureListener in the global module, the string tree in
+// "Lumara", and TriggerEventLua2D as a module opened on its first require.
 void RegisterStoryBindings(luab::State& state);
+// The callback types scripts make by name: "GestureListener.VoidDelegate".
+void AddStoryDelegates(luab::DelegateFactory& factory);
 
 }  // namespace Lumara

@@ -128,6 +128,19 @@ TEST_F(BinderTest, DefaultArguments) {
     EXPECT_EQ(Eval("FrameWork.Calc.Add(1, 2, 3)").AsInteger(), 6);
 }
 
+TEST_F(BinderTest, AnArgumentCountParameterSeesEveryValueGivenAndReadsNone) {
+    Module(*state, "FrameWork").StaticClass("Counted").StaticMethod("Count", [](int first, ArgCount given) {
+        return first * 100 + given.count;
+    });
+    Module(*state, "FrameWork").Class<Shape>("Shape").Method("Count", [](Shape&, ArgCount given) {
+        return given.count;
+    });
+    EXPECT_EQ(Eval("FrameWork.Counted.Count(1)").AsInteger(), 101);
+    EXPECT_EQ(Eval("FrameWork.Counted.Count(2, 'extra', nil)").AsInteger(), 203);
+    EXPECT_EQ(Eval("FrameWork.Shape.New():Count()").AsInteger(), 1) << "the object counts";
+    EXPECT_EQ(Eval("FrameWork.Shape.New():Count(nil, nil)").AsInteger(), 3);
+}
+
 TEST_F(BinderTest, EnumsByNumberAndName) {
     EXPECT_EQ(Eval("FrameWork.Tint.Blue").AsInteger(), 4);
     EXPECT_EQ(Eval("FrameWork.Calc.TintName(FrameWork.Tint.Green)").AsString(), "green");

@@ -233,6 +233,12 @@ protected:
         for (int64_t i = 1; i <= n; ++i) out.push_back(Eval("events[" + std::to_string(i) + "]").AsString());
         return out;
     }
+    // `events` in one line, joined by ", ".
+    std::string JoinedEvents() {
+        std::string out;
+        for (const auto& e : Events()) out += (out.empty() ? "" : ", ") + e;
+        return out;
+    }
     size_t BundleLoads(const std::string& bundle) {
         size_t n = 0;
         for (const auto& r : Host().Records().OfKind("bundle.load")) n += r.what == BundlePath(bundle);

@@ -23,6 +23,8 @@ std::set<std::string> RegisteredNames() {
     Lumara::LuaGameAppBinder binder;
     binder.Bind(state);
     Lumara::LuaGameAppBinder::MakeDelegateFactory().Init(state);
+    // Types registered on their first require count too.
+    state.DoString("require('TriggerEventLua2D')");
     return state.RegisteredNames();
 }
 

@@ -68,11 +68,7 @@ protected:
         runner = runnerObject->AddComponent<Lumara::EventSystemManager>();
     }
     void Run(const std::string& code) { State().DoString(code); }
-    std::string Log() {
-        std::string out;
-        for (const auto& e : Events()) out += (out.empty() ? "" : ", ") + e;
-        return out;
-    }
+    std::string Log() { return JoinedEvents(); }
     void ClearLog() { Run("events = {}"); }
 
     host::ObjectPtr runnerObject;

@@ -13,6 +13,7 @@
 
 #include "platform/host/AssetBundle.h"
 #include "platform/host/ComponentRegistry.h"
+#include "platform/host/Contacts2D.h"
 #include "platform/host/JsonFields.h"
 #include "platform/host/Preferences.h"
 #include "platform/host/Resources.h"
@@ -36,6 +37,7 @@ Host::Host(HostSettings settings) : m_settings(std::move(settings)) {
                                             [this](const std::string& text) { Log(LogType::Warning, text); });
     m_builtin = std::make_unique<Resources>(m_settings.builtinFolder, &m_recorder);
     m_registry = std::make_unique<ComponentRegistry>();
+    m_contacts = std::make_unique<Contacts2D>();
     ReadLayerFile();
     m_persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1, true);
     m_scenes.push_back(std::make_unique<Scene>("Untitled", m_nextSceneHandle++));
@@ -244,6 +246,7 @@ void Host::RunFixedPhase() {
         m_fixedAccumulator -= m_clock.fixedDeltaTime;
         m_clock.fixedTime += m_clock.fixedDeltaTime;
         RunFrameNotice(kFixedUpdateNotice, [](Component& c) { c.OnFixedUpdate(); });
+        m_contacts->FixedStep();
         RunRoutines(1);
     }
 }

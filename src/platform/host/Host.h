@@ -32,6 +32,7 @@ class ComponentRegistry;
 class AssetBundle;
 class TemplateAsset;
 class SceneLoadOperation;
+class Contacts2D;
 
 struct HostSettings {
     DeviceInfo device;
@@ -56,8 +57,8 @@ using RenderPhaseHook = std::function<void()>;
 //   1. clock update (dt clamped to Clock::maximumDeltaTime, scaled by timeScale),
 //      then the injected input becomes the frame's input state
 //   2. pending async operations advance (completions are delivered here)
-//   3. fixed steps for the elapsed fixed intervals: OnFixedUpdate, then
-//      routines waiting for the fixed step
+//   3. fixed steps for the elapsed fixed intervals: OnFixedUpdate, the
+//      persisting 2D contacts, then routines waiting for the fixed step
 //   4. OnStart of components not yet started
 //   5. OnUpdate
 //   6. routines (next frame, frames, seconds, waiters, async, joins), then
@@ -172,6 +173,9 @@ public:
     void LowMemory();
     int AddLowMemoryHandler(std::function<void()> handler);
     void RemoveLowMemoryHandler(int id);
+    // The 2D contacts between objects; their persisting notices run on each
+    // fixed step.
+    Contacts2D& Contacts() { return *m_contacts; }
 
     // Log: every line is recorded ("log") and passed to the log hooks.
     void Log(LogType type, const std::string& text, const std::string& stack = {});
@@ -295,6 +299,7 @@ private:
     AssetLoader m_buildAssets;  // assets of the template being instantiated
     std::vector<Component*> m_buildCreated;
     double m_fixedAccumulator = 0;
+    std::unique_ptr<Contacts2D> m_contacts;
     std::vector<std::weak_ptr<AssetBundle>> m_bundles;
     std::vector<std::string> m_logLines;
     Host* m_previous = nullptr;

@@ -54,13 +54,29 @@ struct Param<P, std::enable_if_t<std::is_same_v<std::decay_t<P>, std::string_vie
     static std::string_view Pass(Storage& s) { return s.isNumber ? std::string_view(s.number) : s.view; }
 };
 
+// A parameter that reads no argument: how many values the call received,
+// the object of a method included. For a binding whose contract is an exact
+// argument count, which the usual conversion (missing values read as nil)
+// does not check.
+struct ArgCount {
+    int count = 0;
+};
+template <class P>
+struct Param<P, std::enable_if_t<std::is_same_v<std::decay_t<P>, ArgCount>>> {
+    using Storage = ArgCount;
+    static constexpr bool kNullable = false;
+    static int Match(lua_State*, int) { return 1; }
+    static Storage Get(lua_State* L, int, bool) { return {lua_gettop(L)}; }
+    static ArgCount Pass(Storage& s) { return s; }
+};
+
 template <class P>
 using ObjectOf = std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<P>>>;
 
 template <class P>
-constexpr bool kObjectParam = std::is_class_v<ObjectOf<P>>&& IsObject<ObjectOf<P>>::value &&
-                              (std::is_pointer_v<std::remove_reference_t<P>> || std::is_reference_v<P> ||
-                               std::is_class_v<P>);
+constexpr bool kObjectParam =
+    std::is_class_v<ObjectOf<P>> && !std::is_same_v<ObjectOf<P>, ArgCount> && IsObject<ObjectOf<P>>::value &&
+    (std::is_pointer_v<std::remove_reference_t<P>> || std::is_reference_v<P> || std::is_class_v<P>);
 
 // Bound objects by reference, pointer or value.
 template <class P>
