@@ -29,6 +29,7 @@ class Resources;
 class ComponentRegistry;
 class AssetBundle;
 class TemplateAsset;
+class FontAsset;
 class SceneLoadOperation;
 
 struct HostSettings {
@@ -43,6 +44,9 @@ struct HostSettings {
     uint64_t maxBundleEntryBytes = 256ull << 20;
     // Echo host log lines to stderr (warnings and worse).
     bool echoLog = false;
+    // Where the faces of the built-in font live (DejaVu Sans of the Debian
+    // fonts package).
+    std::string fontFolder = "/usr/share/fonts/truetype/dejavu";
 };
 
 using LogHandler = std::function<void(const std::string& text, const std::string& stack, LogType type)>;
@@ -95,6 +99,10 @@ public:
     Recorder& Records() { return m_recorder; }
     Preferences& Prefs();
     Resources& BuiltIn();
+    // The built-in font by its file name ("Arial.ttf", the only one), with
+    // a face per style; read once, null for any other name. Throws
+    // std::runtime_error when the font folder lacks the regular face.
+    std::shared_ptr<FontAsset> GetBuiltinFont(const std::string& name);
     ComponentRegistry& Registry();
 
     // Objects.
@@ -243,6 +251,7 @@ private:
     Recorder m_recorder;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<Resources> m_builtin;
+    std::shared_ptr<FontAsset> m_builtinFont;
     std::unique_ptr<ComponentRegistry> m_registry;
 
     std::vector<Component*> m_live;  // registered components in creation order (null = removed)
