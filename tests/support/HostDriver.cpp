@@ -10,6 +10,7 @@
 #include "platform/animation/AnimationModule.h"
 #include "platform/graphics/GraphicsModule.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/uikit/UikitModule.h"
 
 namespace testsupport {
 
@@ -57,6 +58,7 @@ void HostDriver::Hook() {
     host::GraphicsModule::Install(*m_host);
     host::PhysicsModule::Install(*m_host);
     host::AnimationModule::Install(*m_host);
+    uikit::Install(*m_host);
     UseKitFake();
     m_host->AddLogHandler([this](const std::string& text, const std::string& stack, host::LogType type) {
         m_logs.push_back(CapturedLog{text, stack, type});

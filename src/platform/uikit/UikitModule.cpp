@@ -1,0 +1,25 @@
+#include "platform/uikit/UikitModule.h"
+
+#include "platform/host/ComponentRegistry.h"
+#include "platform/host/Host.h"
+#include "platform/uikit/UIPanel.h"
+#include "platform/uikit/UIRoot.h"
+#include "platform/uikit/UISprite.h"
+#include "platform/uikit/UITexture.h"
+#include "platform/uikit/UIWidget.h"
+
+namespace uikit {
+
+void Install(host::Host& host) {
+    auto& registry = host.Registry();
+    if (registry.Has("UIPanel")) return;
+    registry.Register<UIRoot>("UIRoot");
+    registry.Register<UIPanel>("UIPanel");
+    registry.Register<UIWidget>("UIWidget");
+    registry.Register<UISprite>("UISprite");
+    registry.Register<UITexture>("UITexture");
+    // Final alphas are cached per frame id; each step is a frame of its own.
+    host.AddRenderPhaseHook(kDrawCallOrder, [frame = 0]() mutable { UIPanel::UpdateAll(++frame); });
+}
+
+}  // namespace uikit
