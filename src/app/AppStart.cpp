@@ -12,7 +12,6 @@
 #include "platform/uikit/UikitModule.h"
 #include "platform/host/Host.h"
 #include "ui/UIEventListener.h"
-#include "ui/UILabel.h"
 #include "ui/UIPanelBase.h"
 #include "update/UnZipThread.h"
 
@@ -21,7 +20,6 @@ namespace FrameWork {
 void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Launcher>("Launcher");
     registry.Register<UIPanelBase>("UIPanelBase");
-    registry.Register<UILabel>("UILabel");
     registry.Register<UIEventListener>("UIEventListener");
     registry.Register<Lumara::RefrenceObjects>("RefrenceObjects");
     // Scripts add it to an object of theirs to extract a downloaded archive.

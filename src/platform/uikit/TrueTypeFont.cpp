@@ -25,9 +25,10 @@ struct TrueTypeFont::Packer {
 namespace {
 
 // Keyed by the face's asset; the entry dies with the last user of the font.
+// Never destroyed: faces held by other statics may outlive it at exit.
 std::map<const host::FontAsset*, std::weak_ptr<TrueTypeFont>>& Faces() {
-    static std::map<const host::FontAsset*, std::weak_ptr<TrueTypeFont>> faces;
-    return faces;
+    static auto* faces = new std::map<const host::FontAsset*, std::weak_ptr<TrueTypeFont>>();
+    return *faces;
 }
 
 stbtt_fontinfo& Info(std::vector<unsigned char>& storage) {

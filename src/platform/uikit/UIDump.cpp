@@ -67,7 +67,7 @@ void Label(Json& out, UILabel& label, const DumpOptions& options) {
     out["processedText"] = label.processedText();
     out["printedSize"] = Vec(label.printedSize());
     out["overflow"] = kOverflowNames[static_cast<int>(label.overflowMethod())];
-    out["font"] = label.bitmapFont()      ? label.bitmapFont()->Name()
+    out["font"] = label.bitmapFont()     ? label.bitmapFont()->Name()
                   : label.trueTypeFont() ? label.trueTypeFont()->Name()
                                          : std::string();
     out["fontSize"] = label.fontSize();

@@ -25,25 +25,29 @@ constexpr float kUnbounded = 1000000.0f;
 
 int CheckedEnum(int value, int last, const char* what) {
     if (value < 0 || value > last)
-        throw std::invalid_argument(std::string("UILabel: ") + what + " " + std::to_string(value) + " is unknown.");
+        throw std::invalid_argument(std::string("UILabel: ") + what + " " + std::to_string(value) +
+                                    " is unknown.");
     return value;
 }
 
 void ReadInt(const nlohmann::json& fields, const char* key, const std::function<void(int)>& apply) {
     auto it = fields.find(key);
     if (it == fields.end()) return;
-    if (!it->is_number_integer()) throw std::invalid_argument(std::string("Field '") + key + "' is not a whole number.");
+    if (!it->is_number_integer())
+        throw std::invalid_argument(std::string("Field '") + key + "' is not a whole number.");
     apply(it->get<int>());
 }
 
 // One parsed font per data asset, shared by every label that names it.
-std::shared_ptr<UIFont> BitmapFontOf(const std::shared_ptr<host::DataAsset>& asset, host::FieldContext& context) {
+std::shared_ptr<UIFont> BitmapFontOf(const std::shared_ptr<host::DataAsset>& asset,
+                                     host::FieldContext& context) {
     static std::map<const host::DataAsset*, std::weak_ptr<UIFont>> fonts;
     if (auto found = fonts[asset.get()].lock()) return found;
     auto font = UIFont::FromJson(asset->Name(), asset->Data());
     if (!font->AtlasName().empty()) {
         std::string folder = asset->Path().substr(0, asset->Path().find_last_of('/') + 1);
-        font->SetAtlas(host::AssetFields::Read<host::Texture>(nlohmann::json(folder + font->AtlasName()), context));
+        font->SetAtlas(
+            host::AssetFields::Read<host::Texture>(nlohmann::json(folder + font->AtlasName()), context));
     }
     fonts[asset.get()] = font;
     return font;
@@ -212,15 +216,17 @@ void UILabel::ProcessText(bool legacyMode, bool full) {
     int size = m_fontSize;
     for (;; --size) {
         s.fontSize = size;
-        bool fits = wrap(m_text, m_processed, true, false, ellipsis);
+        bool fits = wrap(m_text, m_processed, false, false, ellipsis);
         m_printedSize = m_processed.empty() ? glm::vec2(0.0f) : TextLayout::CalculatePrintedSize(m_processed);
         if (m_overflow != Overflow::ShrinkContent || size <= 1) break;
-        if (fits && m_printedSize.x <= s.regionWidth + 0.01f && m_printedSize.y <= s.regionHeight + 0.01f) break;
+        if (fits && m_printedSize.x <= s.regionWidth + 0.01f && m_printedSize.y <= s.regionHeight + 0.01f)
+            break;
     }
     m_finalFontSize = size;
     if (full) {
         if (m_overflow == Overflow::ResizeFreely)
-            SetDimensions(static_cast<int>(std::ceil(m_printedSize.x)), static_cast<int>(std::ceil(m_printedSize.y)));
+            SetDimensions(static_cast<int>(std::ceil(m_printedSize.x)),
+                          static_cast<int>(std::ceil(m_printedSize.y)));
         else if (m_overflow == Overflow::ResizeHeight)
             SetHeight(static_cast<int>(std::ceil(m_printedSize.y)));
     }
@@ -271,7 +277,8 @@ glm::vec2 UILabel::TextOrigin() {
     return {d.x, d.w - down};
 }
 
-void UILabel::OnFill(std::vector<glm::vec3>& verts, std::vector<glm::vec2>& uvs, std::vector<glm::vec4>& cols) {
+void UILabel::OnFill(std::vector<glm::vec3>& verts, std::vector<glm::vec2>& uvs,
+                     std::vector<glm::vec4>& cols) {
     m_quads = 0;
     if (!m_bitmapFont && !m_trueTypeFont) return;
     const std::u16string& text = ProcessedText16();

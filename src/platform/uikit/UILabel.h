@@ -29,8 +29,8 @@ enum class Overflow { ShrinkContent = 0, ClampContent = 1, ResizeFreely = 2, Res
 // "symbolStyle".
 class UILabel : public UIWidget {
 public:
-    using Wrapper = std::function<bool(std::u16string_view text, std::u16string& finalText, bool keepCharCount,
-                                       bool wrapLineColors, bool useEllipsis)>;
+    using Wrapper = std::function<bool(std::u16string_view text, std::u16string& finalText,
+                                       bool keepCharCount, bool wrapLineColors, bool useEllipsis)>;
     // Seams of text processing, process-wide: right after the label's
     // settings went into the text engine; the wrapper to use (asked once per
     // processing; null keeps the engine's own); after the processed text is

@@ -305,8 +305,9 @@ void BindLabel(luab::Module& module) {
             [](L& l, Overflow mode) { l.SetOverflowMethod(static_cast<int>(mode)); })
         .Property("processedText", [](L& l) { return l.processedText(); })
         .Property("printedSize", [](L& l) { return l.printedSize(); })
-        .Method("ProcessText", [](L& l, bool legacyMode, bool full) { l.ProcessText(legacyMode, full); },
-                luab::WithDefaults(false, true))
+        .Method(
+            "ProcessText", [](L& l, bool legacyMode, bool full) { l.ProcessText(legacyMode, full); },
+            luab::WithDefaults(false, true))
         .Method("GetUrlAtPosition", [](L& l, glm::vec3 world) { return l.GetUrlAtPosition(world); });
 }
 
