@@ -53,6 +53,9 @@ TEST_F(WrapTest, LineLimitStopsTheTextAndTheEllipsisFitsTheLastLine) {
     EXPECT_EQ(clamped, "hel...");
     EXPECT_LE(TextLayout::CalculatePrintedSize(ToUtf16(clamped)).x, 60.0f);
 
+    // Tags at the cut go whole or stay whole.
+    EXPECT_EQ(Wrap("[ff0000]hel[-]lo world", true), "[ff0000]hel[-]...");
+
     Region(200, 1000);
     TextLayout::settings.maxLines = 1;
     EXPECT_EQ(Wrap("a\nb", false, &fits), "a");

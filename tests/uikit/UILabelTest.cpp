@@ -159,6 +159,27 @@ TEST_F(UILabelTest, BaselineOffsetLowersTrueTypeTextOnly) {
               uikit::TrueTypeFont::For(tt->trueTypeFont(), host::FontStyle::Normal)->Texture());
 }
 
+TEST_F(UILabelTest, APanelDrawsTheLabelFromItsFontTexture) {
+    auto panel = Add<uikit::UIPanel>("Panel");
+    auto label = Make("Text", panel->Object())->AddComponent<UILabel>();
+    label->SetTrueTypeFont(d.Host().GetBuiltinFont("Arial.ttf"));
+    label->SetFontSize(28);
+    label->SetOverflowMethod(static_cast<int>(Overflow::ResizeFreely));
+    label->SetText("Hello");
+    Frame();
+    EXPECT_GT(label->Width(), 28 * 2) << "processed before the fill";
+    EXPECT_EQ(label->Geometry().verts.size(), 5u * 4u);
+    auto dump = uikit::Dump(*panel->Object());
+    const auto& calls = dump["components"][0]["drawCalls"];
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]["texture"], "Arial glyphs");
+    EXPECT_EQ(calls[0]["vertexCount"], 20);
+    // New text is processed and drawn at the next frame.
+    label->SetText("Hi");
+    Frame();
+    EXPECT_EQ(label->Geometry().verts.size(), 2u * 4u);
+}
+
 TEST_F(UILabelTest, BadSettingsThrowAndChangeNothing) {
     auto label = Label("x", Overflow::ClampContent);
     EXPECT_THROW(label->SetFontSize(0), std::invalid_argument);

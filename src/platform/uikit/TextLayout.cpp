@@ -90,6 +90,20 @@ void ApplyScriptTag(const MarkupTag& tag, int& sub, int& sup) {
     if (tag.kind == K::EndSup && sup > 0) --sup;
 }
 
+// A bitmap glyph's quad against the pen at the line top, and its texels
+// (the atlas rectangle counts rows from the top, textures from the bottom).
+TextLayout::GlyphInfo BitmapQuad(const UIFont& font, const BitmapGlyph& g, float scale) {
+    TextLayout::GlyphInfo info;
+    info.v0 = {g.offsetX * scale, -(g.offsetY + g.height) * scale};
+    info.v1 = {(g.offsetX + g.width) * scale, -g.offsetY * scale};
+    float W = static_cast<float>(font.AtlasWidth()), H = static_cast<float>(font.AtlasHeight());
+    info.u0 = {g.x / W, 1.0f - (g.y + g.height) / H};
+    info.u1 = {(g.x + g.width) / W, 1.0f - g.y / H};
+    info.advance = static_cast<float>(g.advance) * scale;
+    info.found = true;
+    return info;
+}
+
 int LineLimit() {
     const auto& s = TextLayout::settings;
     float lines = s.regionHeight / TextLayout::FinalLineHeight();
@@ -127,11 +141,7 @@ TextLayout::GlyphInfo TextLayout::GetGlyph(char32_t ch, char32_t prev, float siz
             return info;
         }
         float scale = size / static_cast<float>(font->Size());
-        info.v0 = {g->offsetX * scale, -(g->offsetY + g->height) * scale};
-        info.v1 = {(g->offsetX + g->width) * scale, -g->offsetY * scale};
-        float W = static_cast<float>(font->AtlasWidth()), H = static_cast<float>(font->AtlasHeight());
-        info.u0 = {g->x / W, 1.0f - (g->y + g->height) / H};
-        info.u1 = {(g->x + g->width) / W, 1.0f - g->y / H};
+        info = BitmapQuad(*font, *g, scale);
         int kern = 0;
         if (prev != 0)
             if (auto it = g->kerning.find(prev); it != g->kerning.end()) kern = it->second;
@@ -354,11 +364,20 @@ bool TextLayout::WrapText(std::u16string_view text, std::u16string& finalText, b
             settings.regionWidth = saved;
             return width + (line.empty() ? 0.0f : spacing);
         };
-        while (out.size() > lineStart && lineWidth() + dots > limit) {
+        // A tag at the end goes whole, so no half of one prints as text.
+        auto lastUnit = [&] {
             size_t back = out.size() - 1;
+            if (settings.encoding && out[back] == ']') {
+                size_t open = out.rfind('[', back);
+                MarkupTag tail;
+                if (open != std::u16string::npos && open >= lineStart && ParseMarkupTag(out, open, tail) &&
+                    open + tail.length == out.size())
+                    return open;
+            }
             if (back > lineStart && out[back] >= 0xDC00 && out[back] <= 0xDFFF) --back;
-            out.erase(back);
-        }
+            return back;
+        };
+        while (out.size() > lineStart && lineWidth() + dots > limit) out.erase(lastUnit());
         out += u"...";
     }
     return !cut;
@@ -446,15 +465,14 @@ void TextLayout::Walk(std::u16string_view text, int baselineOffset, std::vector<
                                          : nullptr;
         float advance = 0;
         if (symbol) {
-            const auto& g = symbol->glyph;
             float scale = size / static_cast<float>(font->Size());
-            float W = static_cast<float>(font->AtlasWidth()), H = static_cast<float>(font->AtlasHeight());
-            p.v0 = {x + g.offsetX * scale, y - (g.offsetY + g.height) * scale};
-            p.v1 = {x + (g.offsetX + g.width) * scale, y - g.offsetY * scale};
-            p.u0 = {g.x / W, 1.0f - (g.y + g.height) / H};
-            p.u1 = {(g.x + g.width) / W, 1.0f - g.y / H};
+            GlyphInfo g = BitmapQuad(*font, symbol->glyph, scale);
+            p.v0 = g.v0 + glm::vec2(x, y);
+            p.v1 = g.v1 + glm::vec2(x, y);
+            p.u0 = g.u0;
+            p.u1 = g.u1;
             if (settings.symbolStyle == SymbolStyle::Normal) p.color = glm::vec4(1, 1, 1, settings.tint.a);
-            advance = g.advance * scale;
+            advance = symbol->glyph.advance * scale;
             p.units = static_cast<int>(symbol->sequence.size());
             prev = 0;
         } else {

@@ -263,6 +263,9 @@ std::shared_ptr<host::Texture> UILabel::mainTexture() const {
 }
 
 void UILabel::OnUpdateStep() {
+    // Resizing overflow modes change the rectangle, which must happen before
+    // the fill reads it.
+    if (m_shouldProcess) ProcessText();
     // A face that emptied its texture to make room left our UVs stale.
     if (auto face = Face(); face && face->Version() != m_faceVersion) {
         m_faceVersion = face->Version();
