@@ -14,8 +14,9 @@
 #include "platform/host/Host.h"
 #include "story/DiyCameraController.h"
 #include "story/DiyTimeController.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/uikit/UikitModule.h"
 #include "ui/UIEventListener.h"
-#include "ui/UILabel.h"
 #include "ui/UIPanelBase.h"
 
 namespace {
@@ -47,7 +48,6 @@ void Check(bool condition) {
 // its creation starts the whole application.
 void RegisterTypes(host::ComponentRegistry& registry) {
     registry.Register<FrameWork::UIPanelBase>("UIPanelBase");
-    registry.Register<FrameWork::UILabel>("UILabel");
     registry.Register<FrameWork::UIEventListener>("UIEventListener");
     registry.Register<Lumara::RefrenceObjects>("RefrenceObjects");
     registry.Register<Lumara::DiyCameraController>("DiyCameraController");
@@ -61,8 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto doc = nlohmann::json::parse(data, data + size, nullptr, false);
     if (doc.is_discarded()) return 0;
     host::Host h;
-    // The graphics types ("Camera", ...) are among those templates carry.
+    // The graphics types ("Camera", ...) and the toolkit's ("UILabel", ...)
+    // are among those templates carry.
     host::GraphicsModule::Install(h);
+    host::PhysicsModule::Install(h);
+    uikit::Install(h);
     RegisterTypes(h.Registry());
     auto holder = h.CreateObject("Holder");
     h.DontDestroyOnLoad(holder.get());

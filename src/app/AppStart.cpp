@@ -11,6 +11,7 @@
 #include "platform/graphics/GraphicsModule.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/uikit/UikitModule.h"
 #include "platform/host/Host.h"
 #include "story/DiyCameraController.h"
 #include "story/DiyTimeController.h"
@@ -18,7 +19,6 @@
 #include "story/GestureScaler.h"
 #include "story/TriggerEventLua2D.h"
 #include "ui/UIEventListener.h"
-#include "ui/UILabel.h"
 #include "ui/UIPanelBase.h"
 #include "update/UnZipThread.h"
 
@@ -27,7 +27,6 @@ namespace FrameWork {
 void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Launcher>("Launcher");
     registry.Register<UIPanelBase>("UIPanelBase");
-    registry.Register<UILabel>("UILabel");
     registry.Register<UIEventListener>("UIEventListener");
     registry.Register<Lumara::RefrenceObjects>("RefrenceObjects");
     registry.Register<gesture::TouchGesture>("TouchGesture");
@@ -46,6 +45,7 @@ bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneNam
     host::GraphicsModule::Install(host);
     host::PhysicsModule::Install(host);
     host::AnimationModule::Install(host);
+    uikit::Install(host);
     RegisterComponents(host.Registry());
     return host.LoadScene(sceneName);
 }
@@ -54,6 +54,7 @@ std::shared_ptr<Launcher> AppStart::StartWithConfig(host::Host& host, const Fram
     host::GraphicsModule::Install(host);
     host::PhysicsModule::Install(host);
     host::AnimationModule::Install(host);
+    uikit::Install(host);
     RegisterComponents(host.Registry());
     host.RegisterScene(FirstSceneName, {{"objects", nlohmann::json::array({{{"name", "Launcher"}}})}});
     if (!host.LoadScene(FirstSceneName)) return nullptr;

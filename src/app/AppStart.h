@@ -20,8 +20,8 @@ public:
     static constexpr const char* FirstSceneName = "Launch";
 
     // The component types that scenes and templates name: "Launcher", the
-    // login panel's "UIPanelBase", "UILabel", "UIEventListener" and
-    // "RefrenceObjects".
+    // login panel's "UIPanelBase", "UIEventListener" and "RefrenceObjects"
+    // (its "UILabel" is the toolkit's).
     static void RegisterComponents(host::ComponentRegistry& registry);
     // Installs the platform folders (graphics), registers the components and
     // loads `sceneName` (registered with the host or the built-in

@@ -28,7 +28,7 @@
 #include "sound/WwiseSoundResManager.h"
 #include "ui/UIEventListener.h"
 #include "ui/UIHelper.h"
-#include "ui/UILabel.h"
+#include "platform/uikit/UILabel.h"
 #include "ui/UIPanelBase.h"
 
 namespace Lumara {
@@ -248,10 +248,10 @@ bool LoginSence::FindTipPanel() {
         FrameWork::LMDebuger::LogError("The login panel has no tip panel.", FrameWork::LoggeTag::FRAMEWORK);
         return false;
     }
-    ContentLabel = mTipPanel->GetRefObject<FrameWork::UILabel>("Txt_Content");
-    Tex_Confirm = mTipPanel->GetRefObject<FrameWork::UILabel>("Txt_Confirm");
+    ContentLabel = mTipPanel->GetRefObject<uikit::UILabel>("Txt_Content");
+    Tex_Confirm = mTipPanel->GetRefObject<uikit::UILabel>("Txt_Confirm");
     ConfirmGo = mTipPanel->GetRefObject<host::SceneObject>("Btn_Confirm");
-    Tex_Cancel = mTipPanel->GetRefObject<FrameWork::UILabel>("Txt_Cancel");
+    Tex_Cancel = mTipPanel->GetRefObject<uikit::UILabel>("Txt_Cancel");
     CancelGO = mTipPanel->GetRefObject<host::SceneObject>("Btn_Cancel");
     // A language without texts of its own shows the English ones.
     defaultTipsLan = refs->GetLanagueConfig(ObbHelper::GetDefulatLanguage());
@@ -267,9 +267,9 @@ void LoginSence::ShowTip(const std::string& content, const std::string& oktext, 
                          TipCallback okCb, TipCallback cancelCb) {
     if (!FindTipPanel()) return;
     mTipPanel->Object()->SetActive(true);
-    if (ContentLabel) ContentLabel->text = TipText(content);
-    if (Tex_Confirm) Tex_Confirm->text = TipText(oktext);
-    if (Tex_Cancel) Tex_Cancel->text = TipText(canceltext);
+    if (ContentLabel) ContentLabel->SetText(TipText(content));
+    if (Tex_Confirm) Tex_Confirm->SetText(TipText(oktext));
+    if (Tex_Cancel) Tex_Cancel->SetText(TipText(canceltext));
     if (ConfirmGo)
         FrameWork::UIEventListener::Get(*ConfirmGo)->onClick = [okCb](host::SceneObject*) {
             if (okCb) okCb();
@@ -287,7 +287,7 @@ void LoginSence::HideTip() {
 void LoginSence::SetConfiremkey(const std::string& key) {
     if (!FindTipPanel()) return;
     mTipPanel->Object()->SetActive(true);
-    if (Tex_Confirm) Tex_Confirm->text = TipText(key);
+    if (Tex_Confirm) Tex_Confirm->SetText(TipText(key));
 }
 
 // ---------------------------------------------------------------- start-up delegate

@@ -9,8 +9,10 @@
 
 namespace FrameWork {
 class UIPanelBase;
-class UILabel;
 }  // namespace FrameWork
+namespace uikit {
+class UILabel;
+}  // namespace uikit
 
 namespace Lumara {
 
@@ -65,9 +67,9 @@ public:
     std::shared_ptr<FrameWork::UIPanelBase> mDefaultPanle;
     host::ObjectPtr FrontLine;
     std::shared_ptr<FrameWork::UIPanelBase> mTipPanel;
-    std::shared_ptr<FrameWork::UILabel> ContentLabel;
-    std::shared_ptr<FrameWork::UILabel> Tex_Confirm;
-    std::shared_ptr<FrameWork::UILabel> Tex_Cancel;
+    std::shared_ptr<uikit::UILabel> ContentLabel;
+    std::shared_ptr<uikit::UILabel> Tex_Confirm;
+    std::shared_ptr<uikit::UILabel> Tex_Cancel;
     host::ObjectPtr ConfirmGo;
     host::ObjectPtr CancelGO;
     std::shared_ptr<BuildLanagueConfig> defaultTipsLan;

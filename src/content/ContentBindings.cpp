@@ -72,7 +72,8 @@ void RegisterEnums(luab::Module& fw) {
         .Value("Texture", host::AssetKind::Texture)
         .Value("Shader", host::AssetKind::Shader)
         .Value("Material", host::AssetKind::Material)
-        .Value("Mesh", host::AssetKind::Mesh);
+        .Value("Mesh", host::AssetKind::Mesh)
+        .Value("Font", host::AssetKind::Font);
 }
 
 void RegisterVersionInfo(luab::Module& fw) {

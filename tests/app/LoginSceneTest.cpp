@@ -16,7 +16,7 @@
 #include "services/Permission.h"
 #include "support/BundleBuilder.h"
 #include "ui/UIEventListener.h"
-#include "ui/UILabel.h"
+#include "platform/uikit/UILabel.h"
 #include "ui/UIPanelBase.h"
 
 namespace apptest {
@@ -113,8 +113,8 @@ protected:
     }
     Lumara::LoginSence& Login() { return *static_cast<Lumara::LumaraApp*>(App())->_Scene; }
     bool TipShown() { return Login().mTipPanel && Login().mTipPanel->Object()->ActiveSelf(); }
-    std::string Label(const std::shared_ptr<FrameWork::UILabel>& label) {
-        return label ? label->text : "<none>";
+    std::string Label(const std::shared_ptr<uikit::UILabel>& label) {
+        return label ? label->text() : "<none>";
     }
     void Click(const host::ObjectPtr& button) {
         button->GetComponent<FrameWork::UIEventListener>()->OnClick();
@@ -287,11 +287,11 @@ TEST_F(LoginSceneTest, RefObjectsAnswerByKeyAndTypeAndRefuseAWrongCast) {
     Start(0);
     auto panel = Host().Find("DefaultLoginPanle")->GetComponent<Lumara::RefrenceObjects>()->TipsPanel();
     ASSERT_TRUE(panel);
-    EXPECT_TRUE(panel->GetRefObject<FrameWork::UILabel>("Txt_Content"));
+    EXPECT_TRUE(panel->GetRefObject<uikit::UILabel>("Txt_Content"));
     EXPECT_TRUE(panel->GetRefObject<host::SceneObject>("Btn_Cancel"));
     EXPECT_EQ(panel->GetRefObject<host::SceneObject>("nothing"), nullptr);
     EXPECT_THROW(panel->GetRefObject<host::SceneObject>("Txt_Content"), std::runtime_error);
-    EXPECT_THROW(panel->GetRefObject<FrameWork::UILabel>("Btn_Cancel"), std::runtime_error);
+    EXPECT_THROW(panel->GetRefObject<uikit::UILabel>("Btn_Cancel"), std::runtime_error);
     EXPECT_THROW(panel->GetRefObject<FrameWork::UIPanelBase>("Txt_Content"), std::runtime_error);
     Host().DestroyImmediate(Host().Find("DefaultLoginPanle")->FindChild("TipPanel/Btn_Cancel"));
     EXPECT_EQ(panel->GetRefObject<host::SceneObject>("Btn_Cancel"), nullptr);  // gone counts as null

@@ -7,20 +7,17 @@
 #include "support/HostDriver.h"
 #include "ui/Localization.h"
 #include "ui/UIHelper.h"
-#include "ui/UILabel.h"
+#include "platform/uikit/UILabel.h"
 #include "ui/UIPanelBase.h"
 
 namespace {
 
-using FrameWork::UILabel;
 using FrameWork::UIPanelBase;
+using uikit::UILabel;
 
 class UIBaseTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        driver.Host().Registry().Register<UIPanelBase>("UIPanelBase");
-        driver.Host().Registry().Register<UILabel>("UILabel");
-    }
+    void SetUp() override { driver.Host().Registry().Register<UIPanelBase>("UIPanelBase"); }
     // A panel whose references name a child object, a label on another
     // child, and a label that the template never builds.
     std::shared_ptr<UIPanelBase> Panel() {
@@ -51,7 +48,7 @@ TEST_F(UIBaseTest, ReferencesAnswerTheObjectOrTheComponentOfTheFirstMatchingKey)
     EXPECT_EQ(area->Name(), "Area");
     auto tip = panel->GetRefObject<UILabel>("Tip");  // the first "Tip" names the label
     ASSERT_TRUE(tip);
-    EXPECT_EQ(tip->text, "hello");
+    EXPECT_EQ(tip->text(), "hello");
     EXPECT_EQ(panel->GetRefObject<UILabel>("NoLabel"), nullptr) << "no such component on the object";
     EXPECT_EQ(panel->GetRefObject<host::SceneObject>("Missing"), nullptr);
 }

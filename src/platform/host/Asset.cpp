@@ -7,6 +7,8 @@
 #include <shared_mutex>
 #include <stdexcept>
 
+#include "platform/host/FontAsset.h"
+
 namespace host {
 
 namespace {
@@ -60,6 +62,11 @@ struct MakerRegistry {
             byExtension[ext] = {AssetKind::Texture,
                                 [](const std::string& path, const std::string& bytes, const AssetLoader&) {
                                     return MakeTexture(path, bytes);
+                                }};
+        for (const char* ext : {".ttf", ".otf"})
+            byExtension[ext] = {AssetKind::Font,
+                                [](const std::string& path, const std::string& bytes, const AssetLoader&) {
+                                    return FontAsset::Read(path, bytes);
                                 }};
     }
 };
@@ -127,6 +134,8 @@ const char* AssetKindName(AssetKind kind) {
             return "Timeline";
         case AssetKind::SkeletonData:
             return "SkeletonData";
+        case AssetKind::Font:
+            return "Font";
     }
     return "Any";
 }

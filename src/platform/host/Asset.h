@@ -16,7 +16,7 @@ namespace host {
 // Asset kinds, chosen by file extension inside a bundle or the built-in
 // folder through the registry of asset makers: the host itself knows
 // ".prefab" templates, ".asset" data assets (JSON), ".png", ".jpg", ".jpeg",
-// ".tga", ".bmp" textures; platform folders add theirs (graphics: ".shader",
+// ".tga", ".bmp" textures, ".ttf", ".otf" fonts; platform folders add theirs (graphics: ".shader",
 // ".mat", ".mesh"; animation: ".controller", ".overrideController",
 // ".playable", ".skel"). Every other extension is a text asset.
 enum class AssetKind {
@@ -31,7 +31,8 @@ enum class AssetKind {
     AnimatorController,
     OverrideController,
     Timeline,
-    SkeletonData
+    SkeletonData,
+    Font
 };
 
 AssetKind KindFromName(const std::string& fileName);

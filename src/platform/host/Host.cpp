@@ -14,6 +14,7 @@
 #include "platform/host/AssetBundle.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Contacts2D.h"
+#include "platform/host/FontAsset.h"
 #include "platform/host/JsonFields.h"
 #include "platform/host/Preferences.h"
 #include "platform/host/Resources.h"
@@ -79,6 +80,33 @@ Preferences& Host::Prefs() {
 }
 Resources& Host::BuiltIn() {
     return *m_builtin;
+}
+
+std::shared_ptr<FontAsset> Host::GetBuiltinFont(const std::string& name) {
+    if (name != "Arial.ttf") return nullptr;
+    if (m_builtinFont) return m_builtinFont;
+    auto read = [this](const char* file) {
+        std::string path = (std::filesystem::path(m_settings.fontFolder) / file).string();
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("The built-in font face '" + path + "' is missing.");
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto face = FontAsset::Read(path, bytes);
+        face->SetName("Arial");
+        return face;
+    };
+    auto font = read("DejaVuSans.ttf");
+    // A missing styled face leaves that style drawn from the regular one.
+    const std::pair<FontStyle, const char*> styled[] = {
+        {FontStyle::Bold, "DejaVuSans-Bold.ttf"},
+        {FontStyle::Italic, "DejaVuSans-Oblique.ttf"},
+        {FontStyle::BoldAndItalic, "DejaVuSans-BoldOblique.ttf"}};
+    for (const auto& [style, file] : styled) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::path(m_settings.fontFolder) / file, ec))
+            font->SetFace(style, read(file));
+    }
+    m_builtinFont = font;
+    return font;
 }
 ComponentRegistry& Host::Registry() {
     return *m_registry;

@@ -31,6 +31,7 @@ class Resources;
 class ComponentRegistry;
 class AssetBundle;
 class TemplateAsset;
+class FontAsset;
 class SceneLoadOperation;
 class Contacts2D;
 
@@ -46,6 +47,9 @@ struct HostSettings {
     uint64_t maxBundleEntryBytes = 256ull << 20;
     // Echo host log lines to stderr (warnings and worse).
     bool echoLog = false;
+    // Where the faces of the built-in font live (DejaVu Sans of the Debian
+    // fonts package).
+    std::string fontFolder = "/usr/share/fonts/truetype/dejavu";
 };
 
 using LogHandler = std::function<void(const std::string& text, const std::string& stack, LogType type)>;
@@ -104,6 +108,10 @@ public:
     const host::Input& Input() const { return m_input; }
     Preferences& Prefs();
     Resources& BuiltIn();
+    // The built-in font by its file name ("Arial.ttf", the only one), with
+    // a face per style; read once, null for any other name. Throws
+    // std::runtime_error when the font folder lacks the regular face.
+    std::shared_ptr<FontAsset> GetBuiltinFont(const std::string& name);
     ComponentRegistry& Registry();
 
     // Objects.
@@ -258,6 +266,7 @@ private:
     Gui m_gui{&m_recorder};
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<Resources> m_builtin;
+    std::shared_ptr<FontAsset> m_builtinFont;
     std::unique_ptr<ComponentRegistry> m_registry;
 
     std::vector<Component*> m_live;  // registered components in creation order (null = removed)

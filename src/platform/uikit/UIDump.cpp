@@ -7,6 +7,8 @@
 #include "platform/graphics/Shader.h"
 #include "platform/host/Host.h"
 #include "platform/uikit/UIDrawCall.h"
+#include "platform/uikit/UIFont.h"
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIPanel.h"
 #include "platform/uikit/UIRoot.h"
 #include "platform/uikit/UISprite.h"
@@ -56,6 +58,28 @@ void Rect(Json& out, UIRect& rect) {
     out["anchored"] = rect.IsAnchored();
 }
 
+const char* kOverflowNames[] = {"ShrinkContent", "ClampContent", "ResizeFreely", "ResizeHeight"};
+const char* kFontStyleNames[] = {"Normal", "Bold", "Italic", "BoldAndItalic"};
+const char* kEffectNames[] = {"None", "Shadow", "Outline", "Outline8"};
+
+void Label(Json& out, UILabel& label, const DumpOptions& options) {
+    out["text"] = label.text();
+    out["processedText"] = label.processedText();
+    out["printedSize"] = Vec(label.printedSize());
+    out["overflow"] = kOverflowNames[static_cast<int>(label.overflowMethod())];
+    out["font"] = label.bitmapFont()     ? label.bitmapFont()->Name()
+                  : label.trueTypeFont() ? label.trueTypeFont()->Name()
+                                         : std::string();
+    out["fontSize"] = label.fontSize();
+    out["finalFontSize"] = label.finalFontSize();
+    out["fontStyle"] = kFontStyleNames[static_cast<int>(label.fontStyle())];
+    out["effect"] = kEffectNames[static_cast<int>(label.effectStyle())];
+    out["gradient"] = label.applyGradient();
+    out["spacing"] = label.useFloatSpacing() ? Vec(glm::vec2(label.floatSpacingX(), label.floatSpacingY()))
+                                             : Vec(glm::vec2(label.spacingX(), label.spacingY()));
+    if (options.vertices) out["glyphQuads"] = static_cast<int>(label.GlyphQuadCount());
+}
+
 void Widget(Json& out, UIWidget& w, const DumpOptions& options) {
     out["width"] = w.Width();
     out["height"] = w.Height();
@@ -88,6 +112,7 @@ void Widget(Json& out, UIWidget& w, const DumpOptions& options) {
         out["texture"] = TextureName(texture->mainTexture(), texture->mainRenderTexture());
         out["uvRect"] = Vec(texture->UVRect());
     }
+    if (auto* label = dynamic_cast<UILabel*>(&w)) Label(out, *label, options);
 }
 
 Json DrawCallJson(const UIDrawCall& dc) {

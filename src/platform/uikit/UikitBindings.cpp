@@ -10,6 +10,7 @@
 #include "platform/lua/Module.h"
 #include "platform/lua/Stack.h"
 #include "platform/uikit/UIDrawCall.h"
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIPanel.h"
 #include "platform/uikit/UIRoot.h"
 #include "platform/uikit/UISprite.h"
@@ -286,6 +287,30 @@ void BindSpritesAndTextures(luab::Module& module) {
             "uvRect", [](const T& t) { return t.UVRect(); }, [](T& t, glm::vec4 r) { t.SetUVRect(r); });
 }
 
+// Text crosses as UTF-8; the label keeps UTF-16.
+void BindLabel(luab::Module& module) {
+    module.Enum<Overflow>("Overflow")
+        .Value("ShrinkContent", Overflow::ShrinkContent)
+        .Value("ClampContent", Overflow::ClampContent)
+        .Value("ResizeFreely", Overflow::ResizeFreely)
+        .Value("ResizeHeight", Overflow::ResizeHeight);
+    using L = UILabel;
+    module.Class<UILabel, UIWidget>("UILabel")
+        .Property(
+            "text", [](const L& l) { return l.text(); }, [](L& l, const std::string& t) { l.SetText(t); })
+        .Property(
+            "fontSize", [](const L& l) { return l.fontSize(); }, [](L& l, int size) { l.SetFontSize(size); })
+        .Property(
+            "overflowMethod", [](const L& l) { return l.overflowMethod(); },
+            [](L& l, Overflow mode) { l.SetOverflowMethod(static_cast<int>(mode)); })
+        .Property("processedText", [](L& l) { return l.processedText(); })
+        .Property("printedSize", [](L& l) { return l.printedSize(); })
+        .Method(
+            "ProcessText", [](L& l, bool legacyMode, bool full) { l.ProcessText(legacyMode, full); },
+            luab::WithDefaults(false, true))
+        .Method("GetUrlAtPosition", [](L& l, glm::vec3 world) { return l.GetUrlAtPosition(world); });
+}
+
 }  // namespace
 
 void RegisterUikitBindings(luab::State& state) {
@@ -295,6 +320,7 @@ void RegisterUikitBindings(luab::State& state) {
     BindWidget(module);
     BindPanelAndDrawCall(module);
     BindSpritesAndTextures(module);
+    BindLabel(module);
 }
 
 }  // namespace uikit

@@ -2,6 +2,7 @@
 
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIPanel.h"
 #include "platform/uikit/UIRoot.h"
 #include "platform/uikit/UISprite.h"
@@ -20,6 +21,7 @@ void Install(host::Host& host) {
     registry.Register<UISprite>("UISprite");
     registry.Register<UITexture>("UITexture");
     InstallEvents(host);
+    registry.Register<UILabel>("UILabel");
     // Final alphas are cached per frame id; each step is a frame of its own.
     host.AddRenderPhaseHook(kDrawCallOrder, [frame = 0]() mutable { UIPanel::UpdateAll(++frame); });
 }
