@@ -20,6 +20,7 @@
 #include "platform/animation/AnimationModule.h"
 #include "platform/graphics/GraphicsModule.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/uikit/UikitModule.h"
 #include "app/GameApp.h"
 #include "framework/AppConst.h"
 #include "framework/FrameWorkConfig.h"
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
     host::GraphicsModule::Install(hostInstance);
     host::PhysicsModule::Install(hostInstance);
     host::AnimationModule::Install(hostInstance);
+    uikit::Install(hostInstance);
     android::FakeActivity::Install(settings.device.streamingAssetsPath, device + "/main.obb");
     // The publisher's kit is a fake here: unscripted, it answers as a fresh
     // guest install would.

@@ -9,6 +9,7 @@
 #include "platform/graphics/GraphicsModule.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/uikit/UikitModule.h"
 #include "platform/host/Host.h"
 #include "ui/UIEventListener.h"
 #include "ui/UILabel.h"
@@ -31,6 +32,7 @@ bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneNam
     host::GraphicsModule::Install(host);
     host::PhysicsModule::Install(host);
     host::AnimationModule::Install(host);
+    uikit::Install(host);
     RegisterComponents(host.Registry());
     return host.LoadScene(sceneName);
 }
@@ -39,6 +41,7 @@ std::shared_ptr<Launcher> AppStart::StartWithConfig(host::Host& host, const Fram
     host::GraphicsModule::Install(host);
     host::PhysicsModule::Install(host);
     host::AnimationModule::Install(host);
+    uikit::Install(host);
     RegisterComponents(host.Registry());
     host.RegisterScene(FirstSceneName, {{"objects", nlohmann::json::array({{{"name", "Launcher"}}})}});
     if (!host.LoadScene(FirstSceneName)) return nullptr;

@@ -12,6 +12,7 @@
 #include "platform/lua/HostBindings.h"
 #include "platform/lua/Module.h"
 #include "platform/physics/PhysicsBindings.h"
+#include "platform/uikit/UikitBindings.h"
 #include "platform/lua/Stack.h"
 #include "render/DeviceManager.h"
 #include "script/ScriptBindings.h"
@@ -29,6 +30,7 @@ void LuaGameAppBinder::Bind(luab::State& state) {
     host::RegisterGraphicsBindings(state);
     host::RegisterPhysicsBindings(state);
     host::RegisterAnimationBindings(state);
+    uikit::RegisterUikitBindings(state);
     FrameWork::RegisterFrameworkBindings(state);
     FrameWork::RegisterContentBindings(state);
     FrameWork::RegisterScriptBindings(state);

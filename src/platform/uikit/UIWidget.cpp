@@ -215,7 +215,7 @@ std::shared_ptr<host::Texture> UIWidget::mainTexture() const {
 
 void UIWidget::Rebatch() {
     RemoveFromPanel();
-    MarkAsChanged();
+    CreatePanel();
 }
 
 void UIWidget::SetMainTexture(std::shared_ptr<host::Texture> texture) {
@@ -231,10 +231,9 @@ void UIWidget::SetMainTexture(std::shared_ptr<host::Texture> texture) {
 
 void UIWidget::SetMaterial(std::shared_ptr<host::Material> mat) {
     if (mat == m_material) return;
-    RemoveFromPanel();
     m_shader = nullptr;
     m_material = std::move(mat);
-    MarkAsChanged();
+    Rebatch();
 }
 
 std::shared_ptr<host::Shader> UIWidget::shader() const {
@@ -249,10 +248,9 @@ void UIWidget::SetShader(std::shared_ptr<host::Shader> value) {
         m_drawCall->SetShader(m_shader);
         return;
     }
-    RemoveFromPanel();
     m_shader = std::move(value);
     m_material = nullptr;
-    MarkAsChanged();
+    Rebatch();
 }
 
 void UIWidget::OnFill(std::vector<glm::vec3>&, std::vector<glm::vec2>&, std::vector<glm::vec4>&) {}
@@ -362,6 +360,14 @@ void UIWidget::OnEnable() {
     UIRect::OnEnable();
     m_changed = true;
     CreatePanel();
+}
+
+void UIWidget::OnUpdate() {
+    UIRect::OnUpdate();
+    // Moved under another panel, or left its own when its batching key
+    // changed: join the nearest one again.
+    if (m_panel && UIPanel::Find(transform()) != m_panel) RemoveFromPanel();
+    if (!m_panel) CreatePanel();
 }
 
 void UIWidget::OnDisable() {

@@ -146,6 +146,7 @@ public:
 
     void OnCreate() override;
     void OnEnable() override;
+    void OnUpdate() override;
     void OnDisable() override;
     void OnDestroy() override;
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
