@@ -11,7 +11,6 @@
 #include "platform/physics/PhysicsModule.h"
 #include "platform/uikit/UikitModule.h"
 #include "platform/host/Host.h"
-#include "ui/UIEventListener.h"
 #include "ui/UILabel.h"
 #include "ui/UIPanelBase.h"
 #include "update/UnZipThread.h"
@@ -22,7 +21,6 @@ void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Launcher>("Launcher");
     registry.Register<UIPanelBase>("UIPanelBase");
     registry.Register<UILabel>("UILabel");
-    registry.Register<UIEventListener>("UIEventListener");
     registry.Register<Lumara::RefrenceObjects>("RefrenceObjects");
     // Scripts add it to an object of theirs to extract a downloaded archive.
     registry.Register<UnZipThread>("FrameWork.UnZipThread");

@@ -187,7 +187,9 @@ TEST_F(UIEventCameraTest, TheSecondRaycastFormLeavesHoverAndPressAlone) {
     input.InjectButtonDown(0);
     Frame();
     ASSERT_EQ(UIEventCamera::hoveredObject(), a.get());
+    ASSERT_EQ(UIEventCamera::pressedObject(), a.get());
     EXPECT_EQ(UIEventCamera::GetRaycastGo({700, 310}), b.get());
+    EXPECT_EQ(UIEventCamera::pressedObject(), a.get());
     EXPECT_LT(glm::distance(UIEventCamera::lastHit().point, World({700, 310})), 1e-3f);
     EXPECT_EQ(UIEventCamera::lastHit().collider, b->GetComponent<host::BoxCollider>());
     EXPECT_EQ(UIEventCamera::hoveredObject(), a.get());

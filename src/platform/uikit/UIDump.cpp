@@ -7,6 +7,7 @@
 #include "platform/graphics/Shader.h"
 #include "platform/host/Host.h"
 #include "platform/uikit/UIDrawCall.h"
+#include "platform/uikit/UIEventCamera.h"
 #include "platform/uikit/UIPanel.h"
 #include "platform/uikit/UIRoot.h"
 #include "platform/uikit/UISprite.h"
@@ -130,6 +131,7 @@ Json ComponentJson(host::Component& c, const DumpOptions& options) {
     if (auto* rect = dynamic_cast<UIRect*>(&c)) Rect(out, *rect);
     if (auto* widget = dynamic_cast<UIWidget*>(&c)) Widget(out, *widget, options);
     if (auto* panel = dynamic_cast<UIPanel*>(&c)) Panel(out, *panel);
+    if (auto* events = dynamic_cast<UIEventCamera*>(&c)) events->DumpInto(out);
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/uikit/UISprite.h"
 #include "platform/uikit/UITexture.h"
 #include "platform/uikit/UIWidget.h"
+#include "platform/uikit/UikitEventBindings.h"
 
 namespace uikit {
 
@@ -295,6 +296,7 @@ void RegisterUikitBindings(luab::State& state) {
     BindWidget(module);
     BindPanelAndDrawCall(module);
     BindSpritesAndTextures(module);
+    BindEvents(module);
 }
 
 }  // namespace uikit
