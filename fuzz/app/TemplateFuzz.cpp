@@ -12,7 +12,8 @@
 #include "platform/graphics/GraphicsModule.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
-#include "ui/UIEventListener.h"
+#include "platform/uikit/UIEventCamera.h"
+#include "platform/uikit/UIEventListener.h"
 #include "ui/UILabel.h"
 #include "ui/UIPanelBase.h"
 
@@ -46,7 +47,8 @@ void Check(bool condition) {
 void RegisterTypes(host::ComponentRegistry& registry) {
     registry.Register<FrameWork::UIPanelBase>("UIPanelBase");
     registry.Register<FrameWork::UILabel>("UILabel");
-    registry.Register<FrameWork::UIEventListener>("UIEventListener");
+    registry.Register<uikit::UIEventListener>("UIEventListener");
+    registry.Register<uikit::UIEventCamera>("UIEventCamera");
     registry.Register<Lumara::RefrenceObjects>("RefrenceObjects");
     registry.Register<Probe>("Probe");
 }
