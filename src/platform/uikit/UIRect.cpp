@@ -119,9 +119,9 @@ void UIRect::ReadFields(const nlohmann::json& fields, host::FieldContext& contex
     ReadAnchor(fields, "rightAnchor", rightAnchor, context);
     ReadAnchor(fields, "bottomAnchor", bottomAnchor, context);
     ReadAnchor(fields, "topAnchor", topAnchor, context);
-    updateAnchors = host::IntegerField<AnchorUpdate>(fields, "updateAnchors", updateAnchors);
-    if (static_cast<int>(updateAnchors) < 0 || static_cast<int>(updateAnchors) > 2)
-        host::ThrowFieldError("updateAnchors", fields["updateAnchors"], "0, 1 or 2");
+    const int mode = host::IntegerField<int>(fields, "updateAnchors", static_cast<int>(updateAnchors));
+    if (mode < 0 || mode > 2) host::ThrowFieldError("updateAnchors", fields["updateAnchors"], "0, 1 or 2");
+    updateAnchors = static_cast<AnchorUpdate>(mode);
 }
 
 nlohmann::json UIRect::WriteFields() const {

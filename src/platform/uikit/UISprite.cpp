@@ -141,13 +141,20 @@ void UISprite::AddSimpleUVs(std::vector<glm::vec2>& uvs, const glm::vec4& uv) co
     uvs.insert(uvs.end(), {{uv.x, uv.y}, {uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}});
 }
 
-void UISprite::SimpleFill(std::vector<glm::vec3>& verts, std::vector<glm::vec2>& uvs,
-                          std::vector<glm::vec4>& cols) {
-    const glm::vec4 d = DrawingDimensions();
+void UISprite::EmitQuad(const glm::vec4& d, const glm::vec4& uv, bool simple, std::vector<glm::vec3>& verts,
+                        std::vector<glm::vec2>& uvs, std::vector<glm::vec4>& cols) const {
     verts.insert(verts.end(), {{d.x, d.y, 0}, {d.x, d.w, 0}, {d.z, d.w, 0}, {d.z, d.y, 0}});
-    AddSimpleUVs(uvs, FlippedUV());
+    if (simple)
+        AddSimpleUVs(uvs, uv);
+    else
+        UISprite::AddSimpleUVs(uvs, uv);
     const glm::vec4 c = DrawColor();
     cols.insert(cols.end(), {c, c, c, c});
+}
+
+void UISprite::SimpleFill(std::vector<glm::vec3>& verts, std::vector<glm::vec2>& uvs,
+                          std::vector<glm::vec4>& cols) {
+    EmitQuad(DrawingDimensions(), FlippedUV(), true, verts, uvs, cols);
 }
 
 void UISprite::FilledFill(std::vector<glm::vec3>& verts, std::vector<glm::vec2>& uvs,
@@ -155,29 +162,19 @@ void UISprite::FilledFill(std::vector<glm::vec3>& verts, std::vector<glm::vec2>&
     if (m_fillAmount <= 0) return;
     glm::vec4 d = DrawingDimensions();
     glm::vec4 uv = FlippedUV();
+    // Positions and texture move together, so the shown part is not
+    // stretched: x0/x1 with u0/u1 (indices 0 and 2), or y0/y1 with v0/v1.
+    const int low = m_fillDirection == FillDirection::Horizontal ? 0 : 1;
+    const int high = low + 2;
     const float a = m_fillAmount;
-    // Positions and texture move together, so the shown part is not stretched.
-    if (m_fillDirection == FillDirection::Horizontal) {
-        if (m_invert) {
-            d.x = d.z - (d.z - d.x) * a;
-            uv.x = uv.z - (uv.z - uv.x) * a;
-        } else {
-            d.z = d.x + (d.z - d.x) * a;
-            uv.z = uv.x + (uv.z - uv.x) * a;
-        }
+    if (m_invert) {
+        d[low] = d[high] - (d[high] - d[low]) * a;
+        uv[low] = uv[high] - (uv[high] - uv[low]) * a;
     } else {
-        if (m_invert) {
-            d.y = d.w - (d.w - d.y) * a;
-            uv.y = uv.w - (uv.w - uv.y) * a;
-        } else {
-            d.w = d.y + (d.w - d.y) * a;
-            uv.w = uv.y + (uv.w - uv.y) * a;
-        }
+        d[high] = d[low] + (d[high] - d[low]) * a;
+        uv[high] = uv[low] + (uv[high] - uv[low]) * a;
     }
-    verts.insert(verts.end(), {{d.x, d.y, 0}, {d.x, d.w, 0}, {d.z, d.w, 0}, {d.z, d.y, 0}});
-    uvs.insert(uvs.end(), {{uv.x, uv.y}, {uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}});
-    const glm::vec4 c = DrawColor();
-    cols.insert(cols.end(), {c, c, c, c});
+    EmitQuad(d, uv, false, verts, uvs, cols);
 }
 
 void UISprite::OnFill(std::vector<glm::vec3>& verts, std::vector<glm::vec2>& uvs,
@@ -201,7 +198,8 @@ void UISprite::ReadFields(const nlohmann::json& fields, host::FieldContext& cont
     }
     if (auto it = fields.find("spriteName"); it != fields.end() && it->is_string())
         SetSpriteName(it->get<std::string>());
-    if (fields.contains("type")) SetType(host::IntegerField<SpriteType>(fields["type"], "type"));
+    if (fields.contains("spriteType"))
+        SetType(host::IntegerField<SpriteType>(fields["spriteType"], "spriteType"));
     if (fields.contains("flip")) SetFlip(host::IntegerField<int>(fields["flip"], "flip"));
     if (fields.contains("fillDirection"))
         SetFillDirection(host::IntegerField<FillDirection>(fields["fillDirection"], "fillDirection"));
@@ -219,7 +217,7 @@ nlohmann::json UISprite::WriteFields() const {
     if (m_atlasAsset && m_atlas && m_atlasAsset->Path() == m_atlas->SourcePath())
         out["atlas"] = host::AssetFields::Write(m_atlasAsset);
     out["spriteName"] = m_spriteName;
-    out["type"] = static_cast<int>(m_type);
+    out["spriteType"] = static_cast<int>(m_type);
     out["flip"] = static_cast<int>(m_flip);
     out["fillDirection"] = static_cast<int>(m_fillDirection);
     out["fillAmount"] = m_fillAmount;

@@ -13,7 +13,7 @@ enum class Flip { Nothing = 0, Horizontally = 1, Vertically = 2, Both = 3 };
 
 // A widget showing one sprite of an atlas, whole or filled part of the way.
 // Template fields: those of UIWidget and "atlas" (entry path of the atlas
-// data asset), "spriteName", "type", "flip", "fillDirection",
+// data asset), "spriteName", "spriteType", "flip", "fillDirection",
 // "fillAmount", "invert".
 class UISprite : public UIWidget {
 public:
@@ -67,6 +67,11 @@ protected:
     glm::vec4 DrawColor() const;
 
 private:
+    // One quad over `d` (x0, y0, x1, y1) with the corners of `uv`; the
+    // simple fill goes through the overridable UV step.
+    void EmitQuad(const glm::vec4& d, const glm::vec4& uv, bool simple, std::vector<glm::vec3>& verts,
+                  std::vector<glm::vec2>& uvs, std::vector<glm::vec4>& cols) const;
+
     std::shared_ptr<UISpriteAtlas> m_atlas;
     // The data asset the atlas was read from, so a clone shares it.
     std::shared_ptr<host::DataAsset> m_atlasAsset;

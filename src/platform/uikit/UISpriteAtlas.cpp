@@ -1,6 +1,7 @@
 #include "platform/uikit/UISpriteAtlas.h"
 
 #include <stdexcept>
+#include <utility>
 #include <unordered_map>
 
 #include "platform/graphics/Material.h"
@@ -17,6 +18,21 @@ namespace {
 std::string SpriteLabel(size_t index, const std::string& name) {
     return "sprite " + std::to_string(index) + (name.empty() ? std::string() : " ('" + name + "')");
 }
+
+constexpr std::pair<const char*, int UISpriteData::*> kIntFields[] = {
+    {"x", &UISpriteData::x},
+    {"y", &UISpriteData::y},
+    {"width", &UISpriteData::width},
+    {"height", &UISpriteData::height},
+    {"borderLeft", &UISpriteData::borderLeft},
+    {"borderRight", &UISpriteData::borderRight},
+    {"borderTop", &UISpriteData::borderTop},
+    {"borderBottom", &UISpriteData::borderBottom},
+    {"paddingLeft", &UISpriteData::paddingLeft},
+    {"paddingRight", &UISpriteData::paddingRight},
+    {"paddingTop", &UISpriteData::paddingTop},
+    {"paddingBottom", &UISpriteData::paddingBottom},
+};
 
 int ReadInt(const nlohmann::json& sprite, const char* key) {
     return host::IntegerField<int>(sprite, key, 0);
@@ -83,21 +99,22 @@ void UISpriteAtlas::AddSprite(const UISpriteData& sprite) {
 std::shared_ptr<UISpriteAtlas> UISpriteAtlas::Read(const std::string& entryPath, const nlohmann::json& data,
                                                    const host::AssetLoader& siblings) {
     if (!data.is_object()) Fail(entryPath, "the description is no JSON object");
-    std::shared_ptr<host::Texture> texture;
-    std::shared_ptr<host::Material> material;
-    if (auto it = data.find("material"); it != data.end() && !it->is_null()) {
-        if (!it->is_string()) Fail(entryPath, "\"material\" is no entry path");
-        auto asset = siblings ? siblings(it->get<std::string>(), host::AssetKind::Material) : nullptr;
-        material = std::dynamic_pointer_cast<host::Material>(asset);
-        if (!material) Fail(entryPath, "no material '" + it->get<std::string>() + "'");
-        texture = material->GetTexture("_MainTex");
-    }
-    if (auto it = data.find("texture"); it != data.end() && !it->is_null()) {
-        if (!it->is_string()) Fail(entryPath, "\"texture\" is no entry path");
-        auto asset = siblings ? siblings(it->get<std::string>(), host::AssetKind::Texture) : nullptr;
-        texture = std::dynamic_pointer_cast<host::Texture>(asset);
-        if (!texture) Fail(entryPath, "no texture '" + it->get<std::string>() + "'");
-    }
+    // An entry the description names beside it; null when the key is absent.
+    auto sibling = [&](const char* key, host::AssetKind kind,
+                       const char* what) -> std::shared_ptr<host::Asset> {
+        auto it = data.find(key);
+        if (it == data.end() || it->is_null()) return nullptr;
+        if (!it->is_string()) Fail(entryPath, "\"" + std::string(key) + "\" is no entry path");
+        auto asset = siblings ? siblings(it->get<std::string>(), kind) : nullptr;
+        if (!asset || asset->Kind() != kind)
+            Fail(entryPath, std::string("no ") + what + " '" + it->get<std::string>() + "'");
+        return asset;
+    };
+    auto material =
+        std::static_pointer_cast<host::Material>(sibling("material", host::AssetKind::Material, "material"));
+    auto texture =
+        std::static_pointer_cast<host::Texture>(sibling("texture", host::AssetKind::Texture, "texture"));
+    if (!texture && material) texture = material->GetTexture("_MainTex");
     if (!texture) Fail(entryPath, "it names no texture");
     auto atlas = std::make_shared<UISpriteAtlas>(host::AssetStem(entryPath), texture, material);
     atlas->m_sourcePath = entryPath;
@@ -121,18 +138,7 @@ std::shared_ptr<UISpriteAtlas> UISpriteAtlas::Read(const std::string& entryPath,
             name = n->get<std::string>();
             UISpriteData s;
             s.name = name;
-            s.x = ReadInt(entry, "x");
-            s.y = ReadInt(entry, "y");
-            s.width = ReadInt(entry, "width");
-            s.height = ReadInt(entry, "height");
-            s.borderLeft = ReadInt(entry, "borderLeft");
-            s.borderRight = ReadInt(entry, "borderRight");
-            s.borderTop = ReadInt(entry, "borderTop");
-            s.borderBottom = ReadInt(entry, "borderBottom");
-            s.paddingLeft = ReadInt(entry, "paddingLeft");
-            s.paddingRight = ReadInt(entry, "paddingRight");
-            s.paddingTop = ReadInt(entry, "paddingTop");
-            s.paddingBottom = ReadInt(entry, "paddingBottom");
+            for (const auto& [key, member] : kIntFields) s.*member = ReadInt(entry, key);
             atlas->Check(s);
             atlas->m_index.emplace(s.name, atlas->m_sprites.size());
             atlas->m_sprites.push_back(std::move(s));

@@ -175,8 +175,8 @@ void UIWidget::MakePixelPerfect() {
 }
 
 void UIWidget::MarkAsChanged() {
+    // The panel's next step sees the flag; only a depth change re-sorts.
     m_changed = true;
-    if (m_panel) m_panel->Refresh();
 }
 
 void UIWidget::RemoveFromPanel() {
@@ -189,7 +189,6 @@ void UIWidget::RemoveFromPanel() {
 void UIWidget::Invalidate(bool includeChildren) {
     m_alphaFrame = -1;
     m_changed = true;
-    if (m_panel) m_panel->Refresh();
     if (!includeChildren || !Object()) return;
     std::vector<std::shared_ptr<UIWidget>> below;
     Object()->GetComponentsInChildren<UIWidget>(below, true);
