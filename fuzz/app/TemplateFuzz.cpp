@@ -16,7 +16,6 @@
 #include "story/DiyTimeController.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/uikit/UikitModule.h"
-#include "ui/UIEventListener.h"
 #include "ui/UIPanelBase.h"
 
 namespace {
@@ -48,7 +47,6 @@ void Check(bool condition) {
 // its creation starts the whole application.
 void RegisterTypes(host::ComponentRegistry& registry) {
     registry.Register<FrameWork::UIPanelBase>("UIPanelBase");
-    registry.Register<FrameWork::UIEventListener>("UIEventListener");
     registry.Register<Lumara::RefrenceObjects>("RefrenceObjects");
     registry.Register<Lumara::DiyCameraController>("DiyCameraController");
     registry.Register<Lumara::DiyTimeController>("DiyTimeController");

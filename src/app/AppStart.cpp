@@ -18,7 +18,6 @@
 #include "story/GestureListener.h"
 #include "story/GestureScaler.h"
 #include "story/TriggerEventLua2D.h"
-#include "ui/UIEventListener.h"
 #include "ui/UIPanelBase.h"
 #include "update/UnZipThread.h"
 
@@ -27,7 +26,6 @@ namespace FrameWork {
 void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Launcher>("Launcher");
     registry.Register<UIPanelBase>("UIPanelBase");
-    registry.Register<UIEventListener>("UIEventListener");
     registry.Register<Lumara::RefrenceObjects>("RefrenceObjects");
     registry.Register<gesture::TouchGesture>("TouchGesture");
     registry.Register<Lumara::GestureListener>("GestureListener");

@@ -20,10 +20,10 @@ public:
     static constexpr const char* FirstSceneName = "Launch";
 
     // The component types that scenes and templates name: "Launcher", the
-    // login panel's "UIPanelBase", "UIEventListener" and "RefrenceObjects"
-    // (its "UILabel" is the toolkit's).
+    // login panel's "UIPanelBase" and "RefrenceObjects" (the toolkit's
+    // installer brings "UILabel" and "UIEventListener").
     static void RegisterComponents(host::ComponentRegistry& registry);
-    // Installs the platform folders (graphics), registers the components and
+    // Installs the platform folders (graphics to the UI toolkit), registers the components and
     // loads `sceneName` (registered with the host or the built-in
     // "scenes/<name>.scene"), which must hold an object with a "Launcher"
     // component. False (with an error on the host log)

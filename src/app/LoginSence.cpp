@@ -26,7 +26,7 @@
 #include "sound/SoundManager.h"
 #include "sound/WwisePlayer.h"
 #include "sound/WwiseSoundResManager.h"
-#include "ui/UIEventListener.h"
+#include "platform/uikit/UIEventListener.h"
 #include "ui/UIHelper.h"
 #include "platform/uikit/UILabel.h"
 #include "ui/UIPanelBase.h"
@@ -270,14 +270,19 @@ void LoginSence::ShowTip(const std::string& content, const std::string& oktext, 
     if (ContentLabel) ContentLabel->SetText(TipText(content));
     if (Tex_Confirm) Tex_Confirm->SetText(TipText(oktext));
     if (Tex_Cancel) Tex_Cancel->SetText(TipText(canceltext));
-    if (ConfirmGo)
-        FrameWork::UIEventListener::Get(*ConfirmGo)->onClick = [okCb](host::SceneObject*) {
-            if (okCb) okCb();
-        };
-    if (CancelGO)
-        FrameWork::UIEventListener::Get(*CancelGO)->onClick = [cancelCb](host::SceneObject*) {
-            if (cancelCb) cancelCb();
-        };
+    // Each showing answers only its own callbacks: the handler of the
+    // previous showing leaves the button's click list first.
+    auto attach = [](const host::ObjectPtr& button, TipClick& click, TipCallback callback) {
+        if (!button) return;
+        auto& clicks = uikit::UIEventListener::Get(*button)->onClick;
+        if (click.button.lock() == button) clicks.Remove(click.handler);
+        click.button = button;
+        click.handler = clicks.Add([callback = std::move(callback)](host::SceneObject*) {
+            if (callback) callback();
+        });
+    };
+    attach(ConfirmGo, mConfirmClick, std::move(okCb));
+    attach(CancelGO, mCancelClick, std::move(cancelCb));
 }
 
 void LoginSence::HideTip() {

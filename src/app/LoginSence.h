@@ -75,6 +75,14 @@ public:
     std::shared_ptr<BuildLanagueConfig> defaultTipsLan;
 
 private:
+    // The click handler a tip button got from the last showing.
+    struct TipClick {
+        std::weak_ptr<host::SceneObject> button;
+        int handler = 0;
+    };
+    TipClick mConfirmClick;
+    TipClick mCancelClick;
+
     std::shared_ptr<LoginSence> Self();
     static void FindUIRoot();
     void InitUI();

@@ -7,7 +7,7 @@
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
 #include "platform/lua/Value.h"
-#include "ui/UIEventListener.h"
+#include "platform/uikit/UIEventListener.h"
 
 namespace FrameWork {
 
@@ -90,13 +90,13 @@ void UtilObjects::SetObjLayer(host::SceneObject* parent, int layer) {
 }
 
 void UtilObjects::AddClick(host::SceneObject* go, luab::Ref luafuc) {
-    auto listener = UIEventListener::Get(Live(go, "AddClick"));
-    // The listener holds one delegate; chaining keeps the handlers added before.
-    UIEventListener::VoidDelegate previous = std::move(listener->onClick);
-    listener->onClick = [previous = std::move(previous), fn = std::move(luafuc)](host::SceneObject* clicked) {
-        if (previous) previous(clicked);
-        if (fn.IsFunction()) fn.Call();
-    };
+    auto listener = uikit::UIEventListener::Get(Live(go, "AddClick"));
+    // One more handler on the click list; those added before stay.
+    listener->onClick.Add(
+        [fn = luafuc](host::SceneObject*) {
+            if (fn.IsFunction()) fn.Call();
+        },
+        luafuc);
 }
 
 std::shared_ptr<host::Component> UtilObjects::AddComponent(host::SceneObject* go, const std::string& assembly,

@@ -15,7 +15,8 @@
 #include "framework/ActivityBridge.h"
 #include "services/Permission.h"
 #include "support/BundleBuilder.h"
-#include "ui/UIEventListener.h"
+#include "platform/uikit/UIEventCamera.h"
+#include "platform/uikit/UIEventListener.h"
 #include "platform/uikit/UILabel.h"
 #include "ui/UIPanelBase.h"
 
@@ -117,7 +118,8 @@ protected:
         return label ? label->text() : "<none>";
     }
     void Click(const host::ObjectPtr& button) {
-        button->GetComponent<FrameWork::UIEventListener>()->OnClick();
+        ASSERT_TRUE(button->GetComponent<uikit::UIEventListener>());
+        uikit::UIEventCamera::Notify(button.get(), "OnClick");
     }
     bool StartUpBegan() { return App()->AppDelegate != nullptr; }
     size_t Calls(const char* method) { return activity->CallCount(method); }
@@ -162,7 +164,10 @@ TEST_F(LoginSceneTest, StoreBuildFetchesAMissingArchiveAndChecksAgain) {
     FrameWork::ActivityBridge::OnFetchObbResult(5);  // a result with no fetch running reaches nobody
     EXPECT_EQ(Calls("CheckObbExit"), 2u);
 
+    // The tip shown again answers its new callbacks only, once.
+    EXPECT_EQ(uikit::UIEventListener::Get(*Login().ConfirmGo)->onClick.Size(), 1u);
     Click(Login().ConfirmGo);
+    EXPECT_EQ(Calls("FetchObb"), 2u);
     activity->present = true;
     FrameWork::ActivityBridge::OnFetchObbResult(0);
     EXPECT_EQ(Calls("CheckObbExit"), 3u);

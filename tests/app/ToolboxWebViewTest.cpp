@@ -10,7 +10,8 @@
 #include "app/UtilWebView.h"
 #include "framework/LogCapture.h"
 #include "platform/webview/WebView.h"
-#include "ui/UIEventListener.h"
+#include "platform/uikit/UIEventCamera.h"
+#include "platform/uikit/UIEventListener.h"
 #include "ui/UIHelper.h"
 
 namespace apptest {
@@ -204,24 +205,24 @@ TEST_F(ToolboxWebViewTest, OpenURLSharesOneViewUntilItCloses) {
 
 TEST_F(ToolboxWebViewTest, AddClickAddsOneMoreHandlerCalledWithNoArguments) {
     auto button = Host().CreateObject("Button");
-    auto listener = FrameWork::UIEventListener::Get(*button);
+    auto listener = uikit::UIEventListener::Get(*button);
     int native = 0;
-    listener->onClick = [&native](host::SceneObject*) { ++native; };
+    listener->onClick.Add([&native](host::SceneObject*) { ++native; });
     Run("clicks = {}");
     SetGlobal("button", luab::Value::Object(button));
     Run("FrameWork.Util.AddClick(button, function(...) clicks[#clicks + 1] = 'a' .. select('#', ...) end)");
     Run("FrameWork.Util.AddClick(button, function(...) clicks[#clicks + 1] = 'b' .. select('#', ...) end)");
-    listener->OnClick();
+    uikit::UIEventCamera::Notify(button.get(), "OnClick");
     EXPECT_EQ(native, 1);
     EXPECT_EQ(Eval("table.concat(clicks, ',')").AsString(), "a0,b0");
-    EXPECT_EQ(button->GetComponents<FrameWork::UIEventListener>().size(), 1u);
+    EXPECT_EQ(button->GetComponents<uikit::UIEventListener>().size(), 1u);
 
     // An object without a listener gets one.
     auto bare = Host().CreateObject("Bare");
     SetGlobal("bare", luab::Value::Object(bare));
     Run("FrameWork.Util.AddClick(bare, function() clicks[#clicks + 1] = 'c' end)");
-    ASSERT_TRUE(bare->GetComponent<FrameWork::UIEventListener>());
-    bare->GetComponent<FrameWork::UIEventListener>()->OnClick();
+    ASSERT_TRUE(bare->GetComponent<uikit::UIEventListener>());
+    uikit::UIEventCamera::Notify(bare.get(), "OnClick");
     EXPECT_EQ(Eval("clicks[3]").AsString(), "c");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/uikit/UIDump.h"
 #include "platform/uikit/UIPanel.h"
 #include "uikit/EventFixture.h"
 
@@ -187,7 +188,9 @@ TEST_F(UIEventCameraTest, TheSecondRaycastFormLeavesHoverAndPressAlone) {
     input.InjectButtonDown(0);
     Frame();
     ASSERT_EQ(UIEventCamera::hoveredObject(), a.get());
+    ASSERT_EQ(UIEventCamera::pressedObject(), a.get());
     EXPECT_EQ(UIEventCamera::GetRaycastGo({700, 310}), b.get());
+    EXPECT_EQ(UIEventCamera::pressedObject(), a.get());
     EXPECT_LT(glm::distance(UIEventCamera::lastHit().point, World({700, 310})), 1e-3f);
     EXPECT_EQ(UIEventCamera::lastHit().collider, b->GetComponent<host::BoxCollider>());
     EXPECT_EQ(UIEventCamera::hoveredObject(), a.get());
@@ -277,6 +280,34 @@ TEST_F(UIEventCameraTest, AHoverOfOneSecondShowsTheTooltipUntilThePointerMoves) 
     Frame();
     EXPECT_EQ(UIEventCamera::tooltipObject(), nullptr);
     EXPECT_EQ(Events(w, true), (Strings{"OnHover(true)", "OnTooltip(true)", "OnTooltip(false)"}));
+}
+
+TEST_F(UIEventCameraTest, TemplatesSetTheMaskAndSwitchesAndTheDumpShowsThem) {
+    auto object = d.Host().InstantiateTree(nlohmann::json::parse(R"({"name": "UICamera", "components": [
+        {"type": "Camera", "depth": 10},
+        {"type": "UIEventCamera", "eventReceiverMask": 256, "useMouse": false, "useController": false}]})"));
+    auto events = object->GetComponent<UIEventCamera>();
+    ASSERT_TRUE(events);
+    EXPECT_EQ(events->eventReceiverMask, 256);
+    EXPECT_FALSE(events->useMouse);
+    EXPECT_TRUE(events->useTouch);
+    EXPECT_TRUE(events->useKeyboard);
+    EXPECT_FALSE(events->useController);
+    const auto dump = uikit::Dump(*object);
+    nlohmann::ordered_json entry;
+    for (const auto& c : dump["components"])
+        if (c["type"] == "UIEventCamera") entry = c;
+    EXPECT_EQ(entry["eventReceiverMask"], 256);
+    EXPECT_EQ(entry["useMouse"], false);
+    EXPECT_EQ(entry["useTouch"], true);
+    // A clone keeps them.
+    auto copy = d.Host().Instantiate(*object);
+    EXPECT_FALSE(copy->GetComponent<UIEventCamera>()->useMouse);
+    // A switch that is not true or false fails the build.
+    EXPECT_THROW(d.Host().InstantiateTree(nlohmann::json::parse(
+                     R"({"name": "Bad", "components": [{"type": "UIEventCamera", "useTouch": 1}]})")),
+                 std::exception);
+    EXPECT_FALSE(d.Host().Find("Bad"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/uikit/UIDrawCall.h"
 #include "platform/uikit/UIFont.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/UIEventCamera.h"
 #include "platform/uikit/UIPanel.h"
 #include "platform/uikit/UIRoot.h"
 #include "platform/uikit/UISprite.h"
@@ -155,6 +156,7 @@ Json ComponentJson(host::Component& c, const DumpOptions& options) {
     if (auto* rect = dynamic_cast<UIRect*>(&c)) Rect(out, *rect);
     if (auto* widget = dynamic_cast<UIWidget*>(&c)) Widget(out, *widget, options);
     if (auto* panel = dynamic_cast<UIPanel*>(&c)) Panel(out, *panel);
+    if (auto* events = dynamic_cast<UIEventCamera*>(&c)) events->DumpInto(out);
     return out;
 }
 

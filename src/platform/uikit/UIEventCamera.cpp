@@ -44,11 +44,20 @@ struct Shared {
     int notifyDepth = 0;
     // Final alphas are cached per frame id; each raycast asks afresh.
     int alphaFrame = 0;
+    host::Host* host = nullptr;
 };
 
+// Kept for the life of the process (never destroyed at exit, when the
+// objects it holds could outlive their host) and started afresh whenever
+// another host becomes current.
 Shared& S() {
-    static Shared shared;
-    return shared;
+    static Shared* shared = new Shared;
+    host::Host* current = host::Host::CurrentOrNull();
+    if (current && current != shared->host) {
+        *shared = Shared{};
+        shared->host = current;
+    }
+    return *shared;
 }
 
 host::SceneObject* Raw(const host::ObjectPtr& object) {
@@ -436,6 +445,15 @@ const UILastHit& UIEventCamera::lastHit() {
 host::SceneObject* UIEventCamera::hoveredObject() {
     return Raw(S().hovered);
 }
+host::SceneObject* UIEventCamera::pressedObject() {
+    auto& s = S();
+    if (s.currentTouch) return Raw(s.currentTouch->pressed);
+    for (const auto& m : s.mouse)
+        if (Raw(m.pressed)) return Raw(m.pressed);
+    for (const auto& [id, touch] : s.touches)
+        if (Raw(touch.pressed)) return Raw(touch.pressed);
+    return nullptr;
+}
 host::SceneObject* UIEventCamera::selectedObject() {
     return Raw(S().selected);
 }
@@ -478,23 +496,38 @@ void UIEventCamera::ClearDeliveryLog() {
 }
 
 void UIEventCamera::ResetShared() {
-    S() = Shared{};
+    auto& s = S();
+    host::Host* current = s.host;
+    s = Shared{};
+    s.host = current;
 }
 
-nlohmann::json UIEventCamera::Dump() {
-    nlohmann::json out = nlohmann::json::array();
+nlohmann::ordered_json UIEventCamera::Dump() {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (UIEventCamera* c : List()) {
-        nlohmann::json entry;
+        nlohmann::ordered_json entry;
         entry["object"] = c->Object()->Path();
         entry["depth"] = c->cachedCamera()->depth;
-        entry["eventReceiverMask"] = c->eventReceiverMask;
-        entry["useMouse"] = c->useMouse;
-        entry["useTouch"] = c->useTouch;
-        entry["useKeyboard"] = c->useKeyboard;
-        entry["useController"] = c->useController;
+        c->DumpInto(entry);
         out.push_back(std::move(entry));
     }
     return out;
+}
+
+void UIEventCamera::DumpInto(nlohmann::ordered_json& out) const {
+    out["eventReceiverMask"] = eventReceiverMask;
+    out["useMouse"] = useMouse;
+    out["useTouch"] = useTouch;
+    out["useKeyboard"] = useKeyboard;
+    out["useController"] = useController;
+}
+
+ClickNotification UIEventCamera::currentClickNotification() {
+    return S().currentTouch ? S().currentTouch->clickNotification : ClickNotification::None;
+}
+
+void UIEventCamera::SetCurrentClickNotification(ClickNotification notification) {
+    if (S().currentTouch) S().currentTouch->clickNotification = notification;
 }
 
 void UIEventCamera::ReadFields(const nlohmann::json& fields, host::FieldContext& context) {
@@ -513,12 +546,10 @@ void UIEventCamera::ReadFields(const nlohmann::json& fields, host::FieldContext&
 }
 
 nlohmann::json UIEventCamera::WriteFields() const {
+    nlohmann::ordered_json switches;
+    DumpInto(switches);
     auto fields = Component::WriteFields();
-    fields["eventReceiverMask"] = eventReceiverMask;
-    fields["useMouse"] = useMouse;
-    fields["useTouch"] = useTouch;
-    fields["useKeyboard"] = useKeyboard;
-    fields["useController"] = useController;
+    for (const auto& [key, value] : switches.items()) fields[key] = value;
     return fields;
 }
 

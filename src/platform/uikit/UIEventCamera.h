@@ -94,6 +94,9 @@ public:
     static glm::vec2 lastEventPosition();
     static const UILastHit& lastHit();
     static host::SceneObject* hoveredObject();
+    // The object the current touch pressed; outside dispatch the one a
+    // pointer button holds pressed, else the one a finger does.
+    static host::SceneObject* pressedObject();
     static host::SceneObject* selectedObject();
     static void SetSelectedObject(host::SceneObject* object);
     static host::SceneObject* tooltipObject();
@@ -122,7 +125,13 @@ public:
     static void ResetShared();
 
     // Settings and switches of each event camera, in list order.
-    static nlohmann::json Dump();
+    static nlohmann::ordered_json Dump();
+    // This camera's mask and switches, into its entry of the UI dump.
+    void DumpInto(nlohmann::ordered_json& out) const;
+    // The click notification of the current touch; none outside dispatch,
+    // where setting it changes nothing.
+    static ClickNotification currentClickNotification();
+    static void SetCurrentClickNotification(ClickNotification notification);
 
     void OnEnable() override;
     void OnDisable() override;

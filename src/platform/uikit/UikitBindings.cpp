@@ -16,6 +16,7 @@
 #include "platform/uikit/UISprite.h"
 #include "platform/uikit/UITexture.h"
 #include "platform/uikit/UIWidget.h"
+#include "platform/uikit/UikitEventBindings.h"
 
 namespace uikit {
 
@@ -321,6 +322,7 @@ void RegisterUikitBindings(luab::State& state) {
     BindPanelAndDrawCall(module);
     BindSpritesAndTextures(module);
     BindLabel(module);
+    BindEvents(module);
 }
 
 }  // namespace uikit
