@@ -43,6 +43,10 @@ struct HostSettings {
     uint64_t maxBundleEntryBytes = 256ull << 20;
     // Echo host log lines to stderr (warnings and worse).
     bool echoLog = false;
+    // "screen pixels": cameras that render to the screen are rasterised even
+    // when no image hook reads their picture. Off, the runner and most tests
+    // pay nothing for what nobody looks at.
+    bool screenPixels = false;
 };
 
 using LogHandler = std::function<void(const std::string& text, const std::string& stack, LogType type)>;
