@@ -138,13 +138,14 @@ void Graphics::ReadPixels(Texture& picture, const Rect& rect, int x, int y) {
     const auto& colors = target->Colors();
     const int tw = target->Width();
     for (long long row = 0; row < rh; ++row)
-        for (long long col = 0; col < rw; ++col)
-            picture.SetPixel(static_cast<int>(x + col), static_cast<int>(y + row),
-                             colors[static_cast<size_t>((ry + row) * tw + rx + col)]);
+        picture.SetPixelRow(x, static_cast<int>(y + row),
+                            colors.data() + static_cast<size_t>((ry + row) * tw + rx), static_cast<int>(rw));
 }
 
 void Graphics::ClearRenderTarget(bool clearDepth, bool clearColor, const glm::vec4& color, float depth) {
-    if (auto target = RenderTexture::Active()) target->Clear(clearDepth, clearColor, color, depth);
+    if (auto target = RenderTexture::Active())
+        Raster::Clear(*target, {0, 0, target->Width(), target->Height()}, clearDepth, clearColor, color,
+                      depth);
 }
 
 bool Graphics::InvertCulling() {

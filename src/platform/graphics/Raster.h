@@ -38,7 +38,12 @@ public:
     // clamp to [0, 1]; the half-float and HDR formats keep the float.
     static bool KeepsFloats(const RenderTexture& target);
     static glm::vec4 Quantize(const glm::vec4& color) {
-        return glm::floor(glm::clamp(color, 0.0f, 1.0f) * 255.0f + 0.5f) * (1.0f / 255.0f);
+        // Truncation rounds here: the value is never below 0.5. NaN keeps 0.
+        const auto byte = [](float c) {
+            const float k = c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f;
+            return static_cast<float>(static_cast<int>(k * 255.0f + 0.5f)) * (1.0f / 255.0f);
+        };
+        return {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
     }
     // Every texel of `target` as its format keeps it; after a pass that
     // wrote floats freely.

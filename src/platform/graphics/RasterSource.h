@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -55,10 +56,78 @@ public:
     }
     // By the texture's own filter and wrap; texel centres at (i + 0.5) / size.
     glm::vec4 Sample(const glm::vec2& uv) const { return Sample(uv, m_filter, m_wrap); }
-    glm::vec4 Sample(const glm::vec2& uv, FilterMode filter, TextureWrapMode wrap) const;
+    // Within 1/256 of a texel centre reads that texel alone: a picture drawn
+    // at its own size lands there up to rounding, and one texel in place of
+    // four is most of a UI frame's time.
+    glm::vec4 Sample(const glm::vec2& uv, FilterMode filter, TextureWrapMode wrap) const {
+        if (filter == FilterMode::Bilinear) {
+            // Inside the texel centres neither wrap mode changes anything:
+            // the same answer as below without the folding.
+            const float gx = uv.x * static_cast<float>(m_width) - 0.5f;
+            const float gy = uv.y * static_cast<float>(m_height) - 0.5f;
+            if (gx >= 0.0f && gy >= 0.0f && gx <= static_cast<float>(m_width - 1) &&
+                gy <= static_cast<float>(m_height - 1))
+                return Interior(gx, gy);
+        }
+        const float fx = Fold(uv.x, wrap) * static_cast<float>(m_width);
+        const float fy = Fold(uv.y, wrap) * static_cast<float>(m_height);
+        if (filter == FilterMode::Point)
+            return Fetch(WrapIndex(static_cast<int>(std::floor(fx)), m_width, wrap),
+                         WrapIndex(static_cast<int>(std::floor(fy)), m_height, wrap));
+        const float gx = fx - 0.5f, gy = fy - 0.5f;
+        const float lx = std::floor(gx), ly = std::floor(gy);
+        float tx = gx - lx, ty = gy - ly;
+        int cx = static_cast<int>(lx), cy = static_cast<int>(ly);
+        if (tx < kSnap)
+            tx = 0.0f;
+        else if (tx > 1.0f - kSnap)
+            tx = 0.0f, ++cx;
+        if (ty < kSnap)
+            ty = 0.0f;
+        else if (ty > 1.0f - kSnap)
+            ty = 0.0f, ++cy;
+        const int x0 = WrapIndex(cx, m_width, wrap), y0 = WrapIndex(cy, m_height, wrap);
+        if (tx == 0.0f && ty == 0.0f) return Fetch(x0, y0);
+        const int x1 = WrapIndex(cx + 1, m_width, wrap), y1 = WrapIndex(cy + 1, m_height, wrap);
+        const glm::vec4 bottom = Fetch(x0, y0) * (1.0f - tx) + Fetch(x1, y0) * tx;
+        const glm::vec4 top = Fetch(x0, y1) * (1.0f - tx) + Fetch(x1, y1) * tx;
+        return bottom * (1.0f - ty) + top * ty;
+    }
 
 private:
     RasterSource() = default;
+    static constexpr float kSnap = 1.0f / 256.0f;
+    glm::vec4 Interior(float gx, float gy) const {
+        int x0 = static_cast<int>(gx), y0 = static_cast<int>(gy);
+        float tx = gx - static_cast<float>(x0), ty = gy - static_cast<float>(y0);
+        if (tx < kSnap)
+            tx = 0.0f;
+        else if (tx > 1.0f - kSnap)
+            tx = 0.0f, ++x0;
+        if (ty < kSnap)
+            ty = 0.0f;
+        else if (ty > 1.0f - kSnap)
+            ty = 0.0f, ++y0;
+        if (tx == 0.0f && ty == 0.0f) return Fetch(x0, y0);
+        const int x1 = x0 + 1 < m_width ? x0 + 1 : x0, y1 = y0 + 1 < m_height ? y0 + 1 : y0;
+        const glm::vec4 bottom = Fetch(x0, y0) * (1.0f - tx) + Fetch(x1, y0) * tx;
+        const glm::vec4 top = Fetch(x0, y1) * (1.0f - tx) + Fetch(x1, y1) * tx;
+        return bottom * (1.0f - ty) + top * ty;
+    }
+    // Far-out coordinates fold in before the conversion to int: repeating
+    // is periodic and clamping flat beyond the edges, so an index is at
+    // most one texel beyond either end.
+    static float Fold(float t, TextureWrapMode wrap) {
+        if (!std::isfinite(t)) return 0.0f;
+        if (wrap == TextureWrapMode::Repeat) return t - std::floor(t);
+        return t < -1.0f ? -1.0f : (t > 2.0f ? 2.0f : t);
+    }
+    static int WrapIndex(int i, int size, TextureWrapMode wrap) {
+        if (wrap == TextureWrapMode::Clamp) return i < 0 ? 0 : (i >= size ? size - 1 : i);
+        if (i < 0) i += size;
+        if (i >= size) i -= size;
+        return i < 0 || i >= size ? 0 : i;
+    }
     const uint8_t* m_bytes = nullptr;
     const glm::vec4* m_floats = nullptr;
     int m_bytesPerPixel = 4;

@@ -122,13 +122,25 @@ private:
         for (int i = 1; i + 1 < count; ++i) Fill(p, polygon[0], polygon[i], polygon[i + 1], shade);
     }
 
-    struct Projected {
-        float x, y, z, invW;
-        // Interpolated values over w, so the pixels get them
-        // perspective-correct.
-        glm::vec2 uv;
+    // What the pixels interpolate, over w so that they get it
+    // perspective-correct: (z, 1 / w, u, v), colour, (local x, local y).
+    struct Varying {
+        glm::vec4 a;
         glm::vec4 color;
         glm::vec2 local;
+        Varying operator*(float k) const { return {a * k, color * k, local * k}; }
+        Varying operator+(const Varying& o) const { return {a + o.a, color + o.color, local + o.local}; }
+        Varying& operator+=(const Varying& o) {
+            a += o.a;
+            color += o.color;
+            local += o.local;
+            return *this;
+        }
+    };
+
+    struct Projected {
+        float x, y;
+        Varying v;
     };
 
     static Projected Project(const RasterPipeline& p, const RasterVertex& v) {
@@ -136,11 +148,8 @@ private:
         const glm::vec3 ndc = glm::vec3(v.clip) * invW;
         return {static_cast<float>(p.viewport.x) + (ndc.x * 0.5f + 0.5f) * static_cast<float>(p.viewport.z),
                 static_cast<float>(p.viewport.y) + (ndc.y * 0.5f + 0.5f) * static_cast<float>(p.viewport.w),
-                ndc.z * 0.5f + 0.5f,
-                invW,
-                v.uv * invW,
-                v.color * invW,
-                v.local * invW};
+                {glm::vec4(ndc.z * 0.5f + 0.5f, invW, v.uv.x * invW, v.uv.y * invW), v.color * invW,
+                 v.local * invW}};
     }
 
     struct Edge {
@@ -148,11 +157,14 @@ private:
         bool owns;      // whether pixels exactly on it belong to this triangle
     };
 
-    // Positive inside a counter-clockwise triangle.
+    // Positive inside a counter-clockwise triangle. Edges shared by two
+    // triangles get exactly opposite values, so the owner rule is exact.
     static Edge EdgeOf(const Projected& from, const Projected& to) {
         const float dx = to.x - from.x, dy = to.y - from.y;
         return {-dy, dx, dy * from.x - dx * from.y, dy < 0.0f || (dy == 0.0f && dx < 0.0f)};
     }
+
+    static bool Covers(float w, bool owns) { return w > 0.0f || (w == 0.0f && owns); }
 
     template <class Shade>
     static void Fill(const RasterPipeline& p, const RasterVertex& va, const RasterVertex& vb,
@@ -179,26 +191,53 @@ private:
         if (x0 >= x1 || y0 >= y1) return;
 
         const Edge e0 = EdgeOf(v1, v2), e1 = EdgeOf(v2, v0), e2 = EdgeOf(v0, v1);
+        // Values step along a row by their x gradient; each row starts from
+        // the exact value, so rounding never runs across rows.
+        const Varying dx = (v0.v * e0.a + v1.v * e1.a + v2.v * e2.a) * invArea;
+        // Without perspective (equal w) the division by 1 / w is one
+        // constant for the triangle.
+        const bool affine = v0.v.a.y == v1.v.a.y && v1.v.a.y == v2.v.a.y;
+        const float constantW = affine && v0.v.a.y != 0.0f ? 1.0f / v0.v.a.y : 0.0f;
         uint64_t written = 0;
         for (int y = y0; y < y1; ++y) {
             const float py = static_cast<float>(y) + 0.5f;
             const float r0 = e0.b * py + e0.c, r1 = e1.b * py + e1.c, r2 = e2.b * py + e2.c;
-            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(p.width);
-            for (int x = x0; x < x1; ++x) {
+            const auto covered = [&](int x) {
                 const float px = static_cast<float>(x) + 0.5f;
-                const float w0 = e0.a * px + r0, w1 = e1.a * px + r1, w2 = e2.a * px + r2;
-                if (!(w0 > 0.0f || (w0 == 0.0f && e0.owns))) continue;
-                if (!(w1 > 0.0f || (w1 == 0.0f && e1.owns))) continue;
-                if (!(w2 > 0.0f || (w2 == 0.0f && e2.owns))) continue;
-                const float b0 = w0 * invArea, b1 = w1 * invArea, b2 = w2 * invArea;
+                return Covers(e0.a * px + r0, e0.owns) && Covers(e1.a * px + r1, e1.owns) &&
+                       Covers(e2.a * px + r2, e2.owns);
+            };
+            // A row of a triangle is one run of pixels: estimate its ends
+            // from the edges, then settle them by the exact test, which
+            // alone decides.
+            int from = x0, to = x1;
+            for (const Edge* e : {&e0, &e1, &e2}) {
+                const float r = e == &e0 ? r0 : (e == &e1 ? r1 : r2);
+                if (e->a == 0.0f) continue;
+                const float cross = -r / e->a - 0.5f;  // the x where the edge crosses
+                if (!(std::fabs(cross) < 1e7f)) continue;
+                const int at = static_cast<int>(std::floor(cross));
+                if (e->a > 0.0f)
+                    from = std::max(from, at - 1);
+                else
+                    to = std::min(to, at + 2);
+            }
+            from = std::max(from, x0);
+            to = std::min(to, x1);
+            while (from < to && !covered(from)) ++from;
+            while (to > from && !covered(to - 1)) --to;
+            if (from >= to) continue;
+            const float pxFrom = static_cast<float>(from) + 0.5f;
+            Varying at =
+                (v0.v * (e0.a * pxFrom + r0) + v1.v * (e1.a * pxFrom + r1) + v2.v * (e2.a * pxFrom + r2)) *
+                invArea;
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(p.width);
+            for (int x = from; x < to; ++x, at += dx) {
                 const size_t i = row + static_cast<size_t>(x);
-                const float z = b0 * v0.z + b1 * v1.z + b2 * v2.z;
+                const float z = at.a.x;
                 if (p.depths && p.depthTest && z > p.depths[i]) continue;
-                const float invW = b0 * v0.invW + b1 * v1.invW + b2 * v2.invW;
-                const float w = invW != 0.0f ? 1.0f / invW : 0.0f;
-                RasterFragment f{(v0.uv * b0 + v1.uv * b1 + v2.uv * b2) * w,
-                                 (v0.color * b0 + v1.color * b1 + v2.color * b2) * w,
-                                 (v0.local * b0 + v1.local * b1 + v2.local * b2) * w};
+                const float w = affine ? constantW : (at.a.y != 0.0f ? 1.0f / at.a.y : 0.0f);
+                const RasterFragment f{glm::vec2(at.a.z, at.a.w) * w, at.color * w, at.local * w};
                 glm::vec4 color;
                 if (!shade(f, color)) continue;
                 glm::vec4& out = p.colors[i];
