@@ -231,6 +231,12 @@ TEST_F(RasterTest, NearerOpaqueQuadHidesTheFartherInEitherOrder) {
         EXPECT_EQ(target->GetColor(12, 12), kGreen) << nearFirst;
         EXPECT_EQ(target->GetColor(4, 4), kRed) << nearFirst;
         EXPECT_LT(target->GetDepth(8, 8), target->GetDepth(12, 12));
+        // A blended quad behind the near one shows only beside it.
+        auto glass = Quad("Glass", {0, 0}, {4, 4}, 3, {0, 0, 1, 1}, kUi, 3000);
+        camera->Render();
+        EXPECT_EQ(target->GetColor(3, 3), kRed) << nearFirst;
+        EXPECT_EQ(target->GetColor(1, 1), glm::vec4(0, 0, 1, 1)) << nearFirst;
+        quads.push_back(glass);
         for (auto& q : quads) d.Host().DestroyImmediate(q->Object());
         d.Host().DestroyImmediate(camera->Object());
         d.PumpFrames(1);
@@ -475,7 +481,7 @@ TEST_F(RasterTest, UnreadablePictureDrawsMagentaAndWarnsOnce) {
     EXPECT_EQ(warnings, 1u);
 }
 
-TEST_F(RasterTest, RenderIntoAReleasedTargetMakesItsStorageAgainAndDraws) {
+TEST_F(RasterTest, RenderIntoAReleasedTargetMakesItsStorageAgainAndADestroyedOneIsRefused) {
     auto camera = PixelCamera(8, 8, kBlack);
     Quad("Card", {0, 0}, {8, 8}, 0, kRed);
     camera->targetTexture->Release();
@@ -483,6 +489,10 @@ TEST_F(RasterTest, RenderIntoAReleasedTargetMakesItsStorageAgainAndDraws) {
     camera->Render();
     EXPECT_EQ(camera->targetTexture->CreateCount(), made + 1);
     EXPECT_EQ(camera->targetTexture->GetColor(3, 3), kRed);
+    // A destroyed one has nothing to draw into: an error, and the frame goes on.
+    camera->targetTexture->Destroy();
+    EXPECT_NO_THROW(camera->Render());
+    EXPECT_TRUE(d.LogContains("its target texture is destroyed"));
 }
 
 }  // namespace

@@ -203,7 +203,10 @@ private:
             if (listener->HasImageHook()) hooks.push_back(listener);
         const auto& target = m_camera.targetTexture;
         if (hooks.empty() && !m_camera.forceIntoRenderTexture) {
-            if (target)
+            if (target && target->IsDestroyed())
+                m_host.Log(LogType::Error, "Failed to draw the camera '" + m_camera.Object()->Name() +
+                                               "': its target texture is destroyed.");
+            else if (target)
                 Draw(*target, ViewportIn(target->Width(), target->Height()), m_camera.DepthTarget().get(),
                      drawn);
             else if (Raster::ScreenPixels()) {

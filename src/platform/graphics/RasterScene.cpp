@@ -202,6 +202,7 @@ void RasterScene::Render(const Camera& camera, RenderTexture& target, const glm:
     pipeline.viewport = viewport;
     pipeline.quantize = !Raster::KeepsFloats(target);
 
+    bool depthWritten = !depth;
     const glm::mat4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
     const bool invert = Graphics::InvertCulling();
     auto& scratch = TheScratch();
@@ -220,8 +221,11 @@ void RasterScene::Render(const Camera& camera, RenderTexture& target, const glm:
             const int clips = ClipLevels(name);
             const bool opaque = clips < 0 && material->RenderQueue() <= kLastOpaqueQueue;
             pipeline.blend = opaque ? RasterBlend::Opaque : RasterBlend::Alpha;
-            pipeline.depthTest = true;
+            // Depth cleared this render and not written since passes every
+            // test: the UI's draws skip reading it.
+            pipeline.depthTest = depthWritten;
             pipeline.depthWrite = opaque;
+            depthWritten = depthWritten || (opaque && pipeline.depths);
             pipeline.cull =
                 clips >= 0 ? RasterCull::Off : ((invert != mirrored) ? RasterCull::Front : RasterCull::Back);
 
