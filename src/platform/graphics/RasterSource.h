@@ -78,41 +78,39 @@ public:
         const float lx = std::floor(gx), ly = std::floor(gy);
         float tx = gx - lx, ty = gy - ly;
         int cx = static_cast<int>(lx), cy = static_cast<int>(ly);
-        if (tx < kSnap)
-            tx = 0.0f;
-        else if (tx > 1.0f - kSnap)
-            tx = 0.0f, ++cx;
-        if (ty < kSnap)
-            ty = 0.0f;
-        else if (ty > 1.0f - kSnap)
-            ty = 0.0f, ++cy;
+        Snap(tx, cx);
+        Snap(ty, cy);
         const int x0 = WrapIndex(cx, m_width, wrap), y0 = WrapIndex(cy, m_height, wrap);
         if (tx == 0.0f && ty == 0.0f) return Fetch(x0, y0);
         const int x1 = WrapIndex(cx + 1, m_width, wrap), y1 = WrapIndex(cy + 1, m_height, wrap);
-        const glm::vec4 bottom = Fetch(x0, y0) * (1.0f - tx) + Fetch(x1, y0) * tx;
-        const glm::vec4 top = Fetch(x0, y1) * (1.0f - tx) + Fetch(x1, y1) * tx;
-        return bottom * (1.0f - ty) + top * ty;
+        return Mix(x0, y0, x1, y1, tx, ty);
     }
 
 private:
     RasterSource() = default;
     static constexpr float kSnap = 1.0f / 256.0f;
-    glm::vec4 Interior(float gx, float gy) const {
-        int x0 = static_cast<int>(gx), y0 = static_cast<int>(gy);
-        float tx = gx - static_cast<float>(x0), ty = gy - static_cast<float>(y0);
-        if (tx < kSnap)
-            tx = 0.0f;
-        else if (tx > 1.0f - kSnap)
-            tx = 0.0f, ++x0;
-        if (ty < kSnap)
-            ty = 0.0f;
-        else if (ty > 1.0f - kSnap)
-            ty = 0.0f, ++y0;
-        if (tx == 0.0f && ty == 0.0f) return Fetch(x0, y0);
-        const int x1 = x0 + 1 < m_width ? x0 + 1 : x0, y1 = y0 + 1 < m_height ? y0 + 1 : y0;
+    // A weight within kSnap of a texel centre becomes that centre.
+    static void Snap(float& t, int& index) {
+        if (t < kSnap) {
+            t = 0.0f;
+        } else if (t > 1.0f - kSnap) {
+            t = 0.0f;
+            ++index;
+        }
+    }
+    glm::vec4 Mix(int x0, int y0, int x1, int y1, float tx, float ty) const {
         const glm::vec4 bottom = Fetch(x0, y0) * (1.0f - tx) + Fetch(x1, y0) * tx;
         const glm::vec4 top = Fetch(x0, y1) * (1.0f - tx) + Fetch(x1, y1) * tx;
         return bottom * (1.0f - ty) + top * ty;
+    }
+    glm::vec4 Interior(float gx, float gy) const {
+        int x0 = static_cast<int>(gx), y0 = static_cast<int>(gy);
+        float tx = gx - static_cast<float>(x0), ty = gy - static_cast<float>(y0);
+        Snap(tx, x0);
+        Snap(ty, y0);
+        if (tx == 0.0f && ty == 0.0f) return Fetch(x0, y0);
+        const int x1 = x0 + 1 < m_width ? x0 + 1 : x0, y1 = y0 + 1 < m_height ? y0 + 1 : y0;
+        return Mix(x0, y0, x1, y1, tx, ty);
     }
     // Far-out coordinates fold in before the conversion to int: repeating
     // is periodic and clamping flat beyond the edges, so an index is at
