@@ -7,38 +7,17 @@
 #include <cstdio>
 #include <vector>
 
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#define STB_IMAGE_RESIZE_STATIC
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#endif
-#include <stb_image_resize.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
+#include "PortraitPicture.h"
 #include "framework/BenchRatio.h"
 #include "platform/host/Asset.h"
 
 namespace {
 
-constexpr int kWidth = 1080, kHeight = 1920, kTargetWidth = 540, kTargetHeight = 960;
+constexpr int kWidth = benchsupport::kPortraitWidth, kHeight = benchsupport::kPortraitHeight,
+              kTargetWidth = 540, kTargetHeight = 960;
 
 const host::Texture& Source() {
-    static const auto source = [] {
-        auto t = std::make_shared<host::Texture>(kWidth, kHeight, host::TextureFormat::RGBA32, false);
-        std::vector<glm::vec4> colors(static_cast<size_t>(kWidth) * kHeight);
-        for (size_t i = 0; i < colors.size(); ++i)
-            colors[i] = glm::vec4((i % 251) / 250.0f, (i % 241) / 240.0f, (i % 13) / 12.0f, 1.0f);
-        t->SetPixels(colors);
-        return t;
-    }();
-    return *source;
+    return *benchsupport::PortraitPicture();
 }
 
 void BM_ScaleThroughBilinearSampling(benchmark::State& state) {

@@ -71,6 +71,9 @@ nlohmann::json Camera::Dump(const Host& host) {
 }
 
 glm::vec2 Camera::TargetSize() const {
+    // A camera with a target texture divides the texture, not the screen.
+    if (targetTexture)
+        return {static_cast<float>(targetTexture->Width()), static_cast<float>(targetTexture->Height())};
     Host* current = Host::CurrentOrNull();
     if (!current) return {0, 0};
     const AppState& app = current->App();

@@ -1,6 +1,7 @@
 #include "platform/graphics/CameraPass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <typeinfo>
 #include <utility>
@@ -10,6 +11,8 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/QualitySettings.h"
+#include "platform/graphics/Raster.h"
+#include "platform/graphics/RasterScene.h"
 #include "platform/graphics/RenderLog.h"
 #include "platform/graphics/RenderTexturePool.h"
 #include "platform/graphics/Renderer.h"
@@ -96,6 +99,8 @@ SceneView Cull(const Host& host, const Camera& camera, const glm::vec3& eye) {
         if (root->ActiveInHierarchy()) Gather(*root, static_cast<unsigned>(camera.cullingMask), eye, view);
     std::stable_sort(view.drawn.begin(), view.drawn.end(), [](const Drawn& a, const Drawn& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+            return a.renderer->sortingOrder < b.renderer->sortingOrder;
         return a.queue <= kLastOpaqueQueue ? a.distance < b.distance : a.distance > b.distance;
     });
     return view;
@@ -160,7 +165,7 @@ public:
         record["commandBuffers"] =
             RunBuffers(m_host, m_camera, m_camera.GetCommandBuffers(CameraEvent::AfterForwardOpaque),
                        m_temporaries, {{"event", static_cast<int>(CameraEvent::AfterForwardOpaque)}});
-        record["imageChain"] = ImageChain(own);
+        record["imageChain"] = ImageChain(own, view.drawn);
 
         for (auto* listener : own) Notify(m_host, [&] { listener->OnPostRender(m_camera); });
         for (auto& t : m_temporaries) GiveBack(t.texture);
@@ -188,16 +193,32 @@ private:
 
     // Each hook's destination is the next one's source; the last writes the
     // camera's target. Without a hook (and not forced) nothing is taken.
-    nlohmann::json ImageChain(const std::vector<CameraNotices*>& own) {
+    // The camera's picture goes into the chain's source when there is a
+    // chain, else into its target; the screen gets pixels only when the
+    // host asks for them, since nothing else reads it.
+    nlohmann::json ImageChain(const std::vector<CameraNotices*>& own, const std::vector<Drawn>& drawn) {
         nlohmann::json chain = nlohmann::json::array();
         std::vector<CameraNotices*> hooks;
         for (auto* listener : own)
             if (listener->HasImageHook()) hooks.push_back(listener);
-        if (hooks.empty() && !m_camera.forceIntoRenderTexture) return chain;
         const auto& target = m_camera.targetTexture;
+        if (hooks.empty() && !m_camera.forceIntoRenderTexture) {
+            if (target && target->IsDestroyed())
+                m_host.Log(LogType::Error, "Failed to draw the camera '" + m_camera.Object()->Name() +
+                                               "': its target texture is destroyed.");
+            else if (target)
+                Draw(*target, ViewportIn(target->Width(), target->Height()), m_camera.DepthTarget().get(),
+                     drawn);
+            else if (Raster::ScreenPixels()) {
+                const auto screen = Raster::Screen();
+                Draw(*screen, ViewportIn(screen->Width(), screen->Height()), nullptr, drawn);
+            }
+            return chain;
+        }
         const int width = target ? target->Width() : std::max(1, m_camera.PixelWidth());
         const int height = target ? target->Height() : std::max(1, m_camera.PixelHeight());
         auto source = Take(width, height);
+        Draw(*source, {0, 0, width, height}, nullptr, drawn);
         if (hooks.empty()) {
             Graphics::Blit(source, target);
             return chain;
@@ -209,6 +230,23 @@ private:
             source = destination;
         }
         return chain;
+    }
+
+    void Draw(RenderTexture& target, const glm::ivec4& viewport, RenderTexture* depthTarget,
+              const std::vector<Drawn>& drawn) {
+        RasterScene::Render(m_camera, target, viewport, depthTarget, drawn, m_replacement.get());
+    }
+
+    // The camera's view rectangle in pixels of a target of that size.
+    glm::ivec4 ViewportIn(int width, int height) const {
+        const glm::vec4& r = m_camera.rect;
+        const float x0 = std::clamp(r.x, 0.0f, 1.0f), x1 = std::clamp(r.x + r.z, 0.0f, 1.0f);
+        const float y0 = std::clamp(r.y, 0.0f, 1.0f), y1 = std::clamp(r.y + r.w, 0.0f, 1.0f);
+        const auto px = [](float f, int size) {
+            return static_cast<int>(std::lround(f * static_cast<float>(size)));
+        };
+        const int left = px(x0, width), bottom = px(y0, height);
+        return {left, bottom, std::max(0, px(x1, width) - left), std::max(0, px(y1, height) - bottom)};
     }
 
     std::shared_ptr<RenderTexture> Take(int width, int height) {

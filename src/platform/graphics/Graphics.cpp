@@ -5,8 +5,15 @@
 #include <stdexcept>
 #include <string>
 
+#include <map>
+#include <set>
+
 #include "platform/graphics/Material.h"
+#include "platform/graphics/Raster.h"
+#include "platform/graphics/RasterSource.h"
 #include "platform/graphics/RenderLog.h"
+#include "platform/graphics/Shader.h"
+#include "platform/host/Host.h"
 
 namespace host {
 
@@ -28,6 +35,47 @@ RenderLogEntry BlitEntry(const std::shared_ptr<RenderTexture>& destination, cons
 
 bool g_invertCulling = false;
 
+std::map<std::string, BlitPass>& Passes() {
+    static std::map<std::string, BlitPass> passes;
+    return passes;
+}
+
+std::set<std::string>& WarnedShaders() {
+    static std::set<std::string> warned;
+    return warned;
+}
+
+void Draw(const RasterSource& source, const std::shared_ptr<RenderTexture>& destination,
+          const Material* material, int pass) {
+    const auto target = destination ? destination : Raster::Screen();
+    if (!material) {
+        Raster::Copy(source, *target);
+        return;
+    }
+    const std::string name = material->shader() ? material->shader()->DeclaredName() : std::string();
+    const auto found = Passes().find(name);
+    if (found == Passes().end()) {
+        if (WarnedShaders().insert(name).second)
+            if (Host* current = Host::CurrentOrNull())
+                current->Log(LogType::Warning, "Blit through the shader '" + name +
+                                                   "' draws nothing: no CPU pass is registered for it; the "
+                                                   "destination is left as it was.");
+        return;
+    }
+    const BlitPass run = found->second;  // the pass may register passes
+    if (source.Storage() == static_cast<const void*>(target->Colors().data())) {
+        // A pass reading what it writes would smear: it reads a copy.
+        RenderTexture copy(target->Width(), target->Height(), 0, target->Format(), target->ReadWrite());
+        copy.filterMode = target->filterMode;
+        copy.wrapMode = target->wrapMode;
+        copy.Colors() = target->Colors();
+        run(RasterSource(copy), *target, *material, pass);
+    } else {
+        run(source, *target, *material, pass);
+    }
+    Raster::QuantizeAll(*target);
+}
+
 bool Within(long long start, long long length, long long size) {
     return start >= 0 && length >= 0 && start + length <= size;
 }
@@ -43,6 +91,10 @@ void Graphics::Blit(const std::shared_ptr<RenderTexture>& source,
         entry.sourceId = source->GetInstanceID();
     }
     RenderLog::Current().Add(std::move(entry));
+    if (source)
+        Draw(RasterSource(*source), destination, material, pass);
+    else if (material)
+        Draw(RasterSource::White(), destination, material, pass);
 }
 
 void Graphics::Blit(const std::shared_ptr<Texture>& source, const std::shared_ptr<RenderTexture>& destination,
@@ -53,6 +105,18 @@ void Graphics::Blit(const std::shared_ptr<Texture>& source, const std::shared_pt
         entry.sourceId = source->GetInstanceID();
     }
     RenderLog::Current().Add(std::move(entry));
+    if (source)
+        Draw(RasterSource(*source), destination, material, pass);
+    else if (material)
+        Draw(RasterSource::White(), destination, material, pass);
+}
+
+void Graphics::RegisterPass(const std::string& shaderName, BlitPass pass) {
+    Passes()[shaderName] = std::move(pass);
+}
+
+void Graphics::ResetWarnings() {
+    WarnedShaders().clear();
 }
 
 void Graphics::ReadPixels(Texture& picture, const Rect& rect, int x, int y) {
@@ -74,13 +138,14 @@ void Graphics::ReadPixels(Texture& picture, const Rect& rect, int x, int y) {
     const auto& colors = target->Colors();
     const int tw = target->Width();
     for (long long row = 0; row < rh; ++row)
-        for (long long col = 0; col < rw; ++col)
-            picture.SetPixel(static_cast<int>(x + col), static_cast<int>(y + row),
-                             colors[static_cast<size_t>((ry + row) * tw + rx + col)]);
+        picture.SetPixelRow(x, static_cast<int>(y + row),
+                            colors.data() + static_cast<size_t>((ry + row) * tw + rx), static_cast<int>(rw));
 }
 
 void Graphics::ClearRenderTarget(bool clearDepth, bool clearColor, const glm::vec4& color, float depth) {
-    if (auto target = RenderTexture::Active()) target->Clear(clearDepth, clearColor, color, depth);
+    if (auto target = RenderTexture::Active())
+        Raster::Clear(*target, {0, 0, target->Width(), target->Height()}, clearDepth, clearColor, color,
+                      depth);
 }
 
 bool Graphics::InvertCulling() {

@@ -5,6 +5,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/Material.h"
+#include "platform/graphics/Raster.h"
 #include "platform/graphics/Mesh.h"
 #include "platform/graphics/MeshFilter.h"
 #include "platform/graphics/MeshRenderer.h"
@@ -53,6 +54,8 @@ void GraphicsModule::Install(Host& host) {
     RenderLog::Current().Clear();
     RenderLog::LastFrame().Clear();
     Graphics::SetInvertCulling(false);
+    Graphics::ResetWarnings();
+    Raster::Reset();
 }
 
 }  // namespace host

@@ -107,6 +107,11 @@ std::vector<glm::vec4>& RenderTexture::Colors() {
     return m_colors;
 }
 
+std::vector<float>& RenderTexture::Depths() {
+    Colors();
+    return m_depths;
+}
+
 size_t RenderTexture::IndexOf(int x, int y, const char* operation) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         throw std::out_of_range(std::string("Failed to ") + operation + " '" + m_name + "': pixel (" +

@@ -52,6 +52,8 @@ public:
 
     // The storage, made on first use. Row 0 is the bottom row.
     std::vector<glm::vec4>& Colors();
+    // The depth buffer, one value a pixel; empty without depth bits.
+    std::vector<float>& Depths();
     glm::vec4 GetColor(int x, int y);
     float GetDepth(int x, int y);
     void Clear(bool clearDepth, bool clearColor, const glm::vec4& color, float depth = 1.0f);

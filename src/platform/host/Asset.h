@@ -142,6 +142,8 @@ public:
     // An RGB24 picture reads alpha 1.
     glm::vec4 GetPixel(int x, int y) const;
     void SetPixel(int x, int y, const glm::vec4& color);
+    // `count` pixels of row y from column x on; checked once for the run.
+    void SetPixelRow(int x, int y, const glm::vec4* colors, int count);
     // Row by row from the bottom.
     std::vector<glm::vec4> GetPixels() const;
     void SetPixels(const std::vector<glm::vec4>& colors);

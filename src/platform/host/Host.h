@@ -50,6 +50,10 @@ struct HostSettings {
     // Where the faces of the built-in font live (DejaVu Sans of the Debian
     // fonts package).
     std::string fontFolder = "/usr/share/fonts/truetype/dejavu";
+    // "screen pixels": cameras that render to the screen are rasterised even
+    // when no image hook reads their picture. Off, the runner and most tests
+    // pay nothing for what nobody looks at.
+    bool screenPixels = false;
 };
 
 using LogHandler = std::function<void(const std::string& text, const std::string& stack, LogType type)>;

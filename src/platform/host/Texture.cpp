@@ -39,7 +39,8 @@ void CheckSize(int width, int height) {
 uint8_t ToByte(float c) {
     if (!(c > 0.0f)) return 0;  // NaN too
     if (c >= 1.0f) return 255;
-    return static_cast<uint8_t>(std::lround(c * 255.0f));
+    // What lround gives, without its library call: exact in double.
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(c * 255.0f) + 0.5));
 }
 
 int Wrap(int i, int size, TextureWrapMode mode) {
@@ -226,6 +227,19 @@ void Texture::SetPixel(int x, int y, const glm::vec4& color) {
     p[1] = ToByte(color.g);
     p[2] = ToByte(color.b);
     if (m_format == TextureFormat::RGBA32) p[3] = ToByte(color.a);
+}
+
+void Texture::SetPixelRow(int x, int y, const glm::vec4* colors, int count) {
+    if (count <= 0) return;
+    IndexOf(x + count - 1, y, "set a row of");
+    uint8_t* p = m_pixels.data() + IndexOf(x, y, "set a row of");
+    const bool alpha = m_format == TextureFormat::RGBA32;
+    for (int i = 0; i < count; ++i, p += BytesPerPixel()) {
+        p[0] = ToByte(colors[i].r);
+        p[1] = ToByte(colors[i].g);
+        p[2] = ToByte(colors[i].b);
+        if (alpha) p[3] = ToByte(colors[i].a);
+    }
 }
 
 std::vector<glm::vec4> Texture::GetPixels() const {
