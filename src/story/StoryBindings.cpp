@@ -229,92 +229,94 @@ void BindDiyCameras(luab::State& state) {
                                                          {"gyroMinYBounceAngle2", &T::gyroMinYBounceAngle2},
                                                          {"gyroMaxYBounceAngle2", &T::gyroMaxYBounceAngle2}};
     for (const auto& [name, field] : limits) time.Property(name, field);
-    // The gesture operations take exactly their arguments: a missing table is
-    // not read as nil here.
-    void CheckArgs(const luab::ArgCount& given, int expected, const char* name) {
-        // The object the method is called on is counted by the bridge.
-        const int got = given.count - 1;
-        if (got != expected)
-            throw luab::ArgError::Plain("'" + std::string(name) + "' takes " + std::to_string(expected) +
-                                        (expected == 1 ? " argument" : " arguments") + ", not " +
-                                        std::to_string(got));
-    }
+}
 
-    void CheckFunction(const luab::Ref& func) {
-        // Argument 2: the object is the first.
-        if (!func.IsFunction()) throw luab::ArgError(2, "function expected");
-    }
+// The gesture operations take exactly their arguments: a missing table is
+// not read as nil here.
+void CheckArgs(const luab::ArgCount& given, int expected, const char* name) {
+    // The object the method is called on is counted by the bridge.
+    const int got = given.count - 1;
+    if (got != expected)
+        throw luab::ArgError::Plain("'" + std::string(name) + "' takes " + std::to_string(expected) +
+                                    (expected == 1 ? " argument" : " arguments") + ", not " +
+                                    std::to_string(got));
+}
 
-    template <void (GestureListener::*Add)(const luab::Ref&, const luab::Ref&)>
-    auto Adder(const char* name) {
-        return [name](GestureListener& listener, luab::Ref func, luab::Ref table, luab::ArgCount given) {
-            CheckArgs(given, 2, name);
-            CheckFunction(func);
-            (listener.*Add)(func, table);
-        };
-    }
+void CheckFunction(const luab::Ref& func) {
+    // Argument 2: the object is the first.
+    if (!func.IsFunction()) throw luab::ArgError(2, "function expected");
+}
 
-    template <void (GestureListener::*Remove)(const luab::Ref&)>
-    auto Remover(const char* name) {
-        return [name](GestureListener& listener, luab::Ref func, luab::ArgCount given) {
-            CheckArgs(given, 1, name);
-            (listener.*Remove)(func);
-        };
-    }
+template <void (GestureListener::*Add)(const luab::Ref&, const luab::Ref&)>
+auto Adder(const char* name) {
+    return [name](GestureListener& listener, luab::Ref func, luab::Ref table, luab::ArgCount given) {
+        CheckArgs(given, 2, name);
+        CheckFunction(func);
+        (listener.*Add)(func, table);
+    };
+}
 
-    void BindGestureListener(luab::State & state) {
-        using G = GestureListener;
-        luab::Module(state)
-            .Class<G, host::Component>("GestureListener")
-            .StaticProperty("Instance", [] { return G::Instance; })
-            .Property("IsSimpleTapEnable", &G::IsSimpleTapEnable)
-            .Property("IsDragEnable", &G::IsDragEnable)
-            .Property("onClick", &G::onClick)
-            .Property("onDragStart", &G::onDragStart)
-            .Property("onDrag", &G::onDrag)
-            .Property("onDragEnd", &G::onDragEnd)
-            .Method("AddLuaSimpleTap", Adder<&G::AddLuaSimpleTap>("AddLuaSimpleTap"))
-            .Method("AddLuaDragStart", Adder<&G::AddLuaDragStart>("AddLuaDragStart"))
-            .Method("AddLuaDrag", Adder<&G::AddLuaDrag>("AddLuaDrag"))
-            .Method("AddLuaDragEnd", Adder<&G::AddLuaDragEnd>("AddLuaDragEnd"))
-            .Method("RemoveLuaSimpleTap", Remover<&G::RemoveLuaSimpleTap>("RemoveLuaSimpleTap"))
-            .Method("RemoveLuaDragStart", Remover<&G::RemoveLuaDragStart>("RemoveLuaDragStart"))
-            .Method("RemoveLuaDrag", Remover<&G::RemoveLuaDrag>("RemoveLuaDrag"))
-            .Method("RemoveLuaDragEnd", Remover<&G::RemoveLuaDragEnd>("RemoveLuaDragEnd"));
-    }
+template <void (GestureListener::*Remove)(const luab::Ref&)>
+auto Remover(const char* name) {
+    return [name](GestureListener& listener, luab::Ref func, luab::ArgCount given) {
+        CheckArgs(given, 1, name);
+        (listener.*Remove)(func);
+    };
+}
 
-    void BindTriggerEventLua2D(luab::State & state) {
-        using T = TriggerEventLua2D;
-        luab::Module(state)
-            .Class<T, host::Component>("TriggerEventLua2D")
-            .Property("luaTable", &T::luaTable)
-            .Property("luaTriggerEnterFunction", &T::luaTriggerEnterFunction)
-            .Property("type", &T::type)
-            .Property("index", &T::index)
-            .Property("flag", &T::flag)
-            .Property("disableTrigger", &T::disableTrigger);
-    }
+void BindGestureListener(luab::State& state) {
+    using G = GestureListener;
+    luab::Module(state)
+        .Class<G, host::Component>("GestureListener")
+        .StaticProperty("Instance", [] { return G::Instance; })
+        .Property("IsSimpleTapEnable", &G::IsSimpleTapEnable)
+        .Property("IsDragEnable", &G::IsDragEnable)
+        .Property("onClick", &G::onClick)
+        .Property("onDragStart", &G::onDragStart)
+        .Property("onDrag", &G::onDrag)
+        .Property("onDragEnd", &G::onDragEnd)
+        .Method("AddLuaSimpleTap", Adder<&G::AddLuaSimpleTap>("AddLuaSimpleTap"))
+        .Method("AddLuaDragStart", Adder<&G::AddLuaDragStart>("AddLuaDragStart"))
+        .Method("AddLuaDrag", Adder<&G::AddLuaDrag>("AddLuaDrag"))
+        .Method("AddLuaDragEnd", Adder<&G::AddLuaDragEnd>("AddLuaDragEnd"))
+        .Method("RemoveLuaSimpleTap", Remover<&G::RemoveLuaSimpleTap>("RemoveLuaSimpleTap"))
+        .Method("RemoveLuaDragStart", Remover<&G::RemoveLuaDragStart>("RemoveLuaDragStart"))
+        .Method("RemoveLuaDrag", Remover<&G::RemoveLuaDrag>("RemoveLuaDrag"))
+        .Method("RemoveLuaDragEnd", Remover<&G::RemoveLuaDragEnd>("RemoveLuaDragEnd"));
+}
 
-    // Registered on the first require: answers the class table.
-    int OpenTriggerEventLua2D(lua_State * L) {
-        bool failed = false;
-        std::string why;
-        lua_getglobal(L, "TriggerEventLua2D");
-        const bool registered = lua_istable(L, -1);
-        lua_pop(L, 1);
-        if (!registered) {
-            try {
-                BindTriggerEventLua2D(*luab::State::From(L));
-            } catch (const std::exception& e) {
-                failed = true;
-                why = e.what();
-            }
+void BindTriggerEventLua2D(luab::State& state) {
+    using T = TriggerEventLua2D;
+    luab::Module(state)
+        .Class<T, host::Component>("TriggerEventLua2D")
+        .Property("luaTable", &T::luaTable)
+        .Property("luaTriggerEnterFunction", &T::luaTriggerEnterFunction)
+        .Property("type", &T::type)
+        .Property("index", &T::index)
+        .Property("flag", &T::flag)
+        .Property("disableTrigger", &T::disableTrigger);
+}
+
+// Registered on the first require: answers the class table.
+int OpenTriggerEventLua2D(lua_State* L) {
+    bool failed = false;
+    std::string why;
+    lua_getglobal(L, "TriggerEventLua2D");
+    const bool registered = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (!registered) {
+        try {
+            BindTriggerEventLua2D(*luab::State::From(L));
+        } catch (const std::exception& e) {
+            failed = true;
+            why = e.what();
         }
-        // Raised only here, with no native frame left to unwind.
-        if (failed) return luaL_error(L, "Failed to open 'TriggerEventLua2D': %s.", why.c_str());
-        lua_getglobal(L, "TriggerEventLua2D");
-        return 1;
     }
+    // Raised only here, with no native frame left to unwind.
+    if (failed) return luaL_error(L, "Failed to open 'TriggerEventLua2D': %s.", why.c_str());
+    lua_getglobal(L, "TriggerEventLua2D");
+    return 1;
+}
 
 }  // namespace
 
