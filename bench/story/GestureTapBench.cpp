@@ -11,6 +11,7 @@
 #include "framework/BenchRatio.h"
 #include "platform/gesture/GestureBindings.h"
 #include "platform/gesture/TouchGesture.h"
+#include "platform/lua/Function.h"
 #include "platform/host/Host.h"
 #include "platform/lua/HostBindings.h"
 #include "platform/lua/Ref.h"

@@ -27,7 +27,8 @@ std::shared_ptr<uikit::UISpriteAtlas> MakeAtlas(const char* name) {
     auto atlas = std::make_shared<uikit::UISpriteAtlas>(name, std::make_shared<host::Texture>(256, 256));
     for (int i = 0; i < 16; ++i) {
         uikit::UISpriteData s;
-        s.name = "s" + std::to_string(i);
+        s.name = "s";
+        s.name += std::to_string(i);
         s.x = (i % 4) * 64;
         s.y = (i / 4) * 64;
         s.width = 64;
@@ -59,7 +60,9 @@ void BM_RebuildPanelOf2000Sprites(benchmark::State& state) {
     for (int depth : ShuffledDepths()) {
         auto s = h.CreateObject("S", panel->Object())->AddComponent<uikit::UISprite>();
         s->SetAtlas(depth < kSprites / 2 ? a : b);
-        s->SetSpriteName("s" + std::to_string(depth % 16));
+        std::string name(1, 's');
+        name += std::to_string(depth % 16);
+        s->SetSpriteName(name);
         s->SetDimensions(64, 64);
         s->transform().localPosition = {static_cast<float>(depth % 40) * 10.0f,
                                         static_cast<float>(depth / 40), 0};

@@ -6,6 +6,7 @@
 #include "framework/LMDebuger.h"
 #include "platform/gesture/TouchGesture.h"
 #include "platform/graphics/Camera.h"
+#include "platform/lua/Function.h"
 
 namespace Lumara {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/LMDebuger.h"
+#include "platform/lua/Function.h"
 #include "platform/lua/StackDelegate.h"
 
 namespace Lumara {

@@ -49,7 +49,8 @@ const UIDrawCall::ShaderLookup& UIDrawCall::GetShaderLookup() {
 std::shared_ptr<host::Shader> UIDrawCall::FindShader(const std::string& baseName, int clipCount) {
     std::vector<std::string> candidates;
     if (clipCount > 0) {
-        const std::string suffix = " " + std::to_string(clipCount);
+        std::string suffix(1, ' ');
+        suffix += std::to_string(clipCount);
         candidates = {"Hidden/" + baseName + suffix, baseName + suffix, baseName};
     } else {
         candidates = {baseName};

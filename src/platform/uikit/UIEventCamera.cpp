@@ -334,7 +334,14 @@ std::string DescribeEventValue(const UIEventValue& value) {
             std::snprintf(text, sizeof text, "%g", static_cast<double>(f));
             return text;
         }
-        std::string operator()(glm::vec2 v) const { return "(" + (*this)(v.x) + ", " + (*this)(v.y) + ")"; }
+        std::string operator()(glm::vec2 v) const {
+            std::string text(1, '(');
+            text += (*this)(v.x);
+            text += ", ";
+            text += (*this)(v.y);
+            text += ')';
+            return text;
+        }
         std::string operator()(host::SceneObject* o) const { return o ? o->Path() : "null"; }
         std::string operator()(const std::string& s) const { return s; }
     };
