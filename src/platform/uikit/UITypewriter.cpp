@@ -117,8 +117,9 @@ void UITypewriter::Advance(double dt) {
     }
     if (revealSeam && revealSeam(*this)) return;
     m_elapsed += dt;
-    // Sums of frame times fall a hair short of the times they add up to.
-    constexpr double kSlack = 1e-9;
+    // Sums of frame times and single-precision delays miss the times they
+    // should meet by a hair.
+    constexpr double kSlack = 1e-6;
     bool changed = false;
     while (m_offset < m_fullText.size() && nextCharTime <= m_elapsed + kSlack) {
         const size_t start = m_offset;
