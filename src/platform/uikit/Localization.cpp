@@ -173,7 +173,7 @@ void Localization::LoadLanguage(const std::string& language, bool merge) {
 void Localization::SetLanguage(const std::string& language) {
     if (language.empty()) throw std::invalid_argument("Localization: empty language name");
     auto& s = Current();
-    if (s.language == language && s.set) return;
+    if (s.language == language) return;
     if (!s.set || IndexOf(s.languages, language) < 0 || loadSeam)
         LoadLanguage(language, false);
     else
