@@ -3,8 +3,9 @@
 namespace FrameWork {
 
 // The window framework's access to the UI toolkit's localisation
-// dictionary. The toolkit is not built yet: Reload records the request on
-// the host as ("localization", "Reload").
+// dictionary. Reload records the request on the host as ("localization",
+// "Reload") and has the toolkit read its current language again, which
+// announces it to the localised texts.
 class Localization {
 public:
     // Reads the UI texts of the current language again.

@@ -8,12 +8,15 @@
 #include "platform/host/Host.h"
 #include "platform/uikit/UIDrawCall.h"
 #include "platform/uikit/UIFont.h"
+#include "platform/uikit/Localization.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/UILocalize.h"
 #include "platform/uikit/UIEventCamera.h"
 #include "platform/uikit/UIPanel.h"
 #include "platform/uikit/UIRoot.h"
 #include "platform/uikit/UISprite.h"
 #include "platform/uikit/UITexture.h"
+#include "platform/uikit/UITypewriter.h"
 #include "platform/uikit/UIWidget.h"
 
 namespace uikit {
@@ -152,6 +155,13 @@ Json ComponentJson(host::Component& c, const DumpOptions& options) {
         out["manualHeight"] = root->manualHeight;
         out["activeHeight"] = root->ActiveHeight();
         out["scale"] = root->Scale();
+        out["language"] = Localization::language();
+        out["dictionarySize"] = static_cast<int>(Localization::dictionary().size());
+    }
+    if (auto* localize = dynamic_cast<UILocalize*>(&c)) out["key"] = localize->key;
+    if (auto* typewriter = dynamic_cast<UITypewriter*>(&c)) {
+        out["typingOffset"] = typewriter->typingOffset();
+        out["fadeCount"] = static_cast<int>(typewriter->fades().size());
     }
     if (auto* rect = dynamic_cast<UIRect*>(&c)) Rect(out, *rect);
     if (auto* widget = dynamic_cast<UIWidget*>(&c)) Widget(out, *widget, options);

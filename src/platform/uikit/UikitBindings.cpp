@@ -17,6 +17,7 @@
 #include "platform/uikit/UITexture.h"
 #include "platform/uikit/UIWidget.h"
 #include "platform/uikit/UikitEventBindings.h"
+#include "platform/uikit/UikitLocalizeBindings.h"
 
 namespace uikit {
 
@@ -323,6 +324,7 @@ void RegisterUikitBindings(luab::State& state) {
     BindSpritesAndTextures(module);
     BindLabel(module);
     BindEvents(module);
+    BindLocalization(module);
 }
 
 }  // namespace uikit

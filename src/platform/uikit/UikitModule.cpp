@@ -3,10 +3,12 @@
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/UILocalize.h"
 #include "platform/uikit/UIPanel.h"
 #include "platform/uikit/UIRoot.h"
 #include "platform/uikit/UISprite.h"
 #include "platform/uikit/UITexture.h"
+#include "platform/uikit/UITypewriter.h"
 #include "platform/uikit/UIWidget.h"
 #include "platform/uikit/UikitEvents.h"
 
@@ -22,6 +24,8 @@ void Install(host::Host& host) {
     registry.Register<UITexture>("UITexture");
     InstallEvents(host);
     registry.Register<UILabel>("UILabel");
+    registry.Register<UILocalize>("UILocalize");
+    registry.Register<UITypewriter>("UITypewriter");
     // Final alphas are cached per frame id; each step is a frame of its own.
     host.AddRenderPhaseHook(kDrawCallOrder, [frame = 0]() mutable { UIPanel::UpdateAll(++frame); });
 }

@@ -11,7 +11,8 @@ namespace uikit {
 constexpr int kDrawCallOrder = -100;
 
 // Puts the toolkit into a host: the component types "UIRoot", "UIPanel",
-// "UIWidget", "UISprite", "UITexture" and "UILabel", and the draw-call step of the
+// "UIWidget", "UISprite", "UITexture", "UILabel", "UILocalize" and
+// "UITypewriter", and the draw-call step of the
 // render phase. Called after the graphics and physics installers; a second
 // call into the same host changes nothing.
 void Install(host::Host& host);

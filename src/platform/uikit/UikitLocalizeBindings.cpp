@@ -1,0 +1,44 @@
+#include "platform/uikit/UikitLocalizeBindings.h"
+
+#include <string>
+
+#include "platform/lua/Module.h"
+#include "platform/lua/Stack.h"
+#include "platform/uikit/Localization.h"
+#include "platform/uikit/UILocalize.h"
+#include "platform/uikit/UITypewriter.h"
+
+namespace uikit {
+
+void BindLocalization(luab::Module& module) {
+    module.Class<Localization>("Localization")
+        .StaticProperty(
+            "language", [] { return Localization::language(); },
+            [](const std::string& language) { Localization::SetLanguage(language); })
+        .StaticProperty("knownLanguages", [] { return Localization::knownLanguages(); })
+        .StaticMethod("Get", [](const std::string& key) { return Localization::Get(key); })
+        .StaticMethod("Exists", [](const std::string& key) { return Localization::Exists(key); });
+
+    module.Class<UILocalize, host::Component>("UILocalize")
+        .Property(
+            "key", [](const UILocalize& l) { return l.key; },
+            [](UILocalize& l, const std::string& key) { l.key = key; })
+        .Method("OnLocalize", [](UILocalize& l) { l.OnLocalize(); });
+
+    using T = UITypewriter;
+    module.Class<UITypewriter, host::Component>("UITypewriter")
+        .Property(
+            "charsPerSecond", [](const T& t) { return t.charsPerSecond(); },
+            [](T& t, int value) { t.SetCharsPerSecond(value); })
+        .Property(
+            "fadeInTime", [](const T& t) { return t.fadeInTime(); },
+            [](T& t, float value) { t.SetFadeInTime(value); })
+        .Property("delayOnPeriod", &T::delayOnPeriod)
+        .Property("delayOnNewLine", &T::delayOnNewLine)
+        .Property("keepFullDimensions", &T::keepFullDimensions)
+        .Property("isActive", [](const T& t) { return t.isActive(); })
+        .Method("Finish", [](T& t) { t.Finish(); })
+        .Method("ResetToBeginning", [](T& t) { t.ResetToBeginning(); });
+}
+
+}  // namespace uikit
