@@ -69,7 +69,8 @@ void BM_InlineLerp500(benchmark::State& state) {
         float factor = 0, duration = 2, direction = 1;
     };
     std::vector<Plain> plain(kTweens);
-    for (int i = 0; i < kTweens; ++i) plain[static_cast<size_t>(i)].duration = 2 + static_cast<float>(i) / kTweens;
+    for (int i = 0; i < kTweens; ++i)
+        plain[static_cast<size_t>(i)].duration = 2 + static_cast<float>(i) / kTweens;
     for (auto _ : state) {
         for (auto& p : plain) {
             p.factor += p.direction * kDelta / p.duration;

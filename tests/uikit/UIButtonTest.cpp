@@ -60,7 +60,8 @@ TEST_F(UIButtonTest, StatesGiveTheirColourAndSpriteAtOnceWhenImmediate) {
         glm::vec4 color;
         const char* sprite;
     };
-    const Case cases[] = {{2, kPressed, "btn_p"}, {3, kDisabled, "btn_d"}, {1, kHover, "btn_h"}, {0, kWhite, "btn_n"}};
+    const Case cases[] = {
+        {2, kPressed, "btn_p"}, {3, kDisabled, "btn_d"}, {1, kHover, "btn_h"}, {0, kWhite, "btn_n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         control->SetState(c.state, true);

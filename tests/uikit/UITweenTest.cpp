@@ -21,7 +21,8 @@ using uikit::UITweenRotation;
 
 class UITweenTest : public UikitFixture {
 protected:
-    std::shared_ptr<UITweenPosition> Mover(const std::string& name, TweenStyle style, host::SceneObject* parent = nullptr) {
+    std::shared_ptr<UITweenPosition> Mover(const std::string& name, TweenStyle style,
+                                           host::SceneObject* parent = nullptr) {
         auto tween = Add<UITweenPosition>(name, parent);
         tween->from = {0, 0, 0};
         tween->to = {100, 0, 0};

@@ -33,20 +33,28 @@ void UIButton::SetDefaultColor(const glm::vec4& color) {
 
 glm::vec4 UIButton::ColorOf(ButtonState state) {
     switch (state) {
-        case ButtonState::Hover: return hover;
-        case ButtonState::Pressed: return pressed;
-        case ButtonState::Disabled: return disabledColor;
-        case ButtonState::Normal: break;
+        case ButtonState::Hover:
+            return hover;
+        case ButtonState::Pressed:
+            return pressed;
+        case ButtonState::Disabled:
+            return disabledColor;
+        case ButtonState::Normal:
+            break;
     }
     return DefaultColor();
 }
 
 const std::string& UIButton::SpriteOf(ButtonState state) const {
     switch (state) {
-        case ButtonState::Hover: return hoverSprite.empty() ? normalSprite : hoverSprite;
-        case ButtonState::Pressed: return pressedSprite.empty() ? normalSprite : pressedSprite;
-        case ButtonState::Disabled: return disabledSprite.empty() ? normalSprite : disabledSprite;
-        case ButtonState::Normal: break;
+        case ButtonState::Hover:
+            return hoverSprite.empty() ? normalSprite : hoverSprite;
+        case ButtonState::Pressed:
+            return pressedSprite.empty() ? normalSprite : pressedSprite;
+        case ButtonState::Disabled:
+            return disabledSprite.empty() ? normalSprite : disabledSprite;
+        case ButtonState::Normal:
+            break;
     }
     return normalSprite;
 }
@@ -81,8 +89,10 @@ void UIButton::SetState(int state, bool immediate) {
 void UIButton::SetIsEnabled(bool enabled) {
     if (m_isEnabled == enabled) return;
     m_isEnabled = enabled;
-    if (!enabled) SetState(ButtonState::Disabled, false);
-    else SetState(m_hovered ? ButtonState::Hover : ButtonState::Normal, false);
+    if (!enabled)
+        SetState(ButtonState::Disabled, false);
+    else
+        SetState(m_hovered ? ButtonState::Hover : ButtonState::Normal, false);
 }
 
 void UIButton::OnUIEvent(std::string_view name, const UIEventValue& value) {
@@ -92,8 +102,10 @@ void UIButton::OnUIEvent(std::string_view name, const UIEventValue& value) {
         if (m_isEnabled) SetState(m_hovered ? ButtonState::Hover : ButtonState::Normal, false);
     } else if (name == "OnPress" && flag) {
         if (!m_isEnabled) return;
-        if (*flag) SetState(ButtonState::Pressed, false);
-        else SetState(m_hovered ? ButtonState::Hover : ButtonState::Normal, false);
+        if (*flag)
+            SetState(ButtonState::Pressed, false);
+        else
+            SetState(m_hovered ? ButtonState::Hover : ButtonState::Normal, false);
     } else if (name == "OnClick") {
         if (m_isEnabled) onClick.Execute(this);
     }

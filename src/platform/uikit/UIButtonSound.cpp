@@ -36,20 +36,30 @@ void UIButtonSound::Play() {
     Records().push_back({"uikit", "ButtonSound", Object() ? Object()->Path() : std::string()});
 }
 
-void UIButtonSound::SetPlaySeam(PlaySeam seam) { Seam() = std::move(seam); }
+void UIButtonSound::SetPlaySeam(PlaySeam seam) {
+    Seam() = std::move(seam);
+}
 
-const std::vector<UIButtonSound::Record>& UIButtonSound::DefaultRecords() { return Records(); }
+const std::vector<UIButtonSound::Record>& UIButtonSound::DefaultRecords() {
+    return Records();
+}
 
-void UIButtonSound::ClearDefaultRecords() { Records().clear(); }
+void UIButtonSound::ClearDefaultRecords() {
+    Records().clear();
+}
 
 void UIButtonSound::OnUIEvent(std::string_view name, const UIEventValue& value) {
     const bool* flag = std::get_if<bool>(&value);
     using T = ButtonSoundTrigger;
     bool play = false;
-    if (name == "OnClick") play = m_trigger == T::OnClick;
-    else if (name == "OnHover" && flag) play = m_trigger == (*flag ? T::OnMouseOver : T::OnMouseOut);
-    else if (name == "OnPress" && flag) play = m_trigger == (*flag ? T::OnPress : T::OnRelease);
-    else if (name == "OnSelect" && flag) play = *flag && m_trigger == T::OnSelect;
+    if (name == "OnClick")
+        play = m_trigger == T::OnClick;
+    else if (name == "OnHover" && flag)
+        play = m_trigger == (*flag ? T::OnMouseOver : T::OnMouseOut);
+    else if (name == "OnPress" && flag)
+        play = m_trigger == (*flag ? T::OnPress : T::OnRelease);
+    else if (name == "OnSelect" && flag)
+        play = *flag && m_trigger == T::OnSelect;
     if (play) Play();
 }
 

@@ -25,7 +25,8 @@ UIEventDelegate UIEventDelegate::Script(Callback callback, luab::Ref key) {
     return d;
 }
 
-UIEventDelegate UIEventDelegate::Binding(const std::shared_ptr<host::SceneObject>& target, std::string message) {
+UIEventDelegate UIEventDelegate::Binding(const std::shared_ptr<host::SceneObject>& target,
+                                         std::string message) {
     UIEventDelegate d;
     d.target = target;
     d.message = std::move(message);
@@ -40,7 +41,8 @@ bool UIEventDelegate::IsValid() const {
 bool UIEventDelegate::SameAs(const UIEventDelegate& other) const {
     if (IsBinding() != other.IsBinding()) return false;
     if (IsBinding()) return message == other.message && target.lock() == other.target.lock();
-    if (key.IsPresent() || other.key.IsPresent()) return key.IsPresent() && other.key.IsPresent() && key == other.key;
+    if (key.IsPresent() || other.key.IsPresent())
+        return key.IsPresent() && other.key.IsPresent() && key == other.key;
     return tag != nullptr && tag == other.tag;
 }
 
@@ -52,7 +54,9 @@ void UIEventDelegate::Execute() const {
     if (callback) callback();
 }
 
-const void* UIEventDelegateList::Current() { return g_currentControl; }
+const void* UIEventDelegateList::Current() {
+    return g_currentControl;
+}
 
 bool UIEventDelegateList::Add(UIEventDelegate entry) {
     if (!entry.IsValid() || Contains(entry)) return false;
@@ -61,7 +65,8 @@ bool UIEventDelegateList::Add(UIEventDelegate entry) {
 }
 
 bool UIEventDelegateList::Remove(const UIEventDelegate& entry) {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.SameAs(entry); });
+    auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.SameAs(entry); });
     if (it == m_entries.end()) return false;
     m_entries.erase(it);
     return true;

@@ -49,11 +49,15 @@ void UIPlayTween::OnUIEvent(std::string_view name, const UIEventValue& value) {
     if (name == "OnClick") {
         if (m_trigger == T::OnClick) Play(true);
     } else if (name == "OnHover" && flag) {
-        if (m_trigger == T::OnHover) Play(*flag);
-        else if (m_trigger == (*flag ? T::OnHoverTrue : T::OnHoverFalse)) Play(true);
+        if (m_trigger == T::OnHover)
+            Play(*flag);
+        else if (m_trigger == (*flag ? T::OnHoverTrue : T::OnHoverFalse))
+            Play(true);
     } else if (name == "OnPress" && flag) {
-        if (m_trigger == T::OnPress) Play(*flag);
-        else if (m_trigger == (*flag ? T::OnPressTrue : T::OnPressFalse)) Play(true);
+        if (m_trigger == T::OnPress)
+            Play(*flag);
+        else if (m_trigger == (*flag ? T::OnPressTrue : T::OnPressFalse))
+            Play(true);
     }
 }
 
@@ -65,7 +69,9 @@ void UIPlayTween::ReadFields(const nlohmann::json& fields, host::FieldContext& c
 }
 
 nlohmann::json UIPlayTween::WriteFields() const {
-    return {{"tweenGroup", tweenGroup}, {"includeChildren", includeChildren}, {"trigger", static_cast<int>(m_trigger)}};
+    return {{"tweenGroup", tweenGroup},
+            {"includeChildren", includeChildren},
+            {"trigger", static_cast<int>(m_trigger)}};
 }
 
 }  // namespace uikit

@@ -52,19 +52,25 @@ void UITween::Finish() {
 float UITween::Shape(float factor) const {
     constexpr float pi = std::numbers::pi_v<float>;
     switch (m_method) {
-        case TweenMethod::Linear: return factor;
-        case TweenMethod::EaseIn: return 1.0f - std::sin(0.5f * pi * (1.0f - factor));
-        case TweenMethod::EaseOut: return std::sin(0.5f * pi * factor);
+        case TweenMethod::Linear:
+            return factor;
+        case TweenMethod::EaseIn:
+            return 1.0f - std::sin(0.5f * pi * (1.0f - factor));
+        case TweenMethod::EaseOut:
+            return std::sin(0.5f * pi * factor);
         case TweenMethod::EaseInOut: {
             const float f = factor - std::sin(2.0f * pi * factor) / (2.0f * pi);
             return std::clamp(f, 0.0f, 1.0f);
         }
-        case TweenMethod::Curve: return animationCurve.Evaluate(factor);
+        case TweenMethod::Curve:
+            return animationCurve.Evaluate(factor);
     }
     return factor;
 }
 
-void UITween::Sample(float factor, bool finished) { OnSample(Shape(std::clamp(factor, 0.0f, 1.0f)), finished); }
+void UITween::Sample(float factor, bool finished) {
+    OnSample(Shape(std::clamp(factor, 0.0f, 1.0f)), finished);
+}
 
 void UITween::Step(float deltaTime) {
     if (m_delayArmed) {
@@ -81,8 +87,10 @@ void UITween::Step(float deltaTime) {
     m_factor += jump ? m_direction : m_direction * deltaTime / m_duration;
     switch (m_style) {
         case TweenStyle::Loop:
-            if (jump) m_factor = m_direction > 0 ? 1.0f : 0.0f;
-            else if (m_factor > 1.0f || m_factor < 0.0f) m_factor -= std::floor(m_factor);
+            if (jump)
+                m_factor = m_direction > 0 ? 1.0f : 0.0f;
+            else if (m_factor > 1.0f || m_factor < 0.0f)
+                m_factor -= std::floor(m_factor);
             break;
         case TweenStyle::PingPong:
             if (jump) {
@@ -114,10 +122,13 @@ void UITween::OnUpdate() {
     Step(static_cast<float>(ignoreTimeScale ? clock.unscaledDeltaTime : clock.deltaTime));
 }
 
-std::vector<std::shared_ptr<UITween>> UITween::Group(host::SceneObject& root, int group, bool includeChildren) {
+std::vector<std::shared_ptr<UITween>> UITween::Group(host::SceneObject& root, int group,
+                                                     bool includeChildren) {
     std::vector<std::shared_ptr<UITween>> tweens;
-    if (includeChildren) root.GetComponentsInChildren<UITween>(tweens, true);
-    else tweens = root.GetComponents<UITween>();
+    if (includeChildren)
+        root.GetComponentsInChildren<UITween>(tweens, true);
+    else
+        tweens = root.GetComponents<UITween>();
     std::erase_if(tweens, [group](const auto& t) { return t->tweenGroup != group; });
     return tweens;
 }

@@ -59,7 +59,8 @@ public:
 
     // The tweens of the group on `root`, and below it when asked (inactive
     // objects included: playing activates nothing).
-    static std::vector<std::shared_ptr<UITween>> Group(host::SceneObject& root, int group, bool includeChildren);
+    static std::vector<std::shared_ptr<UITween>> Group(host::SceneObject& root, int group,
+                                                       bool includeChildren);
 
     void OnUpdate() override;
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;

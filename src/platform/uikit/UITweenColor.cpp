@@ -15,7 +15,9 @@ void UITweenColor::SetValue(const glm::vec4& color) {
     if (auto widget = GetComponent<UIWidget>()) widget->SetColor(color);
 }
 
-void UITweenColor::OnSample(float value, bool /*finished*/) { SetValue(from + (to - from) * value); }
+void UITweenColor::OnSample(float value, bool /*finished*/) {
+    SetValue(from + (to - from) * value);
+}
 
 void UITweenColor::ReadFields(const nlohmann::json& fields, host::FieldContext& context) {
     UITween::ReadFields(fields, context);

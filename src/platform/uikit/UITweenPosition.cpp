@@ -10,11 +10,15 @@ glm::vec3 UITweenPosition::Value() const {
 }
 
 void UITweenPosition::SetValue(const glm::vec3& value) {
-    if (worldSpace) transform().SetPosition(value);
-    else transform().localPosition = value;
+    if (worldSpace)
+        transform().SetPosition(value);
+    else
+        transform().localPosition = value;
 }
 
-void UITweenPosition::OnSample(float value, bool /*finished*/) { SetValue(from + (to - from) * value); }
+void UITweenPosition::OnSample(float value, bool /*finished*/) {
+    SetValue(from + (to - from) * value);
+}
 
 void UITweenPosition::ReadFields(const nlohmann::json& fields, host::FieldContext& context) {
     UITween::ReadFields(fields, context);

@@ -5,11 +5,17 @@
 
 namespace uikit {
 
-glm::vec3 UITweenRotation::Value() const { return transform().LocalEulerAngles(); }
+glm::vec3 UITweenRotation::Value() const {
+    return transform().LocalEulerAngles();
+}
 
-void UITweenRotation::SetValue(const glm::vec3& euler) { transform().SetLocalEulerAngles(euler); }
+void UITweenRotation::SetValue(const glm::vec3& euler) {
+    transform().SetLocalEulerAngles(euler);
+}
 
-void UITweenRotation::OnSample(float value, bool /*finished*/) { SetValue(from + (to - from) * value); }
+void UITweenRotation::OnSample(float value, bool /*finished*/) {
+    SetValue(from + (to - from) * value);
+}
 
 void UITweenRotation::ReadFields(const nlohmann::json& fields, host::FieldContext& context) {
     UITween::ReadFields(fields, context);
