@@ -16,6 +16,7 @@
 #include "platform/uikit/UISprite.h"
 #include "platform/uikit/UITexture.h"
 #include "platform/uikit/UIWidget.h"
+#include "platform/uikit/UikitControlBindings.h"
 #include "platform/uikit/UikitEventBindings.h"
 
 namespace uikit {
@@ -323,6 +324,7 @@ void RegisterUikitBindings(luab::State& state) {
     BindSpritesAndTextures(module);
     BindLabel(module);
     BindEvents(module);
+    BindControls(module);
 }
 
 }  // namespace uikit
