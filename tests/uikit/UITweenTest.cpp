@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/uikit/UIDump.h"
 #include "platform/uikit/UIPlayTween.h"
 #include "platform/uikit/UITweenPosition.h"
 #include "platform/uikit/UITweenRotation.h"
@@ -75,6 +76,11 @@ TEST_F(UITweenTest, AOnceTweenEndsOnceWithItsNoticeAndPlaysBack) {
     EXPECT_FLOAT_EQ(X(tween), 0);
     EXPECT_EQ(finished, 2);
     EXPECT_FALSE(tween->Forward());
+
+    const auto dump = uikit::Dump(*tween->Object());
+    EXPECT_EQ(dump["components"][0]["enabled"], false);
+    EXPECT_EQ(dump["components"][0]["tweenFactor"], 0.0);
+    EXPECT_EQ(dump["components"][0]["forward"], false);
 }
 
 TEST_F(UITweenTest, DelayAndMethodShapeTheCourse) {

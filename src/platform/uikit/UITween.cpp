@@ -133,6 +133,13 @@ std::vector<std::shared_ptr<UITween>> UITween::Group(host::SceneObject& root, in
     return tweens;
 }
 
+void UITween::DumpInto(nlohmann::ordered_json& out) const {
+    out["tweenFactor"] = m_factor;
+    out["forward"] = Forward();
+    out["style"] = static_cast<int>(m_style);
+    out["tweenGroup"] = tweenGroup;
+}
+
 void UITween::ReadFields(const nlohmann::json& fields, host::FieldContext& context) {
     host::Component::ReadFields(fields, context);
     float duration = m_duration;

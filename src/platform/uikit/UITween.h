@@ -3,6 +3,7 @@
 
 #include "platform/animation/AnimationCurve.h"
 #include "platform/host/Component.h"
+#include "platform/uikit/UIDump.h"
 #include "platform/uikit/UIEventDelegate.h"
 
 namespace uikit {
@@ -17,7 +18,7 @@ enum class TweenMethod { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3, Cur
 // run forever.
 // Template fields: "duration", "delay", "style", "method", "animationCurve",
 // "tweenGroup", "ignoreTimeScale".
-class UITween : public host::Component {
+class UITween : public host::Component, public UIDumpSource {
 public:
     float Duration() const { return m_duration; }
     // A negative duration counts as 0: the tween jumps to its end.
@@ -63,6 +64,7 @@ public:
                                                        bool includeChildren);
 
     void OnUpdate() override;
+    void DumpInto(nlohmann::ordered_json& out) const override;
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
     nlohmann::json WriteFields() const override;
 
