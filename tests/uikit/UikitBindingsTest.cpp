@@ -7,6 +7,9 @@
 #include "platform/lua/HostBindings.h"
 #include "platform/lua/Module.h"
 #include "platform/lua/State.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIInput.h"
+#include "platform/uikit/UIPopupList.h"
 #include "platform/uikit/UikitBindings.h"
 #include "uikit/UikitFixture.h"
 
@@ -110,6 +113,49 @@ TEST_F(UikitBindingsTest, ScriptsDriveSpritesPanelsAndDrawCalls) {
     EXPECT_EQ(calls[2].AsInteger(), 3000);
     EXPECT_EQ(calls[3].AsNumber(), 300);
     EXPECT_EQ(calls[4].AsInteger(), 1);
+}
+
+TEST_F(UikitBindingsTest, ScriptsDriveControlsAndTheirLists) {
+    auto panel = Make("Panel");
+    panel->AddComponent<uikit::UIButton>();
+    panel->AddComponent<uikit::UIPopupList>();
+    panel->AddComponent<uikit::UIInput>();
+    auto r = Run(R"(
+        local go = test.Get("Panel")
+        local button = go:GetComponent("UIButton")
+        local clicks = 0
+        local function onClick() clicks = clicks + 1 end
+        local first = button:AddClick(onClick)
+        local again = button:AddClick(onClick)
+        local badState = pcall(function() button:SetState(4, true) end)
+        button:SetState(2, true)
+        local popup = go:GetComponent("UIPopupList")
+        popup.items = {"A", "B"}
+        local changed = {}
+        popup:AddChange(function() changed[#changed + 1] = popup.value end)
+        popup.value = "B"
+        popup.value = "B"
+        local input = go:GetComponent("UIInput")
+        local badValidation = pcall(function() input.validation = 7 end)
+        input.validation = 1
+        input.characterLimit = 3
+        input.value = "12345"
+        return first, again, button:CountClick(), badState, button.state, #changed, changed[1],
+               badValidation, input.validation, input.value, button:RemoveClick(onClick), button:CountClick()
+    )");
+    ASSERT_EQ(r.size(), 12u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_FALSE(r[1].AsBool());
+    EXPECT_EQ(r[2].AsInteger(), 1);
+    EXPECT_FALSE(r[3].AsBool());
+    EXPECT_EQ(r[4].AsInteger(), 2);
+    EXPECT_EQ(r[5].AsInteger(), 1);
+    EXPECT_EQ(r[6].AsString(), "B");
+    EXPECT_FALSE(r[7].AsBool());
+    EXPECT_EQ(r[8].AsInteger(), 1);
+    EXPECT_EQ(r[9].AsString(), "123");
+    EXPECT_TRUE(r[10].AsBool());
+    EXPECT_EQ(r[11].AsInteger(), 0);
 }
 
 }  // namespace

@@ -167,6 +167,7 @@ Json ComponentJson(host::Component& c, const DumpOptions& options) {
     if (auto* widget = dynamic_cast<UIWidget*>(&c)) Widget(out, *widget, options);
     if (auto* panel = dynamic_cast<UIPanel*>(&c)) Panel(out, *panel);
     if (auto* events = dynamic_cast<UIEventCamera*>(&c)) events->DumpInto(out);
+    if (auto* source = dynamic_cast<UIDumpSource*>(&c)) source->DumpInto(out);
     return out;
 }
 

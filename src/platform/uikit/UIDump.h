@@ -12,6 +12,13 @@ struct DumpOptions {
     bool vertices = false;
 };
 
+// What a control implements to add its own state to its dump entry.
+class UIDumpSource {
+public:
+    virtual ~UIDumpSource() = default;
+    virtual void DumpInto(nlohmann::ordered_json& out) const = 0;
+};
+
 // The UI tree under `root` as JSON in a fixed key order: per object its
 // path, active flags and layer; per toolkit component its state; per panel
 // its draw calls.

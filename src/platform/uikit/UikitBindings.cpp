@@ -16,6 +16,7 @@
 #include "platform/uikit/UISprite.h"
 #include "platform/uikit/UITexture.h"
 #include "platform/uikit/UIWidget.h"
+#include "platform/uikit/UikitControlBindings.h"
 #include "platform/uikit/UikitEventBindings.h"
 #include "platform/uikit/UikitLocalizeBindings.h"
 
@@ -325,6 +326,7 @@ void RegisterUikitBindings(luab::State& state) {
     BindLabel(module);
     BindEvents(module);
     BindLocalization(module);
+    BindControls(module);
 }
 
 }  // namespace uikit

@@ -26,12 +26,23 @@ void ReadBool(const nlohmann::json& fields, std::string_view key, bool& out) {
     out = it->get<bool>();
 }
 
+void ReadText(const nlohmann::json& fields, std::string_view key, std::string& out) {
+    auto it = fields.find(key);
+    if (it == fields.end()) return;
+    if (!it->is_string()) host::ThrowFieldError(key, *it, "a text");
+    out = it->get<std::string>();
+}
+
 void ReadFloat(const nlohmann::json& fields, std::string_view key, float& out) {
     out = host::FloatField(fields, key, out);
 }
 
 void ReadVec2(const nlohmann::json& fields, std::string_view key, glm::vec2& out) {
     ReadVector<2>(fields, key, out);
+}
+
+void ReadVec3(const nlohmann::json& fields, std::string_view key, glm::vec3& out) {
+    ReadVector<3>(fields, key, out);
 }
 
 void ReadVec4(const nlohmann::json& fields, std::string_view key, glm::vec4& out) {
