@@ -1,0 +1,14 @@
+#pragma once
+#include "ui/UIBase.h"
+
+namespace FrameWork {
+
+// The component of a widget: a UIBase whose class may also reset it.
+class WidgetBase : public UIBase {
+public:
+    // "OnReset"(instance) when bound.
+    void Reset() { CallProtocol("OnReset"); }
+    void Destroy() override { UIBase::Destroy(); }
+};
+
+}  // namespace FrameWork
