@@ -91,12 +91,6 @@ void UIBase::OnDisable() {
     CallProtocol("OnHide");
 }
 
-// An object destroyed by its hierarchy or a scene change, without Destroy:
-// the Lua half still ends.
-void UIBase::OnDestroy() {
-    ReleaseLua();
-}
-
 void UIBase::OnFocus(bool focused) {
     CallProtocol("OnApplicationFocus", {luab::Value(focused)});
 }

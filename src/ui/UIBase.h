@@ -26,7 +26,8 @@ enum class CreateType : int32_t { Awake = 0, Add = 1 };
 // the component become the Lua window protocol ("Awake", "OnShow", "Start",
 // "FirstCallFixedUpdate", "OnHide", "OnApplicationFocus",
 // "OnApplicationPause"), sent only while bound; "Destroy" goes with the
-// instance when it is released.
+// instance when it is released, never with the object alone: a child left
+// in a destroyed window's hierarchy ends without it.
 //
 // Template fields: "BindLuaClassName", "LuaParam" (a pre-created child's
 // class and its parameter text) and "RefObjects": [{"key": "Txt_Content",
@@ -56,7 +57,6 @@ public:
     void OnEnable() override;
     void OnFixedUpdate() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void OnFocus(bool focused) override;
     void OnPause(bool paused) override;
 
