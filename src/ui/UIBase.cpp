@@ -99,7 +99,8 @@ void UIBase::OnPause(bool paused) {
     CallProtocol("OnApplicationPause", {luab::Value(paused)});
 }
 
-void UIBase::BindLua(const std::string& luaFileName, const luab::Value& param, std::shared_ptr<WaitForCompleta> cor) {
+void UIBase::BindLua(const std::string& luaFileName, const luab::Value& param,
+                     std::shared_ptr<WaitForCompleta> cor) {
     mLuaClassName = luaFileName;
     if (luaFileName.empty()) return;
     try {
@@ -141,7 +142,8 @@ void UIBase::SetUIInfo(int id, const std::string& viewName) {
     ViewName = viewName;
 }
 
-void UIBase::Create(int id, const std::string& viewName, const std::string& luaClass, const luab::Value& param) {
+void UIBase::Create(int id, const std::string& viewName, const std::string& luaClass,
+                    const luab::Value& param) {
     SetUIInfo(id, viewName);
     BindLua(luaClass, param);
     std::vector<std::shared_ptr<UIBase>> found;
@@ -203,15 +205,17 @@ void UIBase::LogScriptSide(const char* operation, const std::string& what) {
                               operation, what);
 }
 
-std::shared_ptr<UIBase> UIBase::LoadUIRes(const char* operation, const std::string& path, host::Transform* parent) {
+std::shared_ptr<UIBase> UIBase::LoadUIRes(const char* operation, const std::string& path,
+                                          host::Transform* parent) {
     luab::Value where;
     if (parent && parent->Owner())
-        where = luab::Value::Object(std::shared_ptr<host::Transform>(parent->Owner()->shared_from_this(), parent));
+        where = luab::Value::Object(
+            std::shared_ptr<host::Transform>(parent->Owner()->shared_from_this(), parent));
     luab::Value answer = WindowLua::CallManager("LoadUIRes", {luab::Value(path), where});
     auto child = answer.IsObject() ? answer.As<UIBase>() : nullptr;
     if (!child)
-        LMDebuger::LogErrorFormat("UIBase.{0}: uiManager.LoadUIRes('{1}') answered no window component.", operation,
-                                  path);
+        LMDebuger::LogErrorFormat("UIBase.{0}: uiManager.LoadUIRes('{1}') answered no window component.",
+                                  operation, path);
     return child;
 }
 
@@ -229,8 +233,8 @@ std::shared_ptr<UIBase> UIBase::AddChild(int wgtID, host::Transform* parent, con
     if (!child) return nullptr;
     child->mCreateType = CreateType::Add;
     child->Create(static_cast<int>(luab::TableField(table, "ID").AsInteger()),
-                  luab::TableField(table, "ViewName").AsString(), luab::TableField(table, "ClassName").AsString(),
-                  param);
+                  luab::TableField(table, "ViewName").AsString(),
+                  luab::TableField(table, "ClassName").AsString(), param);
     child->Show();
     LogScriptSide("AddChild", resPath.AsString());
     mChildrenDynamicAdd.push_back(child);
@@ -250,7 +254,8 @@ std::shared_ptr<UIBase> UIBase::AddChild(const std::string& childPrefabPath, hos
 }
 
 std::shared_ptr<WidgetBase> UIBase::AddChildWithResPath(const std::string& resPath, host::Transform* parent,
-                                                        const std::string& luaClassPath, const luab::Value& param) {
+                                                        const std::string& luaClassPath,
+                                                        const luab::Value& param) {
     LogScriptSide("AddChildWithResPath", resPath);
     auto loaded = LoadUIRes("AddChildWithResPath", resPath, parent);
     auto child = std::dynamic_pointer_cast<WidgetBase>(loaded);
@@ -269,7 +274,8 @@ void UIBase::RemoveChild(const std::shared_ptr<UIBase>& child, bool /*immediatel
     if (!child) return;
     LogScriptSide("RemoveChild", child->Name());
     child->Hide();
-    if (auto* object = child->Object(); object && !object->IsDestroyed()) object->transform().SetParent(nullptr);
+    if (auto* object = child->Object(); object && !object->IsDestroyed())
+        object->transform().SetParent(nullptr);
     std::erase(mChildrenDynamicAdd, child);
     child->Destroy();
 }

@@ -72,7 +72,8 @@ public:
     // If bound: "Destroy"(instance), then the instance is let go.
     void ReleaseLua();
 
-    virtual void Create(int id, const std::string& viewName, const std::string& luaClass, const luab::Value& param);
+    virtual void Create(int id, const std::string& viewName, const std::string& luaClass,
+                        const luab::Value& param);
     // Binds a pre-created child to the class its template names (the Lua
     // name is "OnCreate"; the host's creation notice has the C++ one).
     virtual void OnCreateUI();
@@ -94,7 +95,8 @@ public:
     std::shared_ptr<UIBase> AddChild(const std::string& childPrefabPath, host::Transform* parent,
                                      const luab::Value& param);
     std::shared_ptr<WidgetBase> AddChildWithResPath(const std::string& resPath, host::Transform* parent,
-                                                    const std::string& luaClassPath, const luab::Value& param);
+                                                    const std::string& luaClassPath,
+                                                    const luab::Value& param);
     void RemoveChild(const std::shared_ptr<UIBase>& child, bool immediatelyDestroy);
 
     // func(target) one frame later, while still bound; the routine dies
@@ -121,7 +123,8 @@ protected:
     void CallProtocol(const char* name, const std::vector<luab::Value>& args = {});
     // Loads a template instance through the scripts' "LoadUIRes"; null,
     // logged, when the answer is no window component.
-    std::shared_ptr<UIBase> LoadUIRes(const char* operation, const std::string& path, host::Transform* parent);
+    std::shared_ptr<UIBase> LoadUIRes(const char* operation, const std::string& path,
+                                      host::Transform* parent);
     // Logs that `operation` belongs to the scripts now, naming `what`.
     static void LogScriptSide(const char* operation, const std::string& what);
 

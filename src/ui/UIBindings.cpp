@@ -27,7 +27,8 @@ void BindUIBase(luab::Module& global) {
         .Property("ResPath", &UIBase::ResPath)
         .Property("ViewID", &UIBase::ViewID)
         .Property("ViewName", &UIBase::ViewName)
-        .Method("BindLua", [](UIBase& ui, const std::string& name, luab::Value param) { ui.BindLua(name, param); })
+        .Method("BindLua",
+                [](UIBase& ui, const std::string& name, luab::Value param) { ui.BindLua(name, param); })
         .Method("ReleaseLua", &UIBase::ReleaseLua)
         .Method("Create", [](UIBase& ui, int id, const std::string& viewName, const std::string& luaClass,
                              luab::Value param) { ui.Create(id, viewName, luaClass, param); })
@@ -43,9 +44,10 @@ void BindUIBase(luab::Module& global) {
                                luab::Value param) { return ui.AddChild(id, parent.get(), param); })
         .Method("AddChild", [](UIBase& ui, const std::string& path, const TransformPtr& parent,
                                luab::Value param) { return ui.AddChild(path, parent.get(), param); })
-        .Method("AddChildWithResPath",
-                [](UIBase& ui, const std::string& path, const TransformPtr& parent, const std::string& luaClass,
-                   luab::Value param) { return ui.AddChildWithResPath(path, parent.get(), luaClass, param); })
+        .Method(
+            "AddChildWithResPath",
+            [](UIBase& ui, const std::string& path, const TransformPtr& parent, const std::string& luaClass,
+               luab::Value param) { return ui.AddChildWithResPath(path, parent.get(), luaClass, param); })
         .Method("RemoveChild", &UIBase::RemoveChild)
         .Method("StartLuaCoroutine",
                 [](UIBase& ui, luab::Ref func, luab::Ref target) { ui.StartLuaCoroutine(func, target); });
@@ -63,7 +65,8 @@ void BindWindows(luab::Module& global) {
             "LifeCycle", [](const UIPanelBase& w) { return w.LifeCycle; },
             [](UIPanelBase& w, GlobalConstant::LifeCycle v) { w.LifeCycle = v; })
         .Property(
-            "Layer", [](const UIPanelBase& w) { return w.Layer; }, [](UIPanelBase& w, UILayer::Layer v) { w.Layer = v; })
+            "Layer", [](const UIPanelBase& w) { return w.Layer; },
+            [](UIPanelBase& w, UILayer::Layer v) { w.Layer = v; })
         .Property("EnableEscHandler", &UIPanelBase::EnableEscHandler, &UIPanelBase::SetEnableEscHandler)
         .Property("SelfPanel", &UIPanelBase::SelfPanel)
         .Property("BottomPanel", &UIPanelBase::BottomPanel)
@@ -117,8 +120,12 @@ void BindLayers(luab::State& state, luab::Module& global) {
 void BindSettings(luab::State& state) {
     using C = GlobalConstant;
     luab::Module constants(state, "GlobalConstant");
-    constants.Enum<C::UIShowType>("UIShowType").Value("NONE", C::UIShowType::NONE).Value("MASK", C::UIShowType::MASK);
-    constants.Enum<C::UIStyle>("UIStyle").Value("NORMAL", C::UIStyle::NORMAL).Value("HideOther", C::UIStyle::HideOther);
+    constants.Enum<C::UIShowType>("UIShowType")
+        .Value("NONE", C::UIShowType::NONE)
+        .Value("MASK", C::UIShowType::MASK);
+    constants.Enum<C::UIStyle>("UIStyle")
+        .Value("NORMAL", C::UIStyle::NORMAL)
+        .Value("HideOther", C::UIStyle::HideOther);
     constants.Enum<C::LifeCycle>("LifeCycle")
         .Value("Normal", C::LifeCycle::Normal)
         .Value("DontDestryOnLoad", C::LifeCycle::DontDestryOnLoad);

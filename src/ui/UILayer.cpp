@@ -115,7 +115,8 @@ void UILayer::RemoveUI(const std::shared_ptr<UIPanelBase>& window) {
     if (!window) return;
     auto it = mWndMap.find(window->Layer);
     if (it == mWndMap.end()) return;
-    std::erase_if(it->second, [&](const std::weak_ptr<UIPanelBase>& entry) { return entry.lock() == window; });
+    std::erase_if(it->second,
+                  [&](const std::weak_ptr<UIPanelBase>& entry) { return entry.lock() == window; });
 }
 
 std::shared_ptr<UIPanelBase> UILayer::GetTopWnd(Layer band) {

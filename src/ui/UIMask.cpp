@@ -13,12 +13,15 @@ void UIMask::OnCreate() {
     luab::Value answer = WindowLua::CallManager("OpenWndByName", {luab::Value(MaskViewName)});
     mMaskPanel = answer.IsObject() ? answer.As<UIPanelBase>() : nullptr;
     if (mMaskPanel && mMaskPanel->Object())
-        if (auto* button = mMaskPanel->Object()->FindChild(CloseButtonName)) mButton = button->weak_from_this();
+        if (auto* button = mMaskPanel->Object()->FindChild(CloseButtonName))
+            mButton = button->weak_from_this();
     // Without a mask window to close by, the window shows unmasked.
     if (!mMaskPanel)
-        LMDebuger::LogWarning("UIMask: the window \"Mask\" could not be opened; the window shows without a mask.");
+        LMDebuger::LogWarning(
+            "UIMask: the window \"Mask\" could not be opened; the window shows without a mask.");
     else if (mButton.expired())
-        LMDebuger::LogWarning("UIMask: the window \"Mask\" has no \"Btn_Close\"; the window shows without a mask.");
+        LMDebuger::LogWarning(
+            "UIMask: the window \"Mask\" has no \"Btn_Close\"; the window shows without a mask.");
 }
 
 void UIMask::OnEnable() {

@@ -19,12 +19,14 @@ void UIPanelBase::ReadFields(const nlohmann::json& fields, host::FieldContext& c
     if (fields.contains("Layer")) {
         const auto layer = host::IntegerField<int32_t>(fields["Layer"], "Layer");
         if (!UILayer::IsLayer(layer))
-            throw std::invalid_argument("Failed to read 'Layer': " + std::to_string(layer) + " is no UILayer.Layer.");
+            throw std::invalid_argument("Failed to read 'Layer': " + std::to_string(layer) +
+                                        " is no UILayer.Layer.");
         Layer = static_cast<UILayer::Layer>(layer);
     }
 }
 
-void UIPanelBase::Create(int id, const std::string& viewName, const std::string& luaClass, const luab::Value& param) {
+void UIPanelBase::Create(int id, const std::string& viewName, const std::string& luaClass,
+                         const luab::Value& param) {
     UIBase::Create(id, viewName, luaClass, param);
     RegisterSnapShot();
 }
@@ -48,7 +50,8 @@ void UIPanelBase::Show() {
 }
 
 void UIPanelBase::Hide() {
-    if (UIShowType == GlobalConstant::UIShowType::MASK && mMask && !mMask->IsDestroyed()) mMask->SetEnabled(false);
+    if (UIShowType == GlobalConstant::UIShowType::MASK && mMask && !mMask->IsDestroyed())
+        mMask->SetEnabled(false);
     UIBase::Hide();
 }
 
@@ -95,7 +98,8 @@ bool UIPanelBase::IsWndActive() const {
 void UIPanelBase::OnClickEsc() {
     luab::Ref handler = WindowLua::ClassFunction(mLuaClassName + ".OnClickEsc");
     if (!handler.IsFunction())
-        throw std::runtime_error("UIPanelBase.OnClickEsc: the Lua class '" + mLuaClassName + "' has no OnClickEsc.");
+        throw std::runtime_error("UIPanelBase.OnClickEsc: the Lua class '" + mLuaClassName +
+                                 "' has no OnClickEsc.");
     handler.Call({luab::Value(LuaInstance)});
 }
 

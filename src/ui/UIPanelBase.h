@@ -26,7 +26,8 @@ class UIPanelBase : public UIBase {
 public:
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
 
-    void Create(int id, const std::string& viewName, const std::string& luaClass, const luab::Value& param) override;
+    void Create(int id, const std::string& viewName, const std::string& luaClass,
+                const luab::Value& param) override;
     host::Routine CreateAsy(int id, std::string viewName, std::string luaClass, luab::Value param) override;
     void RegisterSnapShot() override;
     void Show() override;

@@ -90,8 +90,9 @@ protected:
         FrameWork::WindowLua::UseState(state.get());
         FrameWork::UILayer::Clear();
         luab::Module(*state).StaticClass("Spawner").StaticMethod(
-            "Spawn", [this](const std::string& path,
-                            std::shared_ptr<host::Transform> parent) -> std::shared_ptr<FrameWork::UIBase> {
+            "Spawn",
+            [this](const std::string& path,
+                   std::shared_ptr<host::Transform> parent) -> std::shared_ptr<FrameWork::UIBase> {
                 auto it = templates.find(path);
                 if (it == templates.end()) return nullptr;
                 auto root = driver.Host().InstantiateTree(it->second, parent ? parent->Owner() : nullptr);
@@ -109,7 +110,8 @@ protected:
 
     // Every line logged since the last call, then forgotten.
     std::vector<std::string> TakeLog() {
-        auto lines = state->DoString("local l = Log; Log = {}; return table.concat(l, '\\n')").at(0).AsString();
+        auto lines =
+            state->DoString("local l = Log; Log = {}; return table.concat(l, '\\n')").at(0).AsString();
         std::vector<std::string> out;
         size_t start = 0;
         while (!lines.empty() && start <= lines.size()) {

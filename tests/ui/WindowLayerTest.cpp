@@ -120,7 +120,8 @@ TEST_F(WindowLayerTest, AWindowDestroyedWithoutRemoveUIIsNoLongerRead) {
 }
 
 TEST_F(WindowLayerTest, BadWindowsAndBandsAreRefused) {
-    auto bare = Instantiate(nlohmann::json{{"name", "Bare"}, {"components", {{{"type", "UIPanelBase"}, {"Layer", kPopup}}}}});
+    auto bare = Instantiate(
+        nlohmann::json{{"name", "Bare"}, {"components", {{{"type", "UIPanelBase"}, {"Layer", kPopup}}}}});
     bare->InitDepthInfo();
     try {
         UILayer::AddUI(bare);
@@ -187,7 +188,8 @@ TEST_F(WindowLayerTest, EscapeRegistrationAndHandler) {
     w->SetEnableEscHandler(true);
     w->SetEnableEscHandler(true);
     w->SetEnableEscHandler(false);
-    EXPECT_EQ(TakeLog(), (Lines{"RegisterEscWnd nil Esc", "RegisterEscWnd nil Esc", "UnregisterEscWnd nil Esc"}));
+    EXPECT_EQ(TakeLog(),
+              (Lines{"RegisterEscWnd nil Esc", "RegisterEscWnd nil Esc", "UnregisterEscWnd nil Esc"}));
     // The same from the scripts.
     state->DoString("function SetEsc(w, on) w.EnableEscHandler = on end");
     state->CallFunction("SetEsc", {luab::Value::Object(w), luab::Value(true)});

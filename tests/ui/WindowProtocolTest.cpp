@@ -21,7 +21,8 @@ nlohmann::json WindowWithChildren() {
     return {{"name", "Win"},
             {"components", {{{"type", "UIPanelBase"}}, {{"type", "UIPanel"}}}},
             {"children",
-             {{{"name", "A"}, {"components", {{{"type", "UIBase"}, {"BindLuaClassName", "Child"}, {"LuaParam", "a"}}}}},
+             {{{"name", "A"},
+               {"components", {{{"type", "UIBase"}, {"BindLuaClassName", "Child"}, {"LuaParam", "a"}}}}},
               {{"name", "B"},
                {"active", false},
                {"components", {{{"type", "UIBase"}, {"BindLuaClassName", "Child"}, {"LuaParam", "b"}}}}},
@@ -34,14 +35,17 @@ size_t CountOf(const Lines& lines, const std::string& line) {
 
 class WindowProtocolTest : public WindowFixture {
 protected:
-    luab::Value Table(const std::string& tag) { return state->DoString("return {tag = '" + tag + "'}").at(0); }
+    luab::Value Table(const std::string& tag) {
+        return state->DoString("return {tag = '" + tag + "'}").at(0);
+    }
 };
 
 TEST_F(WindowProtocolTest, OpeningBindsTheWindowThenItsChildrenAndShowingDrivesTheProtocol) {
     auto win = Instantiate(WindowWithChildren());
     ASSERT_TRUE(win);
     win->Create(1, "WinView", "Win", Table("p"));
-    EXPECT_EQ(TakeLog(), (Lines{"Win.new true table:p false", "Child.new true a false", "Child.new true b false"}));
+    EXPECT_EQ(TakeLog(),
+              (Lines{"Win.new true table:p false", "Child.new true a false", "Child.new true b false"}));
     ASSERT_EQ(win->ChildrenPreCreated().size(), 3u) << "the child without a class is collected too";
     EXPECT_FALSE(win->ChildrenPreCreated()[2]->IsBound());
 
@@ -151,7 +155,8 @@ TEST_F(WindowProtocolTest, CreateAsyBindsTheWindowOnly) {
 
 TEST_F(WindowProtocolTest, DestroyReleasesTheWindowThenItsChildrenAndReportsAddedOnes) {
     templates["ui/added"] = {{"name", "Added"}, {"components", {{{"type", "UIBase"}}}}};
-    state->DoString("Infos[7] = {ID = 70, ViewName = 'AddedView', ClassName = 'Child', ResPath = 'ui/added'}");
+    state->DoString(
+        "Infos[7] = {ID = 70, ViewName = 'AddedView', ClassName = 'Child', ResPath = 'ui/added'}");
     auto win = Instantiate(WindowWithChildren());
     win->Create(1, "WinView", "Win", luab::Value());
     win->Show();
@@ -207,7 +212,8 @@ TEST_F(WindowProtocolTest, AddingChildrenThatCannotBeMadeRegistersNothing) {
         EXPECT_NE(std::string(e.what()).find("\"ResPath\""), std::string::npos);
     }
     EXPECT_EQ(win->AddChild(9, &win->transform(), luab::Value()), nullptr) << "LoadUIRes answered nil";
-    EXPECT_THROW(win->AddChildWithResPath("ui/plain", &win->transform(), "Child", luab::Value()), std::runtime_error);
+    EXPECT_THROW(win->AddChildWithResPath("ui/plain", &win->transform(), "Child", luab::Value()),
+                 std::runtime_error);
     EXPECT_TRUE(win->ChildrenDynamicAdd().empty());
     driver.PumpFrames(1);
     EXPECT_EQ(win->transform().ChildCount(), 0u) << "the loaded non-widget was destroyed";
@@ -227,8 +233,8 @@ TEST_F(WindowProtocolTest, ChildrenByPathAreCreatedFromTheirTemplateAndRemovedOn
     ASSERT_TRUE(widget);
     EXPECT_EQ(widget->ViewName, "") << "no Create";
     widget->Reset();
-    EXPECT_EQ(TakeLog(), (Lines{"LoadUIRes nil ui/item true", "Child.new true table:t false", "LoadUIRes nil ui/item true",
-                                "Child.new true nil false", "Child.OnReset"}));
+    EXPECT_EQ(TakeLog(), (Lines{"LoadUIRes nil ui/item true", "Child.new true table:t false",
+                                "LoadUIRes nil ui/item true", "Child.new true nil false", "Child.OnReset"}));
     win->RemoveChild(item, true);
     EXPECT_EQ(TakeLog(), (Lines{"Child.OnHide", "Child.Destroy"}));
     EXPECT_EQ(win->ChildrenDynamicAdd().size(), 1u);
@@ -243,7 +249,8 @@ TEST_F(WindowProtocolTest, ALuaCoroutineRunsOneFrameLaterUnlessTheWindowWentFirs
         int what;  // 0 keep, 1 deactivate, 2 destroy
         bool called;
     };
-    for (const Case& c : {Case{"kept", 0, true}, Case{"deactivated", 1, false}, Case{"destroyed", 2, false}}) {
+    for (const Case& c :
+         {Case{"kept", 0, true}, Case{"deactivated", 1, false}, Case{"destroyed", 2, false}}) {
         SCOPED_TRACE(c.name);
         auto win = Instantiate(PanelWindow("W", {0}, 0));
         win->BindLua("Quiet", luab::Value());
@@ -258,11 +265,12 @@ TEST_F(WindowProtocolTest, ALuaCoroutineRunsOneFrameLaterUnlessTheWindowWentFirs
 }
 
 TEST_F(WindowProtocolTest, AReferenceWhoseFirstEntryHasNoObjectAnswersNone) {
-    const nlohmann::json tree = {{"name", "W"},
-                                 {"components",
-                                  {{{"type", "UIPanelBase"},
-                                    {"RefObjects", {{{"key", "K"}, {"ref", "Gone"}}, {{"key", "K"}, {"ref", "X"}}}}}}},
-                                 {"children", {{{"name", "X"}}}}};
+    const nlohmann::json tree = {
+        {"name", "W"},
+        {"components",
+         {{{"type", "UIPanelBase"},
+           {"RefObjects", {{{"key", "K"}, {"ref", "Gone"}}, {{"key", "K"}, {"ref", "X"}}}}}}},
+        {"children", {{{"name", "X"}}}}};
     auto win = Instantiate(tree);
     EXPECT_EQ(win->GetRefObject<host::SceneObject>("K"), nullptr);
 }
