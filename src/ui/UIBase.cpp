@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include <lua.hpp>
+
 #include "content/ResManager.h"
 #include "framework/LMDebuger.h"
 #include "framework/WaitForCompleta.h"
@@ -105,15 +107,27 @@ void UIBase::BindLua(const std::string& luaFileName, const luab::Value& param,
     if (luaFileName.empty()) return;
     try {
         luab::Ref create = WindowLua::ClassFunction(luaFileName + ".new");
-        if (!create.IsFunction()) return;
-        auto self = std::static_pointer_cast<UIBase>(shared_from_this());
-        luab::Value waiter = cor ? luab::Value::Object(std::move(cor)) : luab::Value();
-        auto results = create.Call({luab::Value::Object(self), param, waiter});
-        create.Release();
+        lua_State* L = create.IsFunction() ? create.L() : nullptr;
+        if (!L) return;
+        const int top = lua_gettop(L);
+        create.Push(L);
+        ScriptValue().Push(L);
+        param.Push(L);
+        if (cor)
+            luab::Value::Object(std::move(cor)).Push(L);
+        else
+            lua_pushnil(L);
+        // Without a message handler: a class that cannot make an instance
+        // is no fault to report, it leaves the component as it was.
+        if (lua_pcall(L, 3, 1, 0) != 0) {
+            lua_settop(L, top);
+            return;
+        }
         // Assigning lets the earlier instance's registry slot go.
-        LuaInstance = !results.empty() && results.front().IsRef() ? results.front().AsRef() : luab::Ref{};
+        LuaInstance = luab::Ref::FromStack(L, -1);
+        lua_settop(L, top);
     } catch (const std::exception&) {
-        // A class that cannot make an instance leaves the component as it was.
+        // As above: the component stays as it was.
     }
 }
 
@@ -128,6 +142,10 @@ host::Routine UIBase::BindLuaAsy(std::string luaFileName, luab::Value param) {
     }
     std::shared_ptr<host::Waiter> wait = waiter;
     co_await wait;
+}
+
+luab::Value UIBase::ScriptValue() {
+    return luab::Value::Object(std::static_pointer_cast<UIBase>(shared_from_this()));
 }
 
 void UIBase::ReleaseLua() {

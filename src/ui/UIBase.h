@@ -104,6 +104,10 @@ public:
     host::RoutineHandle StartLuaCoroutine(luab::Ref func, luab::Ref target);
     host::Routine LuaCoroutine(luab::Ref func, luab::Ref target);
 
+    // This component as the scripts see it: of its own class, so a window's
+    // ".new" reaches the window's members.
+    virtual luab::Value ScriptValue();
+
     bool IsBound() const { return LuaInstance.IsPresent(); }
     const std::string& LuaClassName() const { return mLuaClassName; }
     const std::vector<std::shared_ptr<UIBase>>& ChildrenPreCreated() const { return mChildrenPreCreated; }

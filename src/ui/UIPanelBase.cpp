@@ -40,6 +40,10 @@ void UIPanelBase::RegisterSnapShot() {
     mSnapShot = std::make_shared<UIActiveSnapShot>(std::static_pointer_cast<UIPanelBase>(shared_from_this()));
 }
 
+luab::Value UIPanelBase::ScriptValue() {
+    return luab::Value::Object(std::static_pointer_cast<UIPanelBase>(shared_from_this()));
+}
+
 void UIPanelBase::Show() {
     UIBase::Show();
     if (UIShowType != GlobalConstant::UIShowType::MASK) return;
@@ -133,8 +137,7 @@ void UIPanelBase::RemoveHidedWnd(const std::shared_ptr<UIPanelBase>& wnd) {
 
 void UIPanelBase::SetEnableEscHandler(bool enable) {
     mEnableEscHandler = enable;
-    const luab::Value window = luab::Value::Object(std::static_pointer_cast<UIPanelBase>(shared_from_this()));
-    WindowLua::CallManager(enable ? "RegisterEscWnd" : "UnregisterEscWnd", {window});
+    WindowLua::CallManager(enable ? "RegisterEscWnd" : "UnregisterEscWnd", {ScriptValue()});
 }
 
 }  // namespace FrameWork

@@ -30,6 +30,7 @@ public:
                 const luab::Value& param) override;
     host::Routine CreateAsy(int id, std::string viewName, std::string luaClass, luab::Value param) override;
     void RegisterSnapShot() override;
+    luab::Value ScriptValue() override;
     void Show() override;
     void Hide() override;
 

@@ -9,6 +9,9 @@ public:
     // "OnReset"(instance) when bound.
     void Reset() { CallProtocol("OnReset"); }
     void Destroy() override { UIBase::Destroy(); }
+    luab::Value ScriptValue() override {
+        return luab::Value::Object(std::static_pointer_cast<WidgetBase>(shared_from_this()));
+    }
 };
 
 }  // namespace FrameWork

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
+
+#include <spdlog/sinks/ostream_sink.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +18,8 @@
 #include "platform/lua/Module.h"
 #include "platform/lua/State.h"
 #include "platform/uikit/UikitBindings.h"
+#include "framework/LMDebuger.h"
+#include "framework/WaitForCompleta.h"
 #include "support/HostDriver.h"
 #include "ui/UIBindings.h"
 #include "ui/UILayer.h"
@@ -83,31 +88,44 @@ protected:
         registry.Register<FrameWork::UIBase>("UIBase");
         registry.Register<FrameWork::UIPanelBase>("UIPanelBase");
         registry.Register<FrameWork::WidgetBase>("WidgetBase");
+        FrameWork::LMDebuger::SetSink(std::make_shared<spdlog::sinks::ostream_sink_mt>(logged));
         state = std::make_unique<luab::State>();
+        state->SetErrorHook([this](const luab::ScriptError& e) { scriptErrors.push_back(e.Message()); });
         luab::RegisterHostBindings(*state);
         uikit::RegisterUikitBindings(*state);
         FrameWork::RegisterUIBindings(*state);
         FrameWork::WindowLua::UseState(state.get());
         FrameWork::UILayer::Clear();
+        luab::Module(*state)
+            .Class<FrameWork::WaitForCompleta>("WaitForCompleta")
+            .Property("Complete", &FrameWork::WaitForCompleta::Complete);
         luab::Module(*state).StaticClass("Spawner").StaticMethod(
-            "Spawn",
-            [this](const std::string& path,
-                   std::shared_ptr<host::Transform> parent) -> std::shared_ptr<FrameWork::UIBase> {
-                auto it = templates.find(path);
-                if (it == templates.end()) return nullptr;
-                auto root = driver.Host().InstantiateTree(it->second, parent ? parent->Owner() : nullptr);
-                root->SetActive(false);
-                auto ui = root->GetComponent<FrameWork::UIBase>();
-                if (ui) ui->ResPath = path;
-                return ui;
+            "Spawn", [this](const std::string& path, std::shared_ptr<host::Transform> parent) {
+                return Spawn(path, parent ? parent->Owner() : nullptr);
             });
         state->DoString(kClasses);
     }
     void TearDown() override {
         FrameWork::UILayer::Clear();
         FrameWork::WindowLua::UseState(nullptr);
+        FrameWork::LMDebuger::SetSink(nullptr);
     }
 
+    // An inactive instance of the template at `path` with its ResPath set,
+    // as the scripts see it (a window, a widget or a plain component); nil
+    // for an unknown path.
+    luab::Value Spawn(const std::string& path, host::SceneObject* parent) {
+        auto it = templates.find(path);
+        if (it == templates.end()) return {};
+        auto ui = Instantiate<FrameWork::UIBase>(it->second, parent);
+        if (!ui) return {};
+        ui->ResPath = path;
+        if (auto window = std::dynamic_pointer_cast<FrameWork::UIPanelBase>(ui))
+            return luab::Value::Object(window);
+        if (auto widget = std::dynamic_pointer_cast<FrameWork::WidgetBase>(ui))
+            return luab::Value::Object(widget);
+        return luab::Value::Object(ui);
+    }
     // Every line logged since the last call, then forgotten.
     std::vector<std::string> TakeLog() {
         auto lines =
@@ -122,24 +140,31 @@ protected:
         }
         return out;
     }
-    // Host log lines containing `text`.
+    // Lines of the framework's log and the host's log containing `text`.
     size_t HostLogCount(const std::string& text) {
         size_t n = 0;
         for (const auto& line : driver.Host().LogLines())
             if (line.find(text) != std::string::npos) ++n;
+        const std::string all = logged.str();
+        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size())) ++n;
         return n;
     }
+    size_t LogSize() { return driver.Host().LogLines().size() + logged.str().size() + scriptErrors.size(); }
     // An inactive template instance: window "Win" on the root with panels at
     // the given depths (root first), and three children.
+    // Loaders make template instances inactive, so the creation notice
+    // waits for the first Show.
     template <class T = FrameWork::UIPanelBase>
-    std::shared_ptr<T> Instantiate(const nlohmann::json& tree) {
-        auto root = driver.Host().InstantiateTree(tree);
-        root->SetActive(false);
+    std::shared_ptr<T> Instantiate(nlohmann::json tree, host::SceneObject* parent = nullptr) {
+        tree["active"] = false;
+        auto root = driver.Host().InstantiateTree(tree, parent);
         return root->GetComponent<T>();
     }
 
     std::map<std::string, nlohmann::json> templates;  // what "LoadUIRes" instantiates, by path
     testsupport::HostDriver driver{"ui-window"};
+    std::ostringstream logged;
+    std::vector<std::string> scriptErrors;
     std::unique_ptr<luab::State> state;
 };
 

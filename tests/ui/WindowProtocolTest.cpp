@@ -77,12 +77,12 @@ TEST_F(WindowProtocolTest, FailedBindingsLeaveTheComponentAsItWasAndSilent) {
     for (const char* name : {"", "NoNew", "Raises", "Missing.Class"}) {
         SCOPED_TRACE(name);
         auto win = Instantiate(PanelWindow("W", {0}, 0));
-        const size_t logBefore = driver.Host().LogLines().size();
+        const size_t logBefore = LogSize();
         win->BindLua(name, luab::Value());
         EXPECT_FALSE(win->IsBound());
         win->Show();
         EXPECT_TRUE(TakeLog().empty());
-        EXPECT_EQ(driver.Host().LogLines().size(), logBefore);
+        EXPECT_EQ(LogSize(), logBefore) << "nothing is reported";
 
         // Bound earlier: the earlier instance stays.
         auto bound = Instantiate(PanelWindow("V", {0}, 0));
@@ -108,11 +108,11 @@ TEST_F(WindowProtocolTest, ASecondBindingReplacesTheInstanceWithoutDestroy) {
 TEST_F(WindowProtocolTest, MissingFunctionsAreSkippedAndErrorsReachTheHostsLog) {
     auto quiet = Instantiate(PanelWindow("Q", {0}, 0));
     quiet->BindLua("Quiet", luab::Value());
-    const size_t logBefore = driver.Host().LogLines().size();
+    const size_t logBefore = LogSize();
     quiet->Show();
     driver.PumpFrames(2);
     quiet->Hide();
-    EXPECT_EQ(driver.Host().LogLines().size(), logBefore);
+    EXPECT_EQ(LogSize(), logBefore);
 
     auto loud = Instantiate(PanelWindow("L", {0}, 0));
     loud->BindLua("Loud", luab::Value());
@@ -148,7 +148,8 @@ TEST_F(WindowProtocolTest, AsynchronousBindingEndsWhenTheClassCompletesItsWaiter
 
 TEST_F(WindowProtocolTest, CreateAsyBindsTheWindowOnly) {
     auto win = Instantiate(WindowWithChildren());
-    auto routine = win->CreateAsy(1, "WinView", "Win", luab::Value());
+    win->Object()->SetActive(true);
+    win->StartRoutine(win->CreateAsy(1, "WinView", "Win", luab::Value()));
     EXPECT_EQ(TakeLog(), (Lines{"Win.new true nil true"}));
     EXPECT_TRUE(win->ChildrenPreCreated().empty());
 }
@@ -224,17 +225,22 @@ TEST_F(WindowProtocolTest, ChildrenByPathAreCreatedFromTheirTemplateAndRemovedOn
                             {"components", {{{"type", "WidgetBase"}, {"BindLuaClassName", "Child"}}}}};
     auto win = Instantiate(PanelWindow("W", {0}, 0));
     win->Create(1, "W", "Win", luab::Value());
+    win->Show();
     TakeLog();
     auto item = win->AddChild(std::string("ui/item"), &win->transform(), Table("t"));
     ASSERT_TRUE(item);
     EXPECT_EQ(item->ViewID, -1);
     EXPECT_EQ(item->ViewName, "Item");
+    EXPECT_TRUE(item->Object()->ActiveInHierarchy());
+    EXPECT_EQ(item->Object()->transform().Parent(), win->Object());
+    EXPECT_TRUE(win->Object()->ActiveInHierarchy());
     auto widget = win->AddChildWithResPath("ui/item", &win->transform(), "Child", luab::Value());
     ASSERT_TRUE(widget);
     EXPECT_EQ(widget->ViewName, "") << "no Create";
     widget->Reset();
-    EXPECT_EQ(TakeLog(), (Lines{"LoadUIRes nil ui/item true", "Child.new true table:t false",
-                                "LoadUIRes nil ui/item true", "Child.new true nil false", "Child.OnReset"}));
+    EXPECT_EQ(TakeLog(), (Lines{"LoadUIRes nil ui/item true", "Child.new true table:t false", "Child.Awake",
+                                "Child.OnShow", "LoadUIRes nil ui/item true", "Child.new true nil false",
+                                "Child.Awake", "Child.OnShow", "Child.OnReset"}));
     win->RemoveChild(item, true);
     EXPECT_EQ(TakeLog(), (Lines{"Child.OnHide", "Child.Destroy"}));
     EXPECT_EQ(win->ChildrenDynamicAdd().size(), 1u);
