@@ -243,3 +243,37 @@ TEST_F(WindowLayerTest, SnapshotsRestoreWhatChangedAndForgetIt) {
 
 }  // namespace
 }  // namespace uitest
+namespace uitest {
+namespace {
+
+// The bands and settings by name, and a window reaching the members of its
+// base classes.
+TEST_F(WindowLayerTest, TheScriptsReachTheBandsTheSettingsAndTheBaseMembers) {
+    auto values = state->DoString(
+        "return UILayer.Layer.PopupLayer, UILayer.Layer.Tutorials, GlobalConstant.UIShowType.MASK, "
+        "GlobalConstant.UIStyle.HideOther, GlobalConstant.LifeCycle.DontDestryOnLoad, "
+        "UILayer.GetBottomWnd()");
+    ASSERT_EQ(values.size(), 6u);
+    EXPECT_EQ(values[0].AsInteger(), 1000);
+    EXPECT_EQ(values[1].AsInteger(), 1999);
+    EXPECT_EQ(values[2].AsInteger(), 1);
+    EXPECT_EQ(values[3].AsInteger(), 2);
+    EXPECT_EQ(values[4].AsInteger(), 2);
+    EXPECT_TRUE(values[5].IsNil());
+    auto w = Window("Scripted", {0, 3}, kPopup);
+    state->DoString(
+        "function Open(w) w:Create(4, 'Scripted', 'Win', nil); w:InitDepthInfo(); UILayer.AddUI(w); "
+        "w:Show(); "
+        "return w.ViewID, w.MaxDepth, w.Layer, UILayer.GetTopWnd(UILayer.Layer.PopupLayer) == w end");
+    auto opened = state->CallFunction("Open", {luab::Value::Object(w)});
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->size(), 4u);
+    EXPECT_EQ(opened->at(0).AsInteger(), 4);
+    EXPECT_EQ(opened->at(1).AsInteger(), 1005);
+    EXPECT_EQ(opened->at(2).AsInteger(), kPopup);
+    EXPECT_TRUE(opened->at(3).AsBool());
+    EXPECT_EQ(TakeLog(), (Lines{"Win.new true nil false", "Win.Awake", "Win.OnShow"}));
+}
+
+}  // namespace
+}  // namespace uitest
