@@ -8,7 +8,7 @@
 #include "app/SceneManager.h"
 #include "app/ToolboxBindings.h"
 #include "app/UtilApp.h"
-#include "app/WaitForCompleta.h"
+#include "framework/WaitForCompleta.h"
 #include "framework/CommonLuaCallFun.h"
 #include "framework/FrameWorkConfig.h"
 #include "framework/GameConfig.h"

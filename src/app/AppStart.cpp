@@ -19,13 +19,16 @@
 #include "story/GestureScaler.h"
 #include "story/TriggerEventLua2D.h"
 #include "ui/UIPanelBase.h"
+#include "ui/WidgetBase.h"
 #include "update/UnZipThread.h"
 
 namespace FrameWork {
 
 void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Launcher>("Launcher");
+    registry.Register<UIBase>("UIBase");
     registry.Register<UIPanelBase>("UIPanelBase");
+    registry.Register<WidgetBase>("WidgetBase");
     registry.Register<Lumara::RefrenceObjects>("RefrenceObjects");
     registry.Register<gesture::TouchGesture>("TouchGesture");
     registry.Register<Lumara::GestureListener>("GestureListener");

@@ -1,7 +1,7 @@
 #include "app/BaseScene.h"
 
 #include "app/UtilApp.h"
-#include "app/WaitForCompleta.h"
+#include "framework/WaitForCompleta.h"
 #include "app/WaitForFrameCount.h"
 #include "content/ResManager.h"
 #include "framework/LMDebuger.h"

@@ -19,6 +19,7 @@
 #include "script/ScriptBindings.h"
 #include "story/StoryBindings.h"
 #include "sound/SoundManager.h"
+#include "ui/UIBindings.h"
 #include "ui/UICameraManager.h"
 #include "update/HttpBindings.h"
 #include "update/UpdateBindings.h"
@@ -41,6 +42,7 @@ void LuaGameAppBinder::Bind(luab::State& state) {
     FrameWork::RegisterAppBindings(state);
     LMPhysics::RegisterCharacterBindings(state);
     Lumara::RegisterStoryBindings(state);
+    FrameWork::RegisterUIBindings(state);
     // The helper's getters of the managers the script folder does not depend on.
     luab::Module(state, "FrameWork")
         .StaticClass("LuaManagerHelper")

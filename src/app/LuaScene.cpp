@@ -3,7 +3,7 @@
 #include <lua.hpp>
 
 #include "app/UtilApp.h"
-#include "app/WaitForCompleta.h"
+#include "framework/WaitForCompleta.h"
 #include "script/LuaManager.h"
 
 namespace Lumara {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/WaitForCompleta.h"
+#include "framework/WaitForCompleta.h"
 
 namespace Lumara {
 

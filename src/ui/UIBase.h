@@ -6,16 +6,35 @@
 #include <vector>
 
 #include "platform/host/Component.h"
+#include "platform/lua/Ref.h"
+#include "platform/lua/Value.h"
+
+namespace host {
+class Transform;
+}
 
 namespace FrameWork {
 
-// Base of the window components: the window's named references, set up in
-// its template. A reference names an object, or a component of a given
-// type on that object; the component is looked up when it is asked for, so
-// a reference may name a component that the template builds later.
+class WaitForCompleta;
+class WidgetBase;
+
+// How a window component came to exist.
+enum class CreateType : int32_t { Awake = 0, Add = 1 };
+
+// The native half of a window or widget; the other half is an instance
+// table of a Lua class, bound through "<class>.new". The host's notices to
+// the component become the Lua window protocol ("Awake", "OnShow", "Start",
+// "FirstCallFixedUpdate", "OnHide", "OnApplicationFocus",
+// "OnApplicationPause"), sent only while bound; "Destroy" goes with the
+// instance when it is released, never with the object alone: a child left
+// in a destroyed window's hierarchy ends without it.
 //
-// Template field "RefObjects": [{"key": "Txt_Content", "ref": "Tip/Txt",
-// "component": "UILabel"}, ...] ("component" left out for the object).
+// Template fields: "BindLuaClassName", "LuaParam" (a pre-created child's
+// class and its parameter text) and "RefObjects": [{"key": "Txt_Content",
+// "ref": "Tip/Txt", "component": "UILabel"}, ...] ("component" left out for
+// the object). A reference names an object, or a component of a given type
+// on that object, looked up when it is asked for, so a reference may name a
+// component that the template builds later.
 class UIBase : public host::Component {
 public:
     struct RefObject {
@@ -32,11 +51,99 @@ public:
 
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
 
+    // Host notices, turned into protocol calls.
+    void OnCreate() override;
+    void OnStart() override;
+    void OnEnable() override;
+    void OnFixedUpdate() override;
+    void OnDisable() override;
+    void OnFocus(bool focused) override;
+    void OnPause(bool paused) override;
+
+    // Binds to the class `luaFileName`: its ".new"(this, param, cor) answers
+    // the instance. A failed binding (no class name, no ".new", an error in
+    // it) is silent and keeps the earlier instance; a later one replaces the
+    // instance without "Destroy" to the earlier one.
+    void BindLua(const std::string& luaFileName, const luab::Value& param,
+                 std::shared_ptr<WaitForCompleta> cor = nullptr);
+    // Binds with a waiter and ends when the class completes it; at once,
+    // with a warning, when nothing was bound, since nothing could complete it.
+    host::Routine BindLuaAsy(std::string luaFileName, luab::Value param);
+    // If bound: "Destroy"(instance), then the instance is let go.
+    void ReleaseLua();
+
+    virtual void Create(int id, const std::string& viewName, const std::string& luaClass,
+                        const luab::Value& param);
+    // Binds a pre-created child to the class its template names (the Lua
+    // name is "OnCreate"; the host's creation notice has the C++ one).
+    virtual void OnCreateUI();
+    virtual void RegisterSnapShot() {}
+    virtual void SetUIInfo(int id, const std::string& viewName);
+    virtual host::Routine CreateAsy(int id, std::string viewName, std::string luaClass, luab::Value param);
+    virtual bool IsDestroyed() const { return mIsDestoryed; }
+    // Ends the pair and the object. Every step runs even when a Lua
+    // "Destroy" raises, so the window never stays on screen holding its
+    // bundle; the first error is raised after the teardown.
+    virtual void Destroy();
+    virtual void DestroyChildren();
+    virtual void Show();
+    virtual void Hide();
+
+    // Children added at run time; each logs that the scripts' own
+    // operation of that name is the one to use.
+    std::shared_ptr<UIBase> AddChild(int wgtID, host::Transform* parent, const luab::Value& param);
+    std::shared_ptr<UIBase> AddChild(const std::string& childPrefabPath, host::Transform* parent,
+                                     const luab::Value& param);
+    std::shared_ptr<WidgetBase> AddChildWithResPath(const std::string& resPath, host::Transform* parent,
+                                                    const std::string& luaClassPath,
+                                                    const luab::Value& param);
+    void RemoveChild(const std::shared_ptr<UIBase>& child, bool immediatelyDestroy);
+
+    // func(target) one frame later, while still bound; the routine dies
+    // with the object's deactivation or destruction.
+    host::RoutineHandle StartLuaCoroutine(luab::Ref func, luab::Ref target);
+    host::Routine LuaCoroutine(luab::Ref func, luab::Ref target);
+
+    // This component as the scripts see it: of its own class, so a window's
+    // ".new" reaches the window's members.
+    virtual luab::Value ScriptValue();
+
+    bool IsBound() const { return LuaInstance.IsPresent(); }
+    const std::string& LuaClassName() const { return mLuaClassName; }
+    const std::vector<std::shared_ptr<UIBase>>& ChildrenPreCreated() const { return mChildrenPreCreated; }
+    const std::vector<std::shared_ptr<UIBase>>& ChildrenDynamicAdd() const { return mChildrenDynamicAdd; }
+
+    std::string BindLuaClassName;
+    std::string LuaParam;
+    std::string ResPath;
+    int ViewID = 0;
+    std::string ViewName;
+    luab::Ref LuaInstance;
+    CreateType mCreateType = CreateType::Awake;
     std::vector<RefObject> RefObjects;
 
+protected:
+    // instance:name(args...) when bound and the instance has it.
+    void CallProtocol(const char* name, const std::vector<luab::Value>& args = {});
+    // Loads a template instance through the scripts' "LoadUIRes"; null,
+    // logged, when the answer is no window component.
+    std::shared_ptr<UIBase> LoadUIRes(const char* operation, const std::string& path,
+                                      host::Transform* parent);
+    // Logs that `operation` belongs to the scripts now, naming `what`.
+    static void LogScriptSide(const char* operation, const std::string& what);
+
+    bool mIsDestoryed = false;
+    std::string mLuaClassName;
+    std::vector<std::shared_ptr<UIBase>> mChildrenPreCreated;
+    std::vector<std::shared_ptr<UIBase>> mChildrenDynamicAdd;
+    bool mFirstCallFixedUpdate = true;
+
 private:
+    void CheckChildren();
     const RefObject* FindRef(const std::string& name) const;
     [[noreturn]] static void InvalidCast(const std::string& name, const char* asked);
+
+    bool m_tearingDown = false;
 };
 
 template <class T>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/SceneManager.h"
-#include "app/WaitForCompleta.h"
+#include "framework/WaitForCompleta.h"
 #include "app/WaitForFrameCount.h"
 #include "framework/CommonCShaperCallFun.h"
 #include "framework/LogCapture.h"
