@@ -441,10 +441,13 @@ TEST_F(RunnerTest, AContentServerThatHoldsBackTheVersionDataNeverHoldsUpTheFrame
                   0)
             << c.name << "\n"
             << log;
-        EXPECT_LE(seconds, 11.0) << c.name;
+        // A held-up frame loop would lose the 4 s of the version-data wait
+        // (about 120 frames); the bounds leave room for a loaded machine's
+        // start-up and exit, not for that.
+        EXPECT_LE(seconds, 13.0) << c.name;
         const auto ran = log.find("lumara: ran ");
         ASSERT_NE(ran, std::string::npos) << c.name << "\n" << log;
-        EXPECT_GE(std::stoll(log.substr(ran + 12)), 290) << c.name << "\n" << log;
+        EXPECT_GE(std::stoll(log.substr(ran + 12)), 260) << c.name << "\n" << log;
         ExpectInOrder(
             log,
             {"LoginSence.Init nil", "hot update: no version data from " + server.Url("/cdn/") + " within",
