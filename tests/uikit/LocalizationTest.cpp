@@ -147,6 +147,21 @@ TEST_F(LocalizationTest, AnInactiveLocaliserKeepsItsTextUntilEnabledAgain) {
     EXPECT_EQ(label->text(), "Salut");
 }
 
+TEST_F(LocalizationTest, ALocaliserFollowsItsLabelWhenTheLabelIsReplaced) {
+    Localization::SetDictionary({{"hi", {"Hello", "Bonjour"}}});
+    Localization::SetKnownLanguages({"English", "French"});
+    Localization::SetLocalizationHasBeenSet(true);
+    Localization::SetLanguage("English");
+    auto [label, localize] = Localized("hi");
+    Frame();
+    ASSERT_EQ(label->text(), "Hello");
+    d.Host().DestroyImmediate(label.get());
+    auto replacement = localize->Object()->AddComponent<UILabel>();
+    Localization::SetLanguage("French");
+    EXPECT_EQ(replacement->text(), "Bonjour");
+    EXPECT_EQ(label->text(), "Hello");
+}
+
 TEST_F(LocalizationTest, TheAssetReaderTakesQuotedCellsAndMergesLanguages) {
     Localization::LoadCSV("\xEF\xBB\xBFKEY,English\r\n\"a,b\",\"say \"\"hi\"\"\nthere\"\r\n\r\nshort\n",
                           false);
