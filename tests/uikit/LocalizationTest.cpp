@@ -45,6 +45,13 @@ protected:
         localize->key = key;
         return {label, localize};
     }
+    // "hi" in two languages, English current.
+    void InEnglishOrFrench() {
+        Localization::SetDictionary({{"hi", {"Hello", "Bonjour"}}});
+        Localization::SetKnownLanguages({"English", "French"});
+        Localization::SetLocalizationHasBeenSet(true);
+        Localization::SetLanguage("English");
+    }
     void Asset(const std::string& csv) { d.Host().BuiltIn().Add("Localization.txt", csv); }
 
     host::ObjectPtr root;
@@ -121,10 +128,7 @@ TEST_F(LocalizationTest, AnnouncementsReachEachLocalisableObjectUnderTheRootsOnc
 }
 
 TEST_F(LocalizationTest, AnInactiveLocaliserKeepsItsTextUntilEnabledAgain) {
-    Localization::SetDictionary({{"hi", {"Hello", "Bonjour"}}});
-    Localization::SetKnownLanguages({"English", "French"});
-    Localization::SetLocalizationHasBeenSet(true);
-    Localization::SetLanguage("English");
+    InEnglishOrFrench();
     auto [label, localize] = Localized("hi");
     auto [hidden, hiddenLocalize] = Localized("hi");
     Frame();
@@ -148,10 +152,7 @@ TEST_F(LocalizationTest, AnInactiveLocaliserKeepsItsTextUntilEnabledAgain) {
 }
 
 TEST_F(LocalizationTest, ALocaliserFollowsItsLabelWhenTheLabelIsReplaced) {
-    Localization::SetDictionary({{"hi", {"Hello", "Bonjour"}}});
-    Localization::SetKnownLanguages({"English", "French"});
-    Localization::SetLocalizationHasBeenSet(true);
-    Localization::SetLanguage("English");
+    InEnglishOrFrench();
     auto [label, localize] = Localized("hi");
     Frame();
     ASSERT_EQ(label->text(), "Hello");
