@@ -45,6 +45,13 @@ protected:
         localize->key = key;
         return {label, localize};
     }
+    // "hi" in two languages, English current.
+    void InEnglishOrFrench() {
+        Localization::SetDictionary({{"hi", {"Hello", "Bonjour"}}});
+        Localization::SetKnownLanguages({"English", "French"});
+        Localization::SetLocalizationHasBeenSet(true);
+        Localization::SetLanguage("English");
+    }
     void Asset(const std::string& csv) { d.Host().BuiltIn().Add("Localization.txt", csv); }
 
     host::ObjectPtr root;
@@ -121,10 +128,7 @@ TEST_F(LocalizationTest, AnnouncementsReachEachLocalisableObjectUnderTheRootsOnc
 }
 
 TEST_F(LocalizationTest, AnInactiveLocaliserKeepsItsTextUntilEnabledAgain) {
-    Localization::SetDictionary({{"hi", {"Hello", "Bonjour"}}});
-    Localization::SetKnownLanguages({"English", "French"});
-    Localization::SetLocalizationHasBeenSet(true);
-    Localization::SetLanguage("English");
+    InEnglishOrFrench();
     auto [label, localize] = Localized("hi");
     auto [hidden, hiddenLocalize] = Localized("hi");
     Frame();
@@ -145,6 +149,18 @@ TEST_F(LocalizationTest, AnInactiveLocaliserKeepsItsTextUntilEnabledAgain) {
     Localization::SetDictionary({{"hi", {"Hello", "Bonjour"}}, {"bye", {"Bye", "Salut"}}});
     localize->SetKey("bye");
     EXPECT_EQ(label->text(), "Salut");
+}
+
+TEST_F(LocalizationTest, ALocaliserFollowsItsLabelWhenTheLabelIsReplaced) {
+    InEnglishOrFrench();
+    auto [label, localize] = Localized("hi");
+    Frame();
+    ASSERT_EQ(label->text(), "Hello");
+    d.Host().DestroyImmediate(label.get());
+    auto replacement = localize->Object()->AddComponent<UILabel>();
+    Localization::SetLanguage("French");
+    EXPECT_EQ(replacement->text(), "Bonjour");
+    EXPECT_EQ(label->text(), "Hello");
 }
 
 TEST_F(LocalizationTest, TheAssetReaderTakesQuotedCellsAndMergesLanguages) {

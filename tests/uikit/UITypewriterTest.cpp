@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host/Host.h"
 #include "platform/uikit/UIDump.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UITypewriter.h"
@@ -146,6 +147,39 @@ TEST_F(UITypewriterTest, NegativeSpeedOrFadeTimeIsRefusedAndChangesNothing) {
     EXPECT_THROW(typewriter->SetFadeInTime(-0.1f), std::invalid_argument);
     EXPECT_EQ(typewriter->charsPerSecond(), 7);
     EXPECT_EQ(typewriter->fadeInTime(), 0.5f);
+}
+
+TEST_F(UITypewriterTest, ATemplateWithANegativeSpeedOrFadeTimeIsRefusedWhole) {
+    const auto tree = [](const char* field, double value) {
+        nlohmann::json typewriter{{"type", "UITypewriter"}, {"charsPerSecond", 5}};
+        typewriter[field] = value;
+        return nlohmann::json{{"name", "Typed"},
+                              {"components", {{{"type", "UILabel"}, {"text", "abcd"}}, typewriter}}};
+    };
+    struct Case {
+        const char* field;
+        double value;
+    };
+    for (const auto& c : {Case{"charsPerSecond", -1}, Case{"fadeInTime", -0.25}}) {
+        SCOPED_TRACE(c.field);
+        try {
+            d.Host().InstantiateTree(tree(c.field, c.value));
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("'") + c.field + "'"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_FALSE(d.Host().Find("Typed"));
+    }
+
+    // The same template with sound values reads every field and types on.
+    auto object = d.Host().InstantiateTree(tree("fadeInTime", 0));
+    auto typewriter = object->GetComponent<UITypewriter>();
+    ASSERT_TRUE(typewriter);
+    EXPECT_EQ(typewriter->charsPerSecond(), 5);
+    EXPECT_EQ(typewriter->fadeInTime(), 0.0f);
+    d.PumpFrames(4, 0.1);
+    EXPECT_EQ(typewriter->typingOffset(), 2);
 }
 
 }  // namespace

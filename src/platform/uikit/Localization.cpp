@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <unordered_set>
+#include <typeinfo>
+#include <utility>
 
 #include "platform/host/Asset.h"
 #include "platform/host/Host.h"
@@ -82,6 +83,50 @@ void Select(const std::string& language) {
     auto& s = Current();
     s.language = language;
     s.index = IndexOf(s.languages, language);
+}
+
+struct Target {
+    std::shared_ptr<host::Component> component;
+    ILocalize* localize;
+};
+
+// A cast that fails walks the component's whole class tree, and most
+// components of a UI tree are not localisable: each type's answer is kept.
+ILocalize* AsLocalize(host::Component& component) {
+    // A tree holds a few dozen component types at most: a short list beats a hash.
+    static std::vector<std::pair<const std::type_info*, bool>> localizable;
+    const auto* type = &typeid(component);
+    auto it =
+        std::find_if(localizable.begin(), localizable.end(), [&](const auto& t) { return t.first == type; });
+    if (it == localizable.end()) {
+        localizable.emplace_back(type, dynamic_cast<ILocalize*>(&component) != nullptr);
+        it = localizable.end() - 1;
+    }
+    return it->second ? dynamic_cast<ILocalize*>(&component) : nullptr;
+}
+
+// The localisable components of the active objects of a subtree.
+void Collect(const host::SceneObject& object, std::vector<Target>& out) {
+    if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    for (const auto& component : object.Components())
+        if (!component->IsDestroyed())
+            if (auto* localize = AsLocalize(*component)) out.push_back({component, localize});
+    for (const auto& child : object.transform().Children()) Collect(*child, out);
+}
+
+// A root nested in another root's subtree is reached through that one, and
+// must not hear an announcement twice.
+bool UnderAnotherRoot(const host::SceneObject& object, const std::vector<UIRoot*>& roots) {
+    for (const auto* parent = object.transform().Parent(); parent; parent = parent->transform().Parent())
+        for (const auto* root : roots)
+            if (root->Object() == parent) return true;
+    return false;
+}
+
+// The announcement before this one reached about as many components.
+size_t& LastBroadcastSize() {
+    static size_t size = 0;
+    return size;
 }
 
 }  // namespace
@@ -187,6 +232,10 @@ void Localization::Reload() {
 }
 
 std::string Localization::Get(const std::string& key) {
+    return std::string(GetView(key));
+}
+
+std::string_view Localization::GetView(const std::string& key) {
     const auto& s = Current();
     const auto it = s.dictionary.find(key);
     if (it == s.dictionary.end() || s.index < 0 || static_cast<size_t>(s.index) >= it->second.size())
@@ -200,16 +249,18 @@ bool Localization::Exists(const std::string& key) {
 
 void Localization::Broadcast() {
     // Collected first: a component may change the tree while it localises.
-    std::vector<std::shared_ptr<ILocalize>> targets;
-    for (auto* root : UIRoot::List())
-        if (root->Object()) root->Object()->GetComponentsInChildren<ILocalize>(targets);
-    // Nested roots would otherwise reach their subtree twice.
-    std::unordered_set<ILocalize*> seen;
+    std::vector<Target> targets;
+    targets.reserve(LastBroadcastSize());
+    const auto& roots = UIRoot::List();
+    for (auto* root : roots) {
+        const auto* object = root->Object();
+        if (object && object->ActiveInHierarchy() && !UnderAnotherRoot(*object, roots))
+            Collect(*object, targets);
+    }
+    LastBroadcastSize() = targets.size();
     for (const auto& target : targets) {
-        if (!seen.insert(target.get()).second) continue;
-        const auto* component = dynamic_cast<host::Component*>(target.get());
-        if (component && (!component->Enabled() || component->IsDestroyed())) continue;
-        target->OnLocalize();
+        if (!target.component->Enabled() || target.component->IsDestroyed()) continue;
+        target.localize->OnLocalize();
     }
 }
 

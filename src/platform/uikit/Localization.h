@@ -51,6 +51,9 @@ public:
 
     // The current language's text of `key`; the key itself when missing.
     static std::string Get(const std::string& key);
+    // The same text without a copy, for callers that use it at once: it
+    // lives until the dictionary or `key` changes.
+    static std::string_view GetView(const std::string& key);
     static bool Exists(const std::string& key);
 
     // Calls OnLocalize once on every enabled localisable component of the

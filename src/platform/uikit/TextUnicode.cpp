@@ -1,55 +1,41 @@
 #include "platform/uikit/TextUnicode.h"
 
+#include <algorithm>
+
+#include "platform/host/Utf8.h"
+
 namespace uikit {
 
 namespace {
-constexpr char32_t kReplacement = 0xFFFD;
-
-void Append(std::u16string& out, char32_t cp) {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(cp));
-    }
-}
+constexpr char32_t kReplacement = host::Utf8::kReplacement;
 }  // namespace
 
 std::u16string ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        int extra = lead < 0x80         ? 0
-                    : (lead >> 5) == 6  ? 1
-                    : (lead >> 4) == 14 ? 2
-                    : (lead >> 3) == 30 ? 3
-                                        : -1;
-        if (extra < 0) {
-            Append(out, kReplacement);
-            ++i;
+    // No byte gives more than one unit (four give a surrogate pair), so the
+    // text is written in place; labels convert every text they are given.
+    std::u16string out(utf8.size(), u'\0');
+    char16_t* const begin = out.data();
+    char16_t* at = begin;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (size_t i = 0, length = 0; i < utf8.size(); i += length) {
+        // Runs of ASCII, most of the toolkit's texts, are copied unit by unit.
+        if (bytes[i] < 0x80) {
+            size_t end = i + 1;
+            while (end < utf8.size() && bytes[end] < 0x80) ++end;
+            at = std::copy(bytes + i, bytes + end, at);
+            length = end - i;
             continue;
         }
-        char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= utf8.size() || (static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        char32_t cp = host::Utf8::DecodeOne(utf8, i, length);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *at++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *at++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            *at++ = static_cast<char16_t>(cp);
         }
-        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            Append(out, kReplacement);
-            ++i;
-            continue;
-        }
-        Append(out, cp);
-        i += extra + 1;
     }
+    out.resize(static_cast<size_t>(at - begin));
     return out;
 }
 
@@ -72,23 +58,9 @@ std::string ToUtf8(std::u16string_view utf16) {
     out.reserve(utf16.size());
     for (size_t i = 0; i < utf16.size();) {
         size_t units = 1;
-        char32_t cp = CodePointAt(utf16, i, units);
+        const char32_t cp = CodePointAt(utf16, i, units);
         i += units;
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        host::Utf8::Encode(cp, out);
     }
     return out;
 }

@@ -13,7 +13,12 @@ void UILocalize::SetKey(std::string value) {
 
 void UILocalize::OnLocalize() {
     if (key.empty() || !Object()) return;
-    if (auto label = Object()->GetComponent<UILabel>()) label->SetText(Localization::Get(key));
+    auto label = m_label.lock();
+    if (!label || label->IsDestroyed()) {
+        label = Object()->GetComponent<UILabel>();
+        m_label = label;
+    }
+    if (label) label->SetText(Localization::GetView(key));
 }
 
 void UILocalize::OnEnable() {

@@ -153,10 +153,17 @@ void UITypewriter::Advance(double dt) {
 
 void UITypewriter::ReadFields(const nlohmann::json& fields, host::FieldContext& context) {
     Component::ReadFields(fields, context);
-    SetCharsPerSecond(host::IntegerField<int>(fields, "charsPerSecond", m_charsPerSecond));
-    SetFadeInTime(host::FloatField(fields, "fadeInTime", m_fadeInTime));
-    delayOnPeriod = host::FloatField(fields, "delayOnPeriod", delayOnPeriod);
-    delayOnNewLine = host::FloatField(fields, "delayOnNewLine", delayOnNewLine);
+    // Every field is read and checked before any is kept: a bad one changes nothing.
+    const int charsPerSecond = host::IntegerField<int>(fields, "charsPerSecond", m_charsPerSecond);
+    const float fadeInTime = host::FloatField(fields, "fadeInTime", m_fadeInTime);
+    const float period = host::FloatField(fields, "delayOnPeriod", delayOnPeriod);
+    const float newLine = host::FloatField(fields, "delayOnNewLine", delayOnNewLine);
+    if (charsPerSecond < 0) host::ThrowFieldError("charsPerSecond", fields.at("charsPerSecond"), "0 or more");
+    if (fadeInTime < 0) host::ThrowFieldError("fadeInTime", fields.at("fadeInTime"), "0 or more");
+    m_charsPerSecond = charsPerSecond;
+    m_fadeInTime = fadeInTime;
+    delayOnPeriod = period;
+    delayOnNewLine = newLine;
     if (auto it = fields.find("keepFullDimensions"); it != fields.end() && it->is_boolean())
         keepFullDimensions = it->get<bool>();
 }
