@@ -23,6 +23,7 @@
 #include "character/ccdSeparateInvoke.h"
 #include "platform/host/Host.h"
 #include "publisher/KivoAdvertisementSDK.h"
+#include "RigExpect.h"
 #include "support/HostDriver.h"
 
 namespace charactertest {
@@ -85,16 +86,6 @@ protected:
         LMSwayBone::ConstrainParticles();
     }
 };
-
-void ExpectVec(const vec3& expected, const vec3& actual, float tolerance, const std::string& what = {}) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
-    EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
-    EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
-}
-
-bool Finite(const vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // World position of chain c's bone j.
 using Placement = std::function<vec3(int c, int j)>;
