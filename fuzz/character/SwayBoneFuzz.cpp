@@ -1,7 +1,10 @@
 // Bone chains and their colliders as templates carry them, stepped by the
 // host: {"tree": <object tree>, "frames": [dt, ...]}. A build either
 // succeeds or throws; stepping, the cloth's collider queries and a drawing
-// pass never fault, and no step leaves more than one step in a frame.
+// pass never fault, and no step leaves more than one step in a frame. Cloths
+// list only triangles and links of their own particles, and their callers'
+// operations (re-binding by name, the tree, the edge and single-particle
+// pushes) never read outside their lists, even on a cloth its setup stopped.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -13,6 +16,7 @@
 
 #include "character/CharacterBindings.h"
 #include "character/DynamicBodyBoneColldier.h"
+#include "character/LMSwayBone.h"
 #include "character/SwayBone.h"
 #include "platform/graphics/GraphicsModule.h"
 #include "platform/host/ComponentRegistry.h"
@@ -77,6 +81,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             piece->CollideEdge(a, c, glm::vec3(1, 0, 0), 0.05f, delta);
             piece->IntersectTriangle(a, b, c);
         }
+    }
+    std::vector<std::shared_ptr<LMPhysics::LMSwayBone>> cloths;
+    root->GetComponentsInChildren<LMPhysics::LMSwayBone>(cloths, true);
+    for (auto& cloth : cloths) {
+        const int count = static_cast<int>(cloth->m_Particles.size());
+        Check(cloth->tris.size() % 3 == 0);
+        for (int i : cloth->tris) Check(i >= 0 && i < count);
+        cloth->GetColliders(root.get());
+        cloth->BuildBVTTree();
+        for (int i = -1; i <= count; ++i) {
+            cloth->CollideParticleTriangle(i);
+            cloth->CollideParticleEdge(i);
+            cloth->AddParticleOffset(i, glm::vec3(0.01f));
+        }
+        cloth->CollideParticleEdges();
     }
     host::DebugDraw::RunPass(h);
     return 0;

@@ -1,9 +1,9 @@
 #include "app/UtilObjects.h"
 
 #include <cmath>
-#include <deque>
 #include <stdexcept>
 
+#include "framework/Util.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
 #include "platform/lua/Value.h"
@@ -59,22 +59,11 @@ host::ObjectPtr UtilObjects::Peer(host::SceneObject* go, const std::string& subn
 }
 
 host::ObjectPtr UtilObjects::FindChild(host::SceneObject* trans, const std::string& subnode) {
-    auto& self = Live(trans, "FindChild");
-    if (auto* hit = self.transform().Find(subnode)) return Shared(hit);
-    for (const auto& child : self.transform().Children())
-        if (auto hit = FindChild(child.get(), subnode)) return hit;
-    return nullptr;
+    return Util::FindChild(trans, subnode);
 }
 
 host::ObjectPtr UtilObjects::RecursiveFindChild(host::SceneObject* aParent, const std::string& aName) {
-    std::deque<host::SceneObject*> queue{&Live(aParent, "RecursiveFindChild")};
-    while (!queue.empty()) {
-        host::SceneObject* current = queue.front();
-        queue.pop_front();
-        if (current->Name() == aName) return Shared(current);
-        for (const auto& child : current->transform().Children()) queue.push_back(child.get());
-    }
-    return nullptr;
+    return Util::RecursiveFindChild(aParent, aName);
 }
 
 void UtilObjects::ClearChild(host::SceneObject* go) {

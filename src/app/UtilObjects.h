@@ -23,10 +23,9 @@ public:
     static host::ObjectPtr Child(host::SceneObject* go, const std::string& subnode);
     // The same search below the parent of `go`; null for a root object.
     static host::ObjectPtr Peer(host::SceneObject* go, const std::string& subnode);
-    // Depth first: the path below `trans`, then FindChild on each child in
-    // order; the first hit wins.
+    // The framework's child searches (Util::FindChild, RecursiveFindChild),
+    // kept here for the application's callers.
     static host::ObjectPtr FindChild(host::SceneObject* trans, const std::string& subnode);
-    // Breadth first by exact name, `aParent` itself first.
     static host::ObjectPtr RecursiveFindChild(host::SceneObject* aParent, const std::string& aName);
     // Destroys every child, from the last to the first.
     static void ClearChild(host::SceneObject* go);

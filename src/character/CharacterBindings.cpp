@@ -4,6 +4,7 @@
 
 #include "character/ClothMeshCombine.h"
 #include "character/DynamicBodyBoneColldier.h"
+#include "character/LMSwayBone.h"
 #include "character/SwayBone.h"
 #include "character/SwayBoneCollider.h"
 #include "character/SwayBonePlaneCollider.h"
@@ -35,6 +36,7 @@ void RegisterCharacterBindings(luab::State& state) {
 void RegisterCharacterComponents(host::ComponentRegistry& registry) {
     registry.Register<ClothMeshCombine>("ClothMeshCombine");
     registry.Register<SwayBone>("SwayBone");
+    registry.Register<LMSwayBone>("LMSwayBone");
     registry.Register<SwayBoneCollider>("SwayBoneCollider");
     registry.Register<SwayBonePlaneCollider>("SwayBonePlaneCollider");
     registry.Register<DynamicBodyBoneColldier>("DynamicBodyBoneColldier");

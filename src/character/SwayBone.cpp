@@ -415,20 +415,24 @@ void SwayBone::KeepLength(size_t i, float restLen) {
     if (len > 0.0f) p.m_Position += dd * ((len - restLen) / len);
 }
 
-void SwayBone::UpdateParticles2() {
+void SwayBone::FreezeOnAxis(size_t i) {
     static const glm::vec3 kAxes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    if (m_FreezeAxis == FreezeAxis::None) return;
+    Particle& p = m_Particles[i];
+    const size_t parent = static_cast<size_t>(p.m_ParentIndex);
+    glm::vec3 normal = BoneRotation(parent) * kAxes[static_cast<int>(m_FreezeAxis) - 1];
+    const glm::vec3& origin = m_Particles[parent].m_Position;
+    p.m_Position -= normal * glm::dot(p.m_Position - origin, normal);
+}
+
+void SwayBone::UpdateParticles2() {
     for (size_t i = 1; i < m_Particles.size(); ++i) {
         Particle& p = m_Particles[i];
-        const size_t parent = static_cast<size_t>(p.m_ParentIndex);
         const float restLen = RestLength(i);
         KeepShape(i, true);
         const float radius = p.m_Radius * m_ObjectScale;
         for (SwayBoneColliderBase* c : m_stepColliders) c->Collide(p.m_Position, radius);
-        if (m_FreezeAxis != FreezeAxis::None) {
-            glm::vec3 normal = BoneRotation(parent) * kAxes[static_cast<int>(m_FreezeAxis) - 1];
-            const glm::vec3& origin = m_Particles[parent].m_Position;
-            p.m_Position -= normal * glm::dot(p.m_Position - origin, normal);
-        }
+        FreezeOnAxis(i);
         KeepLength(i, restLen);
     }
 }

@@ -73,7 +73,7 @@ public:
     void LateUpdateCalledFromParent();
     // Tools call it after editing the fields: clamps them and, once the
     // chain has started, sets it up again from the rest pose.
-    void OnValidate();
+    virtual void OnValidate();
 
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
     void OnCreate() override;
@@ -132,6 +132,9 @@ protected:
     // towards the rest position when `pull`, then the stiffness limit.
     void KeepShape(size_t i, bool pull);
     void KeepLength(size_t i, float restLen);
+    // Projects particle i onto the plane through its parent across the
+    // frozen axis of the parent's bone; nothing without a frozen axis.
+    void FreezeOnAxis(size_t i);
     float RestLength(size_t i) const;
     // Colliders usable this step: alive and enabled.
     const std::vector<SwayBoneColliderBase*>& StepColliders() const { return m_stepColliders; }

@@ -1,10 +1,15 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/lua/Ref.h"
 #include "platform/lua/Value.h"
+
+namespace host {
+class SceneObject;
+}
 
 namespace FrameWork {
 
@@ -49,6 +54,15 @@ public:
     static bool DebugMode() { return false; }
     static FrameWorkConfig* GetGameConfig();
     static bool FileExists(const std::string& filePath);
+
+    // ---- child searches (a scene object stands for its own transform);
+    // both raise std::invalid_argument for a null or destroyed start.
+    // Depth first: the path below `trans`, then FindChild on each child in
+    // order; the first hit wins.
+    static std::shared_ptr<host::SceneObject> FindChild(host::SceneObject* trans, const std::string& subnode);
+    // Breadth first by exact name, `aParent` itself first.
+    static std::shared_ptr<host::SceneObject> RecursiveFindChild(host::SceneObject* aParent,
+                                                                 const std::string& aName);
 
     // ---- device and network facts
     static bool Is64BitPlatorm() { return sizeof(void*) == 8; }

@@ -89,7 +89,7 @@ protected:
     void SetUp() override {
         ResManagerFixture::SetUp();
         LMPhysics::RegisterCharacterComponents(Host().Registry());
-        Start(StandardPackage(), Content());
+        Start(StandardPackage(), Contents());
         lua = std::make_unique<luab::State>();
         luab::RegisterHostBindings(*lua);
         host::RegisterGraphicsBindings(*lua);
@@ -110,6 +110,9 @@ protected:
         lua.reset();
         ResManagerFixture::TearDown();
     }
+
+    // The bundle's files; a fixture with parts of its own adds them here.
+    virtual Files Contents() { return Content(); }
 
     static Files Content() {
         const std::string f = kFolder;

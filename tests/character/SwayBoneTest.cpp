@@ -21,6 +21,7 @@
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/DebugDraw.h"
 #include "platform/host/Host.h"
+#include "RigExpect.h"
 #include "support/HostDriver.h"
 
 namespace charactertest {
@@ -57,16 +58,6 @@ struct Chain {
 
 float AngleBelowHorizontal(const vec3& from, const vec3& to) {
     return glm::degrees(std::atan2(from.y - to.y, to.x - from.x));
-}
-
-void ExpectVec(const vec3& expected, const vec3& actual, float tolerance, const std::string& what = {}) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
-    EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
-    EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
-}
-
-bool Finite(const vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 class SwayBoneTest : public ::testing::Test {
