@@ -209,6 +209,49 @@ TEST(Animator, ClipEventsReachReceiversOncePerPass) {
     EXPECT_EQ(door.events->seen.size(), 5u);
 }
 
+// A state played backward runs from where it starts towards 0 at the
+// animator's own speed, passes its events backward, stops at 0 when its clip
+// does not loop and leaves by exit time only once forward again; the next
+// state entered runs forward.
+TEST(Animator, ABackwardStateRunsToItsStartAndTheNextStateRunsForward) {
+    testsupport::HostDriver d("animator-backward");
+    Door door(d);
+    const char* panel = R"({
+      "clips": [{"name": "Show", "length": 0.5, "events": [{"time": 0.3, "function": "Mark", "int": 7}]},
+                {"name": "Idle", "length": 1.0, "loop": true}],
+      "layers": [{"name": "Main", "default": "Idle",
+                  "states": [{"name": "Show", "clip": "Show"}, {"name": "Idle", "clip": "Idle"}],
+                  "transitions": [{"from": "Show", "to": "Idle", "exitTime": 0.9}]}]
+    })";
+    door.animator->SetController(host::AnimatorController::Read("anim/panel.controller", panel));
+    door.animator->speed = 2;
+    ASSERT_TRUE(door.animator->PlayBackward("Show", 0, 1));
+    d.PumpFrames(1, 0.01);  // 0.5 s -> 0.48 s: past the exit time of 0.9, but backward
+    auto info = door.animator->GetCurrentAnimatorStateInfo(0);
+    ASSERT_TRUE(info.IsName("Show"));
+    EXPECT_NEAR(info.normalizedTime, 0.96f, 1e-5f);
+    EXPECT_TRUE(door.events->seen.empty());
+    d.PumpFrames(1, 0.1);  // 0.48 s -> 0.28 s passes the event at 0.3 s
+    EXPECT_EQ(door.events->seen, (std::vector<std::string>{"Mark:7"}));
+    d.PumpFrames(3, 0.1);
+    info = door.animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(info.IsName("Show"));
+    EXPECT_FLOAT_EQ(info.normalizedTime, 0.0f);
+    EXPECT_FLOAT_EQ(door.animator->speed, 2);
+    bool backward = false;
+    const auto dump = host::AnimationModule::DumpState();
+    for (auto& a : dump["animators"])
+        if (a["object"] == "door") backward = a["layers"][0]["backward"].get<bool>();
+    EXPECT_TRUE(backward);
+
+    // Played forward, the same state reaches its exit time and leaves.
+    door.animator->Play("Show", 0, 0.5f);
+    d.PumpFrames(1, 0.1);  // 0.25 s -> 0.45 s: 0.9 reached
+    EXPECT_TRUE(door.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    d.PumpFrames(1, 0.1);
+    EXPECT_NEAR(door.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f, 1e-5f);
+}
+
 TEST(Animator, ControllerAssetRejectsUnsoundContent) {
     struct Case {
         const char* json;

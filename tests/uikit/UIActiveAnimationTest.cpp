@@ -1,4 +1,5 @@
-// The active-animation player ends its clip on game time with one notice.
+// The active-animation player ends its clip on game time with one notice,
+// forward, backward or turned around.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -53,6 +54,39 @@ TEST_F(UIActiveAnimationTest, TheFinishedListRunsOnceAfterTheClipsLength) {
     d.PumpFrames(8, 0.1);
     EXPECT_EQ(finished, 2);
     EXPECT_FALSE(window->ActiveSelf());
+}
+
+TEST_F(UIActiveAnimationTest, ReversePlaysBackToTheStartAndAToggleTurnsTheLastPlayAround) {
+    auto player = UIActiveAnimation::Play(animator.get(), "Open", -1, 2, -1);  // DisableAfterReverse
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->IsForward());
+    int finished = 0;
+    player->onFinished.Add([&] { ++finished; });
+    d.PumpFrames(2, 0.1);
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.6f, 1e-4f);
+    d.PumpFrames(2, 0.1);
+    EXPECT_EQ(finished, 0);
+    d.PumpFrames(3, 0.1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(window->ActiveSelf());
+    EXPECT_FLOAT_EQ(animator->speed, 1);
+
+    // The last play ran backward, so a toggle runs forward from where it
+    // stopped; toggled again half-way, it runs back from there.
+    window->SetActive(true);
+    player = UIActiveAnimation::Play(animator.get(), "Open", 0, 2, 1);  // DisableAfterForward
+    EXPECT_TRUE(player->IsForward());
+    d.PumpFrames(3, 0.1);
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.6f, 1e-4f);
+    player = UIActiveAnimation::Play(animator.get(), "Open", 0, 2, 1);
+    EXPECT_FALSE(player->IsForward());
+    d.PumpFrames(2, 0.1);
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f, 1e-4f);
+    EXPECT_EQ(finished, 1);
+    d.PumpFrames(2, 0.1);
+    EXPECT_EQ(finished, 2);
+    // It ended backward: the forward disable condition keeps the object on.
+    EXPECT_TRUE(window->ActiveSelf());
 }
 
 TEST_F(UIActiveAnimationTest, ConditionsDecideWhetherAnInactiveObjectPlays) {

@@ -40,9 +40,10 @@ TEST_F(UIInputTest, ValidationKeepsOnlyTheCharactersItAllows) {
         {InputValidation::Float, "1.2.3", "1.23"},
         {InputValidation::Float, "-.5", "-.5"},
         {InputValidation::Alphanumeric, "ab-c9_", "abc9"},
-        {InputValidation::Username, "Ab_9 x", "ab_9x"},
-        {InputValidation::Name, " joHN  smith1", "John Smith"},
-        {InputValidation::Filename, "a:b/c\\d.txt", "abcd.txt"},
+        // Neither rewrites nor refuses a printable character.
+        {InputValidation::Username, "Ab_9 x\t", "Ab_9 x"},
+        {InputValidation::Name, " joHN  smith1", " joHN  smith1"},
+        {InputValidation::Filename, "a:b/c\\d.txt\t", "abcd.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -8,8 +8,10 @@
 
 #include "platform/uikit/UIDump.h"
 #include "platform/uikit/UIPlayTween.h"
+#include "platform/uikit/UITweenColor.h"
 #include "platform/uikit/UITweenPosition.h"
 #include "platform/uikit/UITweenRotation.h"
+#include "platform/uikit/UIWidget.h"
 #include "uikit/UikitFixture.h"
 
 namespace uikittest {
@@ -183,6 +185,32 @@ TEST_F(UITweenTest, APlayTweenPlaysOnlyItsGroupBelowItsTargetAndEndsOnce) {
     player->Play(true);
     Run(2.5);
     EXPECT_EQ(finished, 2);
+}
+
+}  // namespace
+}  // namespace uikittest
+
+namespace uikittest {
+namespace {
+
+// The colour tween keeps the widget it found; a widget that replaces a
+// destroyed one gets the colour from the next frame on.
+TEST_F(UITweenTest, AColourTweenFollowsTheWidgetThatReplacesItsOwn) {
+    auto widget = Add<uikit::UIWidget>("Fade");
+    auto tween = widget->Object()->AddComponent<uikit::UITweenColor>();
+    tween->from = {0, 0, 0, 1};
+    tween->to = {1, 1, 1, 1};
+    tween->SetDuration(1);
+    tween->SetStyle(TweenStyle::Loop);
+    Run(0.5);
+    ASSERT_GT(tween->TweenFactor(), 0.2f);
+    EXPECT_NEAR(widget->Color().r, tween->TweenFactor(), 1e-4f);
+    auto* object = widget->Object();
+    d.Host().DestroyImmediate(widget.get());
+    auto replacement = object->AddComponent<uikit::UIWidget>();
+    Run(0.2);
+    EXPECT_GT(replacement->Color().r, 0.5f);
+    EXPECT_NEAR(replacement->Color().r, tween->TweenFactor(), 1e-4f);
 }
 
 }  // namespace

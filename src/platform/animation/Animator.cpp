@@ -98,14 +98,19 @@ void Animator::Bind() {
 }
 
 bool Animator::Play(const std::string& state, int layer, float normalizedTime) {
-    return PlayHash(AnimatorStringToHash(state), state, layer, normalizedTime);
+    return PlayHash(AnimatorStringToHash(state), state, layer, normalizedTime, false);
 }
 
 bool Animator::Play(int stateHash, int layer, float normalizedTime) {
-    return PlayHash(stateHash, std::to_string(stateHash), layer, normalizedTime);
+    return PlayHash(stateHash, std::to_string(stateHash), layer, normalizedTime, false);
 }
 
-bool Animator::PlayHash(int stateHash, const std::string& shown, int layer, float normalizedTime) {
+bool Animator::PlayBackward(const std::string& state, int layer, float normalizedTime) {
+    return PlayHash(AnimatorStringToHash(state), state, layer, normalizedTime, true);
+}
+
+bool Animator::PlayHash(int stateHash, const std::string& shown, int layer, float normalizedTime,
+                        bool backward) {
     int found = -1;
     int at = layer;
     if (m_controller) {
@@ -129,10 +134,12 @@ bool Animator::PlayHash(int stateHash, const std::string& shown, int layer, floa
     auto& run = m_layers[static_cast<size_t>(at)];
     run.pendingState = found;
     run.pendingTime = normalizedTime;
+    run.pendingBackward = backward;
     AnimationRecord(
         "animator.play", *this,
         layers[static_cast<size_t>(at)].states[static_cast<size_t>(found)].name + " " + std::to_string(at) +
-            " " + (std::isfinite(normalizedTime) ? std::to_string(normalizedTime) : std::string("keep")));
+            " " + (std::isfinite(normalizedTime) ? std::to_string(normalizedTime) : std::string("keep")) +
+            (backward ? " backward" : ""));
     return true;
 }
 
@@ -159,7 +166,10 @@ void Animator::Step(double delta) {
             run.pendingState = -1;
             if (!std::isfinite(at))
                 at = state == run.state ? GetCurrentAnimatorStateInfo(layer).normalizedTime : 0.0f;
+            const bool backward = run.pendingBackward;
             Enter(layer, state, at);
+            if (generation != m_generation) return;
+            m_layers[l].backward = backward;
         } else if (run.state < 0) {
             Enter(layer, m_controller->Layers()[l].defaultState, 0);
         }
@@ -213,6 +223,7 @@ void Animator::Enter(int layer, int state, float normalizedTime) {
         return;
     auto& run = m_layers[static_cast<size_t>(layer)];
     run.state = state;
+    run.backward = false;
     run.clipVersion = -1;
     RefreshClip(run, m_controller->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)]);
     run.time = static_cast<double>(normalizedTime) * run.length;
@@ -225,7 +236,7 @@ void Animator::AdvanceTime(int layer, double delta) {
         RefreshClip(
             run, m_controller->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(run.state)]);
     double from = run.time;
-    double to = from + delta * run.stateSpeed;
+    double to = from + delta * run.stateSpeed * (run.backward ? -1.0 : 1.0);
     if (to < 0 && !run.loops) to = 0;
     run.time = to;
     if (run.hasEvents && to != from) FireEvents(*run.clip, from, to);
@@ -295,6 +306,7 @@ bool Animator::TakeTransition(int layer) {
     for (int index : def.transitionsFrom[static_cast<size_t>(run.state)]) {
         const auto& t = def.transitions[static_cast<size_t>(index)];
         if (t.hasExitTime) {
+            if (run.backward) continue;
             double normalized = run.length > 0 ? run.time / run.length : 1.0;
             if (normalized < t.exitTime) continue;
         }
@@ -449,6 +461,7 @@ nlohmann::json Animator::DumpState() const {
         layers.push_back({{"name", info.layerName},
                           {"state", info.name},
                           {"normalizedTime", info.normalizedTime},
+                          {"backward", m_layers[static_cast<size_t>(l)].backward},
                           {"weight", GetLayerWeight(l)}});
     }
     auto parameters = nlohmann::json::object();

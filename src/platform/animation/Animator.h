@@ -58,6 +58,12 @@ public:
     // Update. An unknown state or layer logs an error and changes nothing.
     bool Play(const std::string& state, int layer = -1, float normalizedTime = KeepTime);
     bool Play(int stateHash, int layer = -1, float normalizedTime = KeepTime);
+    // The same, with the state's time running backward (towards 0, where a
+    // clip that does not loop stops) until the layer enters another state,
+    // which runs forward again. Exit-time transitions wait for forward time:
+    // a clip played backward from its end would otherwise leave at once.
+    // The animator's `speed` is left alone, so it still scales both ways.
+    bool PlayBackward(const std::string& state, int layer = -1, float normalizedTime = KeepTime);
     // Applies what is pending and advances by `dt` seconds (times `speed`).
     void Update(float dt);
 
@@ -124,10 +130,12 @@ private:
         float weight = 1;
         int pendingState = -1;
         float pendingTime = 0;
+        bool pendingBackward = false;
+        bool backward = false;  // the current state's time runs towards 0
         std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours;  // by state
     };
 
-    bool PlayHash(int stateHash, const std::string& shown, int layer, float normalizedTime);
+    bool PlayHash(int stateHash, const std::string& shown, int layer, float normalizedTime, bool backward);
     void Bind();
     void DropBehaviours();
     void Step(double dt);

@@ -1,5 +1,6 @@
 #include "platform/uikit/UIActiveAnimation.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/animation/Animator.h"
@@ -23,7 +24,7 @@ std::shared_ptr<UIActiveAnimation> UIActiveAnimation::Play(host::Animator* anima
 
 std::shared_ptr<UIActiveAnimation> UIActiveAnimation::Play(host::Animator* animator,
                                                            const std::string& clipName,
-                                                           AnimationDirection /*direction*/,
+                                                           AnimationDirection direction,
                                                            EnableCondition enable, DisableCondition disable) {
     if (!animator || !animator->Object()) return nullptr;
     auto& object = *animator->Object();
@@ -31,13 +32,24 @@ std::shared_ptr<UIActiveAnimation> UIActiveAnimation::Play(host::Animator* anima
         if (enable == EnableCondition::DoNothing) return nullptr;
         if (enable == EnableCondition::EnableThenPlay) object.SetActive(true);
     }
-    // Clips play forward only: the animator has no backward time, so a
-    // reverse or toggle request plays the clip from its start as well.
-    if (!animator->Play(clipName, -1, 0)) return nullptr;
     auto player = object.GetComponent<UIActiveAnimation>();
+    // A toggle turns the clip this player ran last around where it stands
+    // now, so a panel closed half-way through opening closes from there.
+    bool forward = direction != AnimationDirection::Reverse;
+    float at = forward ? 0.0f : 1.0f;
+    if (direction == AnimationDirection::Toggle) {
+        const bool same = player && player->m_clip == clipName;
+        forward = !(same && player->m_forward);
+        const auto info = animator->GetCurrentAnimatorStateInfo(0);
+        at = forward ? 0.0f : 1.0f;
+        if (same && info.IsName(clipName)) at = std::clamp(info.normalizedTime, 0.0f, 1.0f);
+    }
+    const bool played = forward ? animator->Play(clipName, -1, at) : animator->PlayBackward(clipName, -1, at);
+    if (!played) return nullptr;
     if (!player) player = object.AddComponent<UIActiveAnimation>();
     player->m_animator = std::static_pointer_cast<host::Animator>(animator->shared_from_this());
     player->m_clip = clipName;
+    player->m_forward = forward;
     player->m_disable = disable;
     player->m_playing = true;
     player->m_playFrame = host::Host::Current().Time().frameCount;
@@ -59,10 +71,14 @@ void UIActiveAnimation::OnUpdate() {
     const auto info = animator->GetCurrentAnimatorStateInfo(0);
     // Another state took over before the clip ended: nothing to finish.
     if (!info.IsName(m_clip)) return;
-    if (info.normalizedTime < 1.0f) return;
+    // Sums of frame times stop a hair short of an end they reach on paper.
+    constexpr float kSlack = 1e-5f;
+    if (m_forward ? info.normalizedTime < 1.0f - kSlack : info.normalizedTime > kSlack) return;
     m_playing = false;
     onFinished.Execute(this);
-    if (m_disable == DisableCondition::DisableAfterForward && Object()) Object()->SetActive(false);
+    const auto disableAfter =
+        m_forward ? DisableCondition::DisableAfterForward : DisableCondition::DisableAfterReverse;
+    if (m_disable == disableAfter && Object()) Object()->SetActive(false);
 }
 
 }  // namespace uikit

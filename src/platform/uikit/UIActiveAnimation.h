@@ -15,9 +15,11 @@ enum class AnimationDirection { Reverse = -1, Toggle = 0, Forward = 1 };
 enum class EnableCondition { DoNothing = 0, EnableThenPlay = 1, IgnoreDisabledState = 2 };
 enum class DisableCondition { DisableAfterReverse = -1, DoNotDisable = 0, DisableAfterForward = 1 };
 
-// Plays one clip of an animator to its end and then runs its finished list
-// once (and turns the object off when the disable condition asks). It lives
-// on the animator's object; Play adds it there when missing.
+// Plays one clip of an animator forward to its end, or backward from its end
+// to its start (a toggle turns this player's last play of the same clip
+// around), then runs its finished list once and turns the object off when
+// the disable condition names the direction that ended. It lives on the
+// animator's object; Play adds it there when missing.
 class UIActiveAnimation : public host::Component {
 public:
     // Null when the object is off and the enable condition is DoNothing, or
@@ -33,6 +35,8 @@ public:
     UIEventDelegateList onFinished;
 
     bool IsPlaying() const { return m_playing; }
+    // The direction of the last play: forward, or backward from the end.
+    bool IsForward() const { return m_forward; }
     const std::string& ClipName() const { return m_clip; }
 
     void OnUpdate() override;
@@ -41,6 +45,7 @@ private:
     std::weak_ptr<host::Animator> m_animator;
     std::string m_clip;
     DisableCondition m_disable = DisableCondition::DoNotDisable;
+    bool m_forward = true;
     bool m_playing = false;
     long long m_playFrame = 0;
 };

@@ -8,6 +8,7 @@
 #include "platform/uikit/UISprite.h"
 #include "platform/uikit/UIWidget.h"
 #include "platform/uikit/UikitFields.h"
+#include "platform/uikit/UikitRefFields.h"
 
 namespace uikit {
 
@@ -143,6 +144,8 @@ void UIButton::ReadFields(const nlohmann::json& fields, host::FieldContext& cont
     ReadText(fields, "hoverSprite", hoverSprite);
     ReadText(fields, "pressedSprite", pressedSprite);
     ReadText(fields, "disabledSprite", disabledSprite);
+    ReadObject(fields, "tweenTarget", context, tweenTarget);
+    ReadDelegates(fields, "onClick", context, onClick);
 }
 
 nlohmann::json UIButton::WriteFields() const {

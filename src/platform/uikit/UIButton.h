@@ -19,7 +19,8 @@ enum class ButtonState { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };
 // object's widget.
 // Template fields: "hover", "pressed", "disabledColor", "duration",
 // "isEnabled", "normalSprite", "hoverSprite", "pressedSprite",
-// "disabledSprite".
+// "disabledSprite", "tweenTarget" (an object reference), "onClick"
+// (template bindings).
 class UIButton : public host::Component, public UIEventReceiver, public UIDumpSource {
 public:
     std::weak_ptr<host::SceneObject> tweenTarget;

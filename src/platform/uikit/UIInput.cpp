@@ -9,6 +9,7 @@
 #include "platform/uikit/TextUnicode.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UikitFields.h"
+#include "platform/uikit/UikitRefFields.h"
 
 namespace uikit {
 
@@ -47,14 +48,11 @@ std::string FromCodePoints(const std::u32string& text) {
 bool IsDigit(char32_t c) {
     return c >= U'0' && c <= U'9';
 }
-bool IsLower(char32_t c) {
-    return c >= U'a' && c <= U'z';
-}
-bool IsUpper(char32_t c) {
-    return c >= U'A' && c <= U'Z';
-}
 bool IsLetter(char32_t c) {
-    return IsLower(c) || IsUpper(c);
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+bool IsControl(char32_t c) {
+    return c < 0x20 || c == 0x7F;
 }
 
 }  // namespace
@@ -88,7 +86,6 @@ bool UIInput::RemoveValidator(int id) {
 
 char32_t UIInput::Validate(const std::u32string& text, char32_t ch) const {
     const bool first = text.empty();
-    const char32_t last = first ? 0 : text.back();
     switch (m_validation) {
         case InputValidation::None:
             return ch;
@@ -102,29 +99,14 @@ char32_t UIInput::Validate(const std::u32string& text, char32_t ch) const {
         case InputValidation::Alphanumeric:
             return IsLetter(ch) || IsDigit(ch) ? ch : 0;
         case InputValidation::Username:
-            if (IsUpper(ch)) return ch - U'A' + U'a';
-            return IsLower(ch) || IsDigit(ch) || ch == U'_' ? ch : 0;
         case InputValidation::Name:
-            // Words of letters, one space between them, each word capitalised.
-            if (ch == U' ') return !first && last != U' ' ? ch : 0;
-            if (!IsLetter(ch)) return 0;
-            if (first || last == U' ') return IsLower(ch) ? ch - U'a' + U'A' : ch;
-            return IsUpper(ch) ? ch - U'A' + U'a' : ch;
+            // These two name the kind of text for the keyboard; no
+            // character of their own is refused, and none is rewritten.
+            return IsControl(ch) ? 0 : ch;
         case InputValidation::Filename:
-            switch (ch) {
-                case U'/':
-                case U'\\':
-                case U':':
-                case U'*':
-                case U'?':
-                case U'"':
-                case U'<':
-                case U'>':
-                case U'|':
-                    return 0;
-                default:
-                    return ch < 0x20 ? 0 : ch;
-            }
+            // Separators of a path or a drive would leave the folder the
+            // name is meant for.
+            return IsControl(ch) || ch == U'/' || ch == U'\\' || ch == U':' ? 0 : ch;
     }
     return ch;
 }
@@ -216,6 +198,9 @@ void UIInput::ReadFields(const nlohmann::json& fields, host::FieldContext& conte
     characterLimit = host::IntegerField<int>(fields, "characterLimit", characterLimit);
     ReadText(fields, "defaultText", defaultText);
     ReadText(fields, "value", m_value);
+    ReadObject(fields, "label", context, label);
+    ReadDelegates(fields, "onChange", context, onChange);
+    ReadDelegates(fields, "onSubmit", context, onSubmit);
 }
 
 nlohmann::json UIInput::WriteFields() const {

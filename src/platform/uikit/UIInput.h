@@ -27,7 +27,8 @@ enum class InputValidation {
 // each one accepted runs the change list. A backspace removes the last
 // character, a return submits. Its label shows the value, or the default
 // text while the value is empty and the field is not selected.
-// Template fields: "value", "defaultText", "characterLimit", "validation".
+// Template fields: "value", "defaultText", "characterLimit", "validation",
+// "label" (an object reference), "onChange", "onSubmit" (template bindings).
 class UIInput : public host::Component, public UIEventReceiver, public UIDumpSource {
 public:
     // (text so far, position, character): the character to insert, or 0 to

@@ -6,6 +6,7 @@
 #include "platform/host/SceneObject.h"
 #include "platform/uikit/UITween.h"
 #include "platform/uikit/UikitFields.h"
+#include "platform/uikit/UikitRefFields.h"
 
 namespace uikit {
 
@@ -66,6 +67,8 @@ void UIPlayTween::ReadFields(const nlohmann::json& fields, host::FieldContext& c
     tweenGroup = host::IntegerField<int>(fields, "tweenGroup", tweenGroup);
     ReadBool(fields, "includeChildren", includeChildren);
     SetTrigger(host::IntegerField<int>(fields, "trigger", static_cast<int>(m_trigger)));
+    ReadObject(fields, "tweenTarget", context, tweenTarget);
+    ReadDelegates(fields, "onFinished", context, onFinished);
 }
 
 nlohmann::json UIPlayTween::WriteFields() const {

@@ -23,7 +23,8 @@ enum class PlayTweenTrigger {
 // Plays the tweens of one group on its target (and below it, when asked)
 // when its trigger happens on its own object, or when told; its finished
 // list runs once all the tweens it played have ended.
-// Template fields: "tweenGroup", "includeChildren", "trigger".
+// Template fields: "tweenGroup", "includeChildren", "trigger", "tweenTarget"
+// (an object reference), "onFinished" (template bindings).
 class UIPlayTween : public host::Component, public UIEventReceiver {
 public:
     // The object whose tweens play; its own object when unset.

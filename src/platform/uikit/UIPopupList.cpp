@@ -5,6 +5,7 @@
 
 #include "platform/host/JsonFields.h"
 #include "platform/uikit/UikitFields.h"
+#include "platform/uikit/UikitRefFields.h"
 
 namespace uikit {
 
@@ -43,6 +44,7 @@ void UIPopupList::ReadFields(const nlohmann::json& fields, host::FieldContext& c
         items = std::move(read);
     }
     ReadText(fields, "value", m_value);
+    ReadDelegates(fields, "onChange", context, onChange);
 }
 
 nlohmann::json UIPopupList::WriteFields() const {

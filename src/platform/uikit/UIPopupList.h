@@ -10,7 +10,7 @@ namespace uikit {
 
 // A choice among texts. Selecting runs the change list when the value
 // really changes; its entries read the value from the list they ran for.
-// Template fields: "items", "value".
+// Template fields: "items", "value", "onChange" (template bindings).
 class UIPopupList : public host::Component, public UIDumpSource {
 public:
     std::vector<std::string> items;

@@ -9,6 +9,7 @@
 #include "platform/uikit/UISprite.h"
 #include "platform/uikit/UIWidget.h"
 #include "platform/uikit/UikitFields.h"
+#include "platform/uikit/UikitRefFields.h"
 
 namespace uikit {
 
@@ -105,6 +106,9 @@ void UIProgressBar::ReadFields(const nlohmann::json& fields, host::FieldContext&
     m_steps = steps;
     fillDirection = static_cast<ProgressFillDirection>(direction);
     m_value = Snap(value);
+    ReadObject(fields, "foreground", context, foreground);
+    ReadObject(fields, "thumb", context, thumb);
+    ReadDelegates(fields, "onChange", context, onChange);
 }
 
 nlohmann::json UIProgressBar::WriteFields() const {

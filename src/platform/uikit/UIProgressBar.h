@@ -15,7 +15,8 @@ enum class ProgressFillDirection { LeftToRight = 0, RightToLeft = 1, BottomToTop
 // the value as its fill amount, any other widget is sized to that part of
 // its full size (its size when the bar first drew it). The change list runs
 // only when the value really changes.
-// Template fields: "value", "numberOfSteps", "fillDirection".
+// Template fields: "value", "numberOfSteps", "fillDirection", "foreground",
+// "thumb" (object references), "onChange" (template bindings).
 class UIProgressBar : public host::Component, public UIDumpSource {
 public:
     std::weak_ptr<host::SceneObject> foreground;

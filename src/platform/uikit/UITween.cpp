@@ -10,6 +10,7 @@
 #include "platform/host/JsonFields.h"
 #include "platform/host/SceneObject.h"
 #include "platform/uikit/UikitFields.h"
+#include "platform/uikit/UikitRefFields.h"
 
 namespace uikit {
 
@@ -152,6 +153,7 @@ void UITween::ReadFields(const nlohmann::json& fields, host::FieldContext& conte
     tweenGroup = host::IntegerField<int>(fields, "tweenGroup", tweenGroup);
     if (fields.contains("animationCurve"))
         animationCurve = host::AnimationCurve::FromJson(fields["animationCurve"], "animationCurve");
+    ReadDelegates(fields, "onFinished", context, onFinished);
 }
 
 nlohmann::json UITween::WriteFields() const {

@@ -17,7 +17,7 @@ enum class TweenMethod { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3, Cur
 // itself off at its end and runs its finished list; loop and ping-pong tweens
 // run forever.
 // Template fields: "duration", "delay", "style", "method", "animationCurve",
-// "tweenGroup", "ignoreTimeScale".
+// "tweenGroup", "ignoreTimeScale", "onFinished" (template bindings).
 class UITween : public host::Component, public UIDumpSource {
 public:
     float Duration() const { return m_duration; }

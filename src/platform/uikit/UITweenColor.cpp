@@ -6,13 +6,21 @@
 
 namespace uikit {
 
+UIWidget* UITweenColor::Widget() const {
+    UIWidget* widget = m_widget.lock().get();
+    if (widget && !widget->IsDestroyed() && widget->Object() == Object()) return widget;
+    auto found = GetComponent<UIWidget>();
+    m_widget = found;
+    return found.get();
+}
+
 glm::vec4 UITweenColor::Value() const {
-    auto widget = GetComponent<UIWidget>();
+    auto* widget = Widget();
     return widget ? widget->Color() : glm::vec4(1.0f);
 }
 
 void UITweenColor::SetValue(const glm::vec4& color) {
-    if (auto widget = GetComponent<UIWidget>()) widget->SetColor(color);
+    if (auto* widget = Widget()) widget->SetColor(color);
 }
 
 void UITweenColor::OnSample(float value, bool /*finished*/) {

@@ -1,9 +1,13 @@
 #pragma once
+#include <memory>
+
 #include <glm/glm.hpp>
 
 #include "platform/uikit/UITween.h"
 
 namespace uikit {
+
+class UIWidget;
 
 // Fades its object's widget between two colours.
 // Template fields: those of UITween and "from", "to".
@@ -21,6 +25,13 @@ public:
 
 protected:
     void OnSample(float value, bool finished) override;
+
+private:
+    UIWidget* Widget() const;
+
+    // Looked up again only once it is gone: every running tween samples each
+    // frame, and a search of the object's components is most of that cost.
+    mutable std::weak_ptr<UIWidget> m_widget;
 };
 
 }  // namespace uikit
