@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(polyline->PointList == before || polyline->PointList == polyline->ReversedPointList);
         polyline->UpdateLine();
         polyline->SetColor({1, 0, 0, 1});
-        for (int i = 0; i < polyline->PointCount(); ++i) polyline->SetPoint(i, polyline->GetPoint(i));
+        for (int i = 0; polyline->PointCount() >= 2 && i < polyline->PointCount(); ++i)
+            polyline->SetPoint(i, polyline->GetPoint(i));
     }
     h.DestroyImmediate(root.get());
     return 0;

@@ -117,6 +117,12 @@ void UIPolyline::Buid() {
     auto templ = PolylineTemplate.Get();
     if (PointList.size() >= 2 && !templ)
         throw std::runtime_error("UIPolyline.Buid: '" + Name() + "' has no PolylineTemplate.");
+    // A template holding the line itself would copy every segment made so
+    // far into each new one.
+    for (const host::SceneObject* up = Object(); templ && up; up = up->transform().Parent())
+        if (up == templ->Object())
+            throw std::runtime_error("UIPolyline.Buid: the PolylineTemplate of '" + Name() +
+                                     "' contains the line.");
     for (size_t k = 0; PointList.size() >= 2 && k + 1 < PointList.size(); ++k) {
         auto made = host::Host::Current().Instantiate(*templ->Object(), Object());
         auto segment = made->GetComponent<uikit::UITexture>();

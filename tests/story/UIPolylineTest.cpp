@@ -118,6 +118,17 @@ TEST_F(UIPolylineTest, FewerThanTwoPointsLeaveNoSegmentAndHideTheArrowUntilThere
     EXPECT_TRUE(arrow->Object()->ActiveSelf());
 }
 
+TEST_F(UIPolylineTest, ATemplateHoldingTheLineIsRefusedRatherThanCopiedIntoItself) {
+    auto outer = d.Host().CreateObject("Outer");
+    line->Object()->transform().SetParent(outer.get());
+    auto self = outer->AddComponent<uikit::UITexture>();
+    self->SetMainTexture(white);
+    line->PolylineTemplate = self;
+    line->AddPoints({{0, 0}, {10, 0}, {10, 10}});
+    EXPECT_THROW(line->Buid(), std::runtime_error);
+    EXPECT_EQ(line->Object()->transform().ChildCount(), 1u) << "only the arrow";
+}
+
 TEST_F(UIPolylineTest, ClearLinesDestroysOnlySegmentTexturesInactiveOnesIncluded) {
     line->AddPoints({{0, 0}, {50, 0}, {50, 50}});
     line->Buid();
