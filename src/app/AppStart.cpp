@@ -13,11 +13,15 @@
 #include "platform/physics/PhysicsModule.h"
 #include "platform/uikit/UikitModule.h"
 #include "platform/host/Host.h"
+#include "story/ActionGraph.h"
+#include "story/ActionGraphLine.h"
+#include "story/ActionGraphNode.h"
 #include "story/DiyCameraController.h"
 #include "story/DiyTimeController.h"
 #include "story/GestureListener.h"
 #include "story/GestureScaler.h"
 #include "story/TriggerEventLua2D.h"
+#include "story/UIPolyline.h"
 #include "ui/UIPanelBase.h"
 #include "ui/WidgetBase.h"
 #include "update/UnZipThread.h"
@@ -40,6 +44,10 @@ void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     // The dress-up scenes' camera rigs carry them.
     registry.Register<Lumara::DiyCameraController>("DiyCameraController");
     registry.Register<Lumara::DiyTimeController>("DiyTimeController");
+    registry.Register<Lumara::ActionGraph>("ActionGraph");
+    registry.Register<Lumara::ActionGraphNode>("ActionGraphNode");
+    registry.Register<Lumara::ActionGraphLine>("ActionGraphLine");
+    registry.Register<Lumara::UIPolyline>("UIPolyline");
 }
 
 bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneName) {

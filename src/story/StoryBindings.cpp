@@ -15,6 +15,8 @@
 #include "platform/lua/ScriptError.h"
 #include "platform/lua/Stack.h"
 #include "platform/lua/StringList.h"
+#include "story/ActionGraphLine.h"
+#include "story/ActionGraphNode.h"
 #include "story/CTree.h"
 #include "story/DiyCameraController.h"
 #include "story/DiyTimeController.h"
@@ -318,6 +320,33 @@ int OpenTriggerEventLua2D(lua_State* L) {
     return 1;
 }
 
+// What the story-line window's scripts reach on its graph views.
+void BindActionGraph(luab::State& state) {
+    using N = ActionGraphNode;
+    using L = ActionGraphLine;
+    luab::Module global(state);
+    global.Enum<ActionGraphNodeType>("ActionGraphNodeType")
+        .Value("Option", ActionGraphNodeType::Option)
+        .Value("CG", ActionGraphNodeType::CG)
+        .Value("End", ActionGraphNodeType::End);
+    global.Class<N, host::Component>("ActionGraphNode")
+        .Method("Init", &N::Init)
+        .Method("ReverseFixNodeData", &N::ReverseFixNodeData)
+        .Method("Hide", &N::Hide)
+        .Method("HideTails", &N::HideTails)
+        .Property("IsFocus", &N::IsFocus);
+    global.Class<L, host::Component>("ActionGraphLine")
+        .Method("SetStateActive", &L::SetStateActive)
+        .Method("ReverseFixFromPolyline", &L::ReverseFixFromPolyline)
+        .Property("FromStoryID", &L::FromStoryID)
+        .Property("FromActionID", &L::FromActionID)
+        .Property("FromSelection", &L::FromSelection)
+        .Property("ToStoryID", &L::ToStoryID)
+        .Property("ToActionID", &L::ToActionID)
+        .Property("ToSelections", &L::ToSelections)
+        .Property("ToActionType", &L::ToActionType);
+}
+
 }  // namespace
 
 void RegisterStoryBindings(luab::State& state) {
@@ -325,6 +354,7 @@ void RegisterStoryBindings(luab::State& state) {
     BindStringTree(state);
     BindDiyCameras(state);
     BindGestureListener(state);
+    BindActionGraph(state);
     state.Preload("TriggerEventLua2D", &OpenTriggerEventLua2D);
 }
 

@@ -108,10 +108,10 @@ protected:
         ResManagerFixture::TearDown();
     }
 
-    // Packs the sheets as CSV and binary, starts the resource and table
-    // managers, and makes the Lua state.
-    void StartTables(const std::vector<Sheet>& sheets, bool useBinary) {
-        Files files;
+    // Packs the sheets as CSV and binary (and the `extra` files), starts the
+    // resource and table managers, and makes the Lua state.
+    void StartTables(const std::vector<Sheet>& sheets, bool useBinary, const Files& extra = {}) {
+        Files files = extra;
         for (const auto& s : sheets) {
             files.emplace_back("csv/" + s.name + ".csv", s.Csv());
             files.emplace_back("csv/" + s.name + ".bytes", s.Binary());
