@@ -1,0 +1,220 @@
+// A window opened and closed by the scripts' own window manager: a Lua
+// "uiManager" module and two window classes packed with the window
+// templates into real bundles, run by the started system frame by frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../app/GameFixture.h"
+#include "content/ResManager.h"
+#include "platform/host/Asset.h"
+#include "platform/host/Transform.h"
+#include "platform/lua/Module.h"
+#include "platform/uikit/UIDump.h"
+#include "ui/UIBase.h"
+
+namespace {
+
+// The script-side window manager in the order the window framework expects:
+// open = load inactive, Create, InitDepthInfo, UILayer.AddUI, Show; close =
+// Hide, UILayer.RemoveUI, Destroy. Every protocol call lands in "Log".
+constexpr const char* kUIManager = R"(
+Log = {}
+function Rec(...)
+    local parts = {}
+    for i = 1, select('#', ...) do parts[#parts + 1] = tostring((select(i, ...))) end
+    Log[#Log + 1] = table.concat(parts, ' ')
+end
+local infos = {
+    Shop = {ID = 7, ViewName = 'Shop', ClassName = 'ShopView', ResPath = 'ui/prefabs/shopview.prefab'},
+    Mask = {ID = 8, ViewName = 'Mask', ClassName = 'ShopView', ResPath = 'ui/prefabs/mask.prefab'},
+}
+uiManager = {updates = 0, opened = {}}
+function uiManager.Update() uiManager.updates = uiManager.updates + 1 end
+function uiManager.CloseAll() end
+function uiManager:GetUIInfo(id)
+    for _, info in pairs(infos) do if info.ID == id then return info end end
+end
+function uiManager:LoadUIRes(path, parent) return UITest.Instantiate(path, parent) end
+function uiManager:OpenWndByName(name)
+    local info = infos[name]
+    if not info then return nil end
+    Rec('OpenWndByName', self, name)
+    local wnd = self:LoadUIRes(info.ResPath, nil)
+    wnd:Create(info.ID, info.ViewName, info.ClassName, nil)
+    wnd:InitDepthInfo()
+    UILayer.AddUI(wnd)
+    wnd:Show()
+    self.opened[name] = wnd
+    return wnd
+end
+function uiManager:CloseWnd(wnd)
+    Rec('CloseWnd', self, wnd.ViewName)
+    wnd:Hide()
+    UILayer.RemoveUI(wnd)
+    wnd:Destroy()
+    self.opened[wnd.ViewName] = nil
+end
+require('Game/UI/ShopView')
+require('Game/UI/ItemView')
+)";
+
+// A window class whose protocol functions live on a shared base.
+constexpr const char* kShopView = R"(
+ViewBase = {}
+for _, name in ipairs({'Awake', 'OnShow', 'Start', 'FirstCallFixedUpdate', 'OnHide', 'Destroy'}) do
+    ViewBase[name] = function(self) Rec(self.name .. '.' .. name) end
+end
+function ViewClass(name)
+    local c = setmetatable({}, {__index = ViewBase})
+    c.__index = c
+    c.new = function(comp, param)
+        Rec(name .. '.new', comp.ViewName ~= nil, tostring(param))
+        local full = type(param) == 'string' and (name .. '/' .. param) or (name .. ':' .. comp.ViewName)
+        return setmetatable({name = full}, c)
+    end
+    return c
+end
+ShopView = ViewClass('ShopView')
+)";
+constexpr const char* kItemView = "ItemView = ViewClass('ItemView')\n";
+
+constexpr const char* kGameApp = R"(
+Util = FrameWork and FrameWork.Util
+GameApp = {}
+function GameApp.InitModule() end
+function GameApp.BeforeVMDestroy() end
+function GameApp.OnFront() end
+function GameApp.OnBack() end
+function GameApp.OnExit() end
+require('Game/UI/UIManager')
+return GameApp
+)";
+
+// Three panels (the root's at 0, the content's at 3, one more at 1 on an
+// inactive page) and five pre-created children, one of them inactive and
+// one without a class; the window is masked and sits in the popup band.
+nlohmann::json ShopTemplate() {
+    auto child = [](const std::string& name, const std::string& type, const std::string& cls,
+                    const std::string& param, bool active = true) {
+        nlohmann::json c = {{"type", type}};
+        if (!cls.empty()) c["BindLuaClassName"] = cls;
+        if (!param.empty()) c["LuaParam"] = param;
+        return nlohmann::json{{"name", name}, {"active", active}, {"components", {c}}};
+    };
+    return {{"name", "ShopView"},
+            {"active", false},
+            {"components",
+             {{{"type", "UIPanelBase"}, {"Layer", 1000}, {"UIShowType", 1}}, {{"type", "UIPanel"}}}},
+            {"children",
+             {{{"name", "Content"},
+               {"components", {{{"type", "UIPanel"}, {"depth", 3}}}},
+               {"children",
+                {child("Item1", "UIBase", "ItemView", "first"),
+                 child("Item2", "WidgetBase", "ItemView", "second", false), child("Plain", "UIBase", "", ""),
+                 child("Item3", "UIBase", "ItemView", "third")}}},
+              {{"name", "Page"},
+               {"active", false},
+               {"components", {{{"type", "UIPanel"}, {"depth", 1}}}},
+               {"children", {child("Item4", "WidgetBase", "ItemView", "fourth")}}}}}};
+}
+
+nlohmann::json MaskTemplate() {
+    return {{"name", "Mask"},
+            {"active", false},
+            {"components", {{{"type", "UIPanelBase"}, {"Layer", 1000}}, {{"type", "UIPanel"}}}},
+            {"children", {{{"name", "Btn_Close"}}}}};
+}
+
+class WindowEndToEndTest : public apptest::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        apptest::GameContent content;
+        content.Script("game/gameapp.lua.bytes", kGameApp)
+            .Script("game/ui/uimanager.lua.bytes", kUIManager)
+            .Script("game/ui/shopview.lua.bytes", kShopView)
+            .Script("game/ui/itemview.lua.bytes", kItemView)
+            .File("ui/prefabs/shopview.prefab", ShopTemplate().dump())
+            .File("ui/prefabs/mask.prefab", MaskTemplate().dump());
+        StartAndLogIn(content);
+        // The scripts' LoadUIRes: the template through the resource facade,
+        // instantiated as it was authored (inactive), with its path noted.
+        luab::Module(*FrameWork::LuaManager::Instance()->GetState())
+            .StaticClass("UITest")
+            .StaticMethod("Instantiate", [](const std::string& path,
+                                            std::shared_ptr<host::Transform> parent) {
+                auto tmpl = FrameWork::ResManager::Instance()->Load<host::TemplateAsset>(path);
+                if (!tmpl) return luab::Value();
+                auto object = host::Host::Current().Instantiate(*tmpl, parent ? parent->Owner() : nullptr);
+                auto ui = object ? object->GetComponent<FrameWork::UIBase>() : nullptr;
+                if (!ui) return luab::Value();
+                ui->ResPath = path;
+                return ui->ScriptValue();
+            });
+    }
+    std::vector<std::string> TakeLog() {
+        const std::string all =
+            Eval("(function() local l = Log; Log = {}; return table.concat(l, '\\n') end)()").AsString();
+        std::vector<std::string> out;
+        for (size_t start = 0; start < all.size();) {
+            size_t end = all.find('\n', start);
+            if (end == std::string::npos) end = all.size();
+            out.push_back(all.substr(start, end - start));
+            start = end + 1;
+        }
+        return out;
+    }
+    // Depth of the panel on the object at `path`, read from the UI dump.
+    int DumpedDepth(const std::string& root, const std::string& path) {
+        auto object = Host().Find(root);
+        return object ? PanelDepth(uikit::Dump(*object), path) : -1;
+    }
+    static int PanelDepth(const nlohmann::ordered_json& entry, const std::string& path) {
+        if (entry.value("path", std::string()) == path) {
+            for (const auto& component : entry["components"])
+                if (component.value("type", std::string()) == "UIPanel") return component["depth"].get<int>();
+            return -1;
+        }
+        for (const auto& child : entry["children"])
+            if (int depth = PanelDepth(child, path); depth != -1) return depth;
+        return -1;
+    }
+    size_t Records(const std::string& kind, const std::string& fragment) {
+        size_t n = 0;
+        for (const auto& r : Host().Records().OfKind(kind))
+            n += (r.what + " " + r.detail).find(fragment) != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(WindowEndToEndTest, TheScriptsOpenAMaskedPopupWindowAndCloseItFrameByFrame) {
+    const size_t bundlesBefore = Host().Records().Count("bundle.unload");
+    Run("uiManager:OpenWndByName('Shop')");
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{}));
+    Frames(1);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{}));
+    Frames(2);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{}));
+
+    // The depths: the window at the popup band's base + 2, its content 3
+    // above, the mask window right below the window's root panel.
+    std::cerr << uikit::Dump(*Host().Find("ShopView")).dump(1) << "\n";
+    EXPECT_EQ(DumpedDepth("ShopView", "ShopView"), 1002);
+    EXPECT_EQ(DumpedDepth("ShopView", "ShopView/Content"), 1005);
+    EXPECT_EQ(DumpedDepth("Mask", "Mask"), 1001);
+    EXPECT_EQ(Records("asset.load", "shopview.prefab"), 1u);
+
+    Run("uiManager:CloseWnd(uiManager.opened.Shop)");
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{}));
+    Frames(2);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{}));
+    EXPECT_FALSE(Host().Find("ShopView"));
+    EXPECT_FALSE(Host().Find("Mask"));
+    for (const auto& r : Host().Records().OfKind("bundle.unload"))
+        std::cerr << r.what << " " << r.detail << "\n";
+    EXPECT_EQ(Host().Records().Count("bundle.unload") - bundlesBefore, 2u);
+}
+
+}  // namespace
