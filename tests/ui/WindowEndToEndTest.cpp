@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../app/GameFixture.h"
+#include "WindowFixture.h"
 #include "content/ResManager.h"
 #include "platform/host/Asset.h"
 #include "platform/host/Transform.h"
@@ -20,17 +21,13 @@ namespace {
 // open = load inactive, Create, InitDepthInfo, UILayer.AddUI, Show; close =
 // Hide, UILayer.RemoveUI, Destroy. Every protocol call lands in "Log".
 constexpr const char* kUIManager = R"(
-Log = {}
-function Rec(...)
-    local parts = {}
-    for i = 1, select('#', ...) do parts[#parts + 1] = tostring((select(i, ...))) end
-    Log[#Log + 1] = table.concat(parts, ' ')
-end
 local infos = {
-    Shop = {ID = 7, ViewName = 'Shop', ClassName = 'ShopView', ResPath = 'ui/prefabs/shopview.prefab'},
-    Mask = {ID = 8, ViewName = 'Mask', ClassName = 'ShopView', ResPath = 'ui/prefabs/mask.prefab'},
+    Shop = {ID = 7, ViewName = 'Shop', ClassName = 'ShopView', ResPath = 'ui/shop/shopview.prefab'},
+    Mask = {ID = 8, ViewName = 'Mask', ClassName = 'ShopView', ResPath = 'ui/mask/mask.prefab'},
 }
 uiManager = {updates = 0, opened = {}}
+-- Who called: the scripts themselves (uiManager:F) or the native side (nil first).
+local function caller(self) return self == uiManager and 'script' or tostring(self) end
 function uiManager.Update() uiManager.updates = uiManager.updates + 1 end
 function uiManager.CloseAll() end
 function uiManager:GetUIInfo(id)
@@ -40,7 +37,7 @@ function uiManager:LoadUIRes(path, parent) return UITest.Instantiate(path, paren
 function uiManager:OpenWndByName(name)
     local info = infos[name]
     if not info then return nil end
-    Rec('OpenWndByName', self, name)
+    Rec('OpenWndByName', caller(self), name)
     local wnd = self:LoadUIRes(info.ResPath, nil)
     wnd:Create(info.ID, info.ViewName, info.ClassName, nil)
     wnd:InitDepthInfo()
@@ -50,7 +47,7 @@ function uiManager:OpenWndByName(name)
     return wnd
 end
 function uiManager:CloseWnd(wnd)
-    Rec('CloseWnd', self, wnd.ViewName)
+    Rec('CloseWnd', caller(self), wnd.ViewName)
     wnd:Hide()
     UILayer.RemoveUI(wnd)
     wnd:Destroy()
@@ -133,11 +130,11 @@ protected:
         GameFixture::SetUp();
         apptest::GameContent content;
         content.Script("game/gameapp.lua.bytes", kGameApp)
-            .Script("game/ui/uimanager.lua.bytes", kUIManager)
+            .Script("game/ui/uimanager.lua.bytes", std::string(uitest::kRecorder) + kUIManager)
             .Script("game/ui/shopview.lua.bytes", kShopView)
             .Script("game/ui/itemview.lua.bytes", kItemView)
-            .File("ui/prefabs/shopview.prefab", ShopTemplate().dump())
-            .File("ui/prefabs/mask.prefab", MaskTemplate().dump());
+            .File("ui/shop/shopview.prefab", ShopTemplate().dump())
+            .File("ui/mask/mask.prefab", MaskTemplate().dump());
         StartAndLogIn(content);
         // The scripts' LoadUIRes: the template through the resource facade,
         // instantiated as it was authored (inactive), with its path noted.
@@ -190,7 +187,6 @@ protected:
 };
 
 TEST_F(WindowEndToEndTest, TheScriptsOpenAMaskedPopupWindowAndCloseItFrameByFrame) {
-    const size_t bundlesBefore = Host().Records().Count("bundle.unload");
     Run("uiManager:OpenWndByName('Shop')");
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{}));
     Frames(1);
@@ -205,6 +201,7 @@ TEST_F(WindowEndToEndTest, TheScriptsOpenAMaskedPopupWindowAndCloseItFrameByFram
     EXPECT_EQ(DumpedDepth("ShopView", "ShopView/Content"), 1005);
     EXPECT_EQ(DumpedDepth("Mask", "Mask"), 1001);
     EXPECT_EQ(Records("asset.load", "shopview.prefab"), 1u);
+    EXPECT_EQ(Records("bundle.unload", "shop"), 0u);
 
     Run("uiManager:CloseWnd(uiManager.opened.Shop)");
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{}));
