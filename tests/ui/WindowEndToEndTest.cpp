@@ -1,19 +1,27 @@
 // A window opened and closed by the scripts' own window manager: a Lua
 // "uiManager" module and two window classes packed with the window
-// templates into real bundles, run by the started system frame by frame.
+// templates into real bundles by the content packer, run by the Lua host
+// over the resource facade, frame by frame.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "../app/GameFixture.h"
+#include "../app/GameContent.h"
+#include "../script/LuaHostFixture.h"
 #include "WindowFixture.h"
 #include "content/ResManager.h"
+#include "framework/WaitForCompleta.h"
 #include "platform/host/Asset.h"
 #include "platform/host/Transform.h"
+#include "platform/lua/HostBindings.h"
 #include "platform/lua/Module.h"
 #include "platform/uikit/UIDump.h"
+#include "platform/uikit/UikitBindings.h"
+#include "script/LuaBinder.h"
 #include "ui/UIBase.h"
+#include "ui/UIBindings.h"
+#include "ui/UILayer.h"
 
 namespace {
 
@@ -77,18 +85,6 @@ ShopView = ViewClass('ShopView')
 )";
 constexpr const char* kItemView = "ItemView = ViewClass('ItemView')\n";
 
-constexpr const char* kGameApp = R"(
-Util = FrameWork and FrameWork.Util
-GameApp = {}
-function GameApp.InitModule() end
-function GameApp.BeforeVMDestroy() end
-function GameApp.OnFront() end
-function GameApp.OnBack() end
-function GameApp.OnExit() end
-require('Game/UI/UIManager')
-return GameApp
-)";
-
 // Three panels (the root's at 0, the content's at 3, one more at 1 on an
 // inactive page) and five pre-created children, one of them inactive and
 // one without a class; the window is masked and sits in the popup band.
@@ -124,24 +120,18 @@ nlohmann::json MaskTemplate() {
             {"children", {{{"name", "Btn_Close"}}}}};
 }
 
-class WindowEndToEndTest : public apptest::GameFixture {
-protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        apptest::GameContent content;
-        content.Script("game/gameapp.lua.bytes", kGameApp)
-            .Script("game/ui/uimanager.lua.bytes", std::string(uitest::kRecorder) + kUIManager)
-            .Script("game/ui/shopview.lua.bytes", kShopView)
-            .Script("game/ui/itemview.lua.bytes", kItemView)
-            .File("ui/shop/shopview.prefab", ShopTemplate().dump())
-            .File("ui/mask/mask.prefab", MaskTemplate().dump());
-        StartAndLogIn(content);
-        // The scripts' LoadUIRes: the template through the resource facade,
-        // instantiated as it was authored (inactive), with its path noted.
-        luab::Module(*FrameWork::LuaManager::Instance()->GetState())
-            .StaticClass("UITest")
-            .StaticMethod("Instantiate", [](const std::string& path,
-                                            std::shared_ptr<host::Transform> parent) {
+// The types the windows and their scripts use, as the application's binder
+// registers them, and the scripts' LoadUIRes: the template through the
+// resource facade, instantiated as it was authored (inactive), with its path
+// noted.
+class WindowBinder : public FrameWork::LuaBinder {
+public:
+    void Bind(luab::State& state) override {
+        luab::RegisterHostBindings(state);
+        uikit::RegisterUikitBindings(state);
+        FrameWork::RegisterUIBindings(state);
+        luab::Module(state).StaticClass("UITest").StaticMethod(
+            "Instantiate", [](const std::string& path, std::shared_ptr<host::Transform> parent) {
                 auto tmpl = FrameWork::ResManager::Instance()->Load<host::TemplateAsset>(path);
                 if (!tmpl) return luab::Value();
                 auto object = host::Host::Current().Instantiate(*tmpl, parent ? parent->Owner() : nullptr);
@@ -151,6 +141,37 @@ protected:
                 return ui->ScriptValue();
             });
     }
+};
+
+class WindowEndToEndTest : public scripttest::LuaHostFixture {
+protected:
+    void SetUp() override {
+        LuaHostFixture::SetUp();
+        auto& registry = Host().Registry();
+        registry.Register<FrameWork::UIBase>("UIBase");
+        registry.Register<FrameWork::UIPanelBase>("UIPanelBase");
+        registry.Register<FrameWork::WidgetBase>("WidgetBase");
+        FrameWork::UILayer::Clear();
+        lua->RegisterBinder(std::make_shared<WindowBinder>());
+        lua->StartLuaVM();
+        ASSERT_TRUE(lua->IsLuaVMComplete());
+        lua->Require("Game/UI/UIManager");
+    }
+    void TearDown() override {
+        FrameWork::UILayer::Clear();
+        LuaHostFixture::TearDown();
+    }
+    // The packer writes the catalogue and the bundles into the packaged root.
+    void PrepareContent() override {
+        apptest::GameContent content;
+        content.Script("game/ui/uimanager.lua.bytes", std::string(uitest::kRecorder) + kUIManager)
+            .Script("game/ui/shopview.lua.bytes", kShopView)
+            .Script("game/ui/itemview.lua.bytes", kItemView)
+            .File("ui/shop/shopview.prefab", ShopTemplate().dump())
+            .File("ui/mask/mask.prefab", MaskTemplate().dump());
+        content.Pack(testsupport::MakeTempDir("ui-content"), FrameWork::PathTool::AssetBundleBuildPath);
+    }
+    void Run(const std::string& code) { State().DoString(code); }
     std::vector<std::string> TakeLog() {
         const std::string all =
             Eval("(function() local l = Log; Log = {}; return table.concat(l, '\\n') end)()").AsString();
@@ -211,7 +232,10 @@ TEST_F(WindowEndToEndTest, TheScriptsOpenAMaskedPopupWindowAndCloseItFrameByFram
     EXPECT_FALSE(Host().Find("Mask"));
     for (const auto& r : Host().Records().OfKind("bundle.unload"))
         std::cerr << r.what << " " << r.detail << "\n";
-    EXPECT_EQ(Host().Records().Count("bundle.unload") - bundlesBefore, 2u);
+    // One reference of each template was taken and given back: its bundle goes.
+    EXPECT_EQ(Records("asset.load", "shopview.prefab"), 1u);
+    EXPECT_EQ(Records("bundle.unload", "shop"), 1u);
+    EXPECT_EQ(Records("bundle.unload", "mask"), 1u);
 }
 
 }  // namespace
