@@ -46,20 +46,21 @@ function uiManager:OpenWndByName(name)
     local info = infos[name]
     if not info then return nil end
     Rec('OpenWndByName', caller(self), name)
-    local wnd = self:LoadUIRes(info.ResPath, nil)
+    local wnd = uiManager:LoadUIRes(info.ResPath, nil)
     wnd:Create(info.ID, info.ViewName, info.ClassName, nil)
     wnd:InitDepthInfo()
     UILayer.AddUI(wnd)
     wnd:Show()
-    self.opened[name] = wnd
+    uiManager.opened[name] = wnd
     return wnd
 end
 function uiManager:CloseWnd(wnd)
-    Rec('CloseWnd', caller(self), wnd.ViewName)
+    local view = wnd.ViewName
+    Rec('CloseWnd', caller(self), view)
     wnd:Hide()
     UILayer.RemoveUI(wnd)
     wnd:Destroy()
-    self.opened[wnd.ViewName] = nil
+    uiManager.opened[view] = nil
 end
 require('Game/UI/ShopView')
 require('Game/UI/ItemView')
@@ -170,6 +171,7 @@ protected:
             .File("ui/shop/shopview.prefab", ShopTemplate().dump())
             .File("ui/mask/mask.prefab", MaskTemplate().dump());
         content.Pack(testsupport::MakeTempDir("ui-content"), FrameWork::PathTool::AssetBundleBuildPath);
+        FrameWork::AssetBundleVersionControl::Instance().Reset();
     }
     void Run(const std::string& code) { State().DoString(code); }
     std::vector<std::string> TakeLog() {
@@ -184,10 +186,16 @@ protected:
         }
         return out;
     }
-    // Depth of the panel on the object at `path`, read from the UI dump.
-    int DumpedDepth(const std::string& root, const std::string& path) {
-        auto object = Host().Find(root);
-        return object ? PanelDepth(uikit::Dump(*object), path) : -1;
+    // The window the scripts keep open under `view`.
+    std::shared_ptr<FrameWork::UIPanelBase> Opened(const std::string& view) {
+        return Eval("uiManager.opened." + view).As<FrameWork::UIPanelBase>();
+    }
+    // Depth of the panel on `window`'s object, or on its child `child`, as
+    // the UI dump shows it.
+    static int DumpedDepth(const FrameWork::UIPanelBase& window, const std::string& child = "") {
+        const auto dump = uikit::Dump(*window.Object());
+        const std::string root = dump.value("path", std::string());
+        return PanelDepth(dump, child.empty() ? root : root + "/" + child);
     }
     static int PanelDepth(const nlohmann::ordered_json& entry, const std::string& path) {
         if (entry.value("path", std::string()) == path) {
@@ -208,30 +216,51 @@ protected:
 };
 
 TEST_F(WindowEndToEndTest, TheScriptsOpenAMaskedPopupWindowAndCloseItFrameByFrame) {
+    using Lines = std::vector<std::string>;
     Run("uiManager:OpenWndByName('Shop')");
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{}));
+    // The window's class, then its pre-created children in hierarchy order
+    // (the inactive ones too, the one without a class never), then the first
+    // activation; the mask window opens inside the first Show.
+    EXPECT_EQ(TakeLog(), (Lines{"OpenWndByName script Shop", "ShopView.new true nil",
+                                "ItemView.new true first", "ItemView.new true second",
+                                "ItemView.new true third", "ItemView.new true fourth", "ShopView:Shop.Awake",
+                                "ShopView:Shop.OnShow", "ItemView/first.Awake", "ItemView/first.OnShow",
+                                "ItemView/third.Awake", "ItemView/third.OnShow", "OpenWndByName nil Mask",
+                                "ShopView.new true nil", "ShopView:Mask.Awake", "ShopView:Mask.OnShow"}));
     Frames(1);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{}));
+    EXPECT_EQ(TakeLog(), (Lines{"ShopView:Shop.Start", "ItemView/first.Start", "ItemView/third.Start",
+                                "ShopView:Mask.Start"}));
     Frames(2);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{}));
+    EXPECT_EQ(TakeLog(),
+              (Lines{"ShopView:Shop.FirstCallFixedUpdate", "ItemView/first.FirstCallFixedUpdate",
+                     "ItemView/third.FirstCallFixedUpdate", "ShopView:Mask.FirstCallFixedUpdate"}));
+    Frames(2);
+    EXPECT_EQ(TakeLog(), Lines{}) << "FirstCallFixedUpdate comes once";
 
-    // The depths: the window at the popup band's base + 2, its content 3
+    // The depths: the window at the popup band's base + 2 with its content 3
     // above, the mask window right below the window's root panel.
-    std::cerr << uikit::Dump(*Host().Find("ShopView")).dump(1) << "\n";
-    EXPECT_EQ(DumpedDepth("ShopView", "ShopView"), 1002);
-    EXPECT_EQ(DumpedDepth("ShopView", "ShopView/Content"), 1005);
-    EXPECT_EQ(DumpedDepth("Mask", "Mask"), 1001);
+    auto shop = Opened("Shop");
+    auto mask = Opened("Mask");
+    ASSERT_TRUE(shop && mask);
+    EXPECT_EQ(DumpedDepth(*shop), 1002);
+    EXPECT_EQ(DumpedDepth(*shop, "Content"), 1005);
+    EXPECT_EQ(DumpedDepth(*shop, "Page"), 1003);
+    EXPECT_EQ(DumpedDepth(*mask), 1001);
     EXPECT_EQ(Records("asset.load", "shopview.prefab"), 1u);
     EXPECT_EQ(Records("bundle.unload", "shop"), 0u);
 
     Run("uiManager:CloseWnd(uiManager.opened.Shop)");
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{}));
     Frames(2);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{}));
-    EXPECT_FALSE(Host().Find("ShopView"));
-    EXPECT_FALSE(Host().Find("Mask"));
-    for (const auto& r : Host().Records().OfKind("bundle.unload"))
-        std::cerr << r.what << " " << r.detail << "\n";
+    // Hiding reaches the active children too; then the window's "Destroy",
+    // its pre-created children's from last to first, and the mask window
+    // closed by the mask as the window's object goes.
+    EXPECT_EQ(TakeLog(), (Lines{"CloseWnd script Shop", "ShopView:Shop.OnHide", "ItemView/first.OnHide",
+                                "ItemView/third.OnHide", "ShopView:Shop.Destroy", "ItemView/fourth.Destroy",
+                                "ItemView/third.Destroy", "ItemView/second.Destroy", "ItemView/first.Destroy",
+                                "CloseWnd nil Mask", "ShopView:Mask.OnHide", "ShopView:Mask.Destroy"}));
+    EXPECT_TRUE(shop->IsDestroyed());
+    EXPECT_TRUE(mask->IsDestroyed());
+    EXPECT_TRUE(FrameWork::UILayer::Windows(FrameWork::UILayer::Layer::PopupLayer).empty());
     // One reference of each template was taken and given back: its bundle goes.
     EXPECT_EQ(Records("asset.load", "shopview.prefab"), 1u);
     EXPECT_EQ(Records("bundle.unload", "shop"), 1u);

@@ -293,13 +293,13 @@ TEST_F(WindowProtocolTest, TheScriptsReadWriteAndMakeTheWindowsReferences) {
            {"RefObjects",
             {{{"key", "Area"}, {"ref", "Area"}}, {{"key", "Root"}, {"ref", "."}, {"component", "UIPanel"}}}},
            {"RefObjs", {{{"ref", "Area"}}, "Tip"}}},
-          {{"type", "UIPanel"}}}},
+          {{"type", "UIPanel"}, {"depth", 6}}}},
         {"children", {{{"name", "Area"}}, {{"name", "Tip"}}}}};
     auto win = Instantiate(tree);
     state->DoString(R"(
         function Read(w)
             local items, refs = w.expItems, w.RefObjs
-            return #items, items[1].key, items[1].comp.name, items[2].comp == w.SelfPanel,
+            return #items, items[1].key, items[1].comp.name, items[2].comp.depth == 6,
                    #w:GetRefData(), #refs, refs[1].name, refs[2].name
         end
         function Write(w, tip)
@@ -319,8 +319,9 @@ TEST_F(WindowProtocolTest, TheScriptsReadWriteAndMakeTheWindowsReferences) {
     EXPECT_EQ(read->at(6).AsString(), "Area");
     EXPECT_EQ(read->at(7).AsString(), "Tip");
 
-    auto tip = driver.Host().Find("W/Tip");
-    ASSERT_TRUE(tip);
+    auto* tipObject = win->Object()->FindChild("Tip");
+    ASSERT_TRUE(tipObject);
+    auto tip = tipObject->shared_from_this();
     state->CallFunction("Write", {luab::Value::Object(win), luab::Value::Object(tip)});
     ASSERT_EQ(win->expItems.size(), 3u);
     EXPECT_EQ(win->GetRefObject<host::SceneObject>("Gone"), nullptr) << "the first record of a key decides";
