@@ -25,6 +25,12 @@ std::string TextField(const nlohmann::json& fields, const char* key, const std::
     return fields[key].get<std::string>();
 }
 
+const nlohmann::json& FieldArray(const nlohmann::json& fields, const char* key) {
+    if (!fields[key].is_array())
+        throw std::invalid_argument(std::string("Failed to read '") + key + "': it must be an array.");
+    return fields[key];
+}
+
 // Runs every step of a teardown, keeping the first error for the end.
 class FirstError {
 public:
@@ -50,18 +56,22 @@ void UIBase::ReadFields(const nlohmann::json& fields, host::FieldContext& contex
     Component::ReadFields(fields, context);
     BindLuaClassName = TextField(fields, "BindLuaClassName", BindLuaClassName);
     LuaParam = TextField(fields, "LuaParam", LuaParam);
-    if (!fields.contains("RefObjects")) return;
-    const auto& list = fields["RefObjects"];
-    if (!list.is_array()) throw std::invalid_argument("Failed to read 'RefObjects': it must be an array.");
-    for (const auto& entry : list) {
-        if (!entry.is_object() || !entry.contains("key") || !entry["key"].is_string())
-            throw std::invalid_argument("Failed to read 'RefObjects': every entry needs a text 'key'.");
-        RefObject ref;
-        ref.key = entry["key"].get<std::string>();
-        ref.object = context.ResolveObject(entry);
-        ref.component = entry.value("component", std::string());
-        RefObjects.push_back(std::move(ref));
+    if (fields.contains("RefObjects")) {
+        for (const auto& entry : FieldArray(fields, "RefObjects")) {
+            if (!entry.is_object() || !entry.contains("key") || !entry["key"].is_string())
+                throw std::invalid_argument("Failed to read 'RefObjects': every entry needs a text 'key'.");
+            if (entry.contains("component") && !entry["component"].is_string())
+                throw std::invalid_argument("Failed to read 'RefObjects': a 'component' must be a text.");
+            expItems.push_back(RefData::Named(entry["key"].get<std::string>(), context.ResolveObject(entry),
+                                              entry.value("component", std::string())));
+        }
     }
+    if (fields.contains("RefObjs"))
+        for (const auto& entry : FieldArray(fields, "RefObjs")) {
+            if (!entry.is_object() && !entry.is_string())
+                throw std::invalid_argument("Failed to read 'RefObjs': every entry must name an object.");
+            RefObjs.emplace_back(context.ResolveObject(entry));
+        }
 }
 
 void UIBase::CallProtocol(const char* name, const std::vector<luab::Value>& args) {
@@ -307,15 +317,10 @@ host::RoutineHandle UIBase::StartLuaCoroutine(luab::Ref func, luab::Ref target) 
     return StartRoutine(LuaCoroutine(std::move(func), std::move(target)), "StartLuaCoroutine");
 }
 
-const UIBase::RefObject* UIBase::FindRef(const std::string& name) const {
-    for (const auto& ref : RefObjects)
-        if (ref.key == name) return &ref;
+const RefData* UIBase::FindRef(const std::string& name) const {
+    for (const auto& ref : expItems)
+        if (ref && ref->key == name) return ref.get();
     return nullptr;
-}
-
-void UIBase::InvalidCast(const std::string& name, const char* asked) {
-    throw std::runtime_error("Failed to get the reference '" + name + "': it is not " + asked +
-                             " (invalid cast).");
 }
 
 }  // namespace FrameWork

@@ -8,6 +8,7 @@
 #include "platform/host/Component.h"
 #include "platform/lua/Ref.h"
 #include "platform/lua/Value.h"
+#include "ui/RefData.h"
 
 namespace host {
 class Transform;
@@ -32,22 +33,16 @@ enum class CreateType : int32_t { Awake = 0, Add = 1 };
 // Template fields: "BindLuaClassName", "LuaParam" (a pre-created child's
 // class and its parameter text) and "RefObjects": [{"key": "Txt_Content",
 // "ref": "Tip/Txt", "component": "UILabel"}, ...] ("component" left out for
-// the object). A reference names an object, or a component of a given type
-// on that object, looked up when it is asked for, so a reference may name a
-// component that the template builds later.
+// the object), which become the scripts' `expItems`, and "RefObjs": [{"ref":
+// "Tip"}, ...], objects the scripts read and the native side never does.
 class UIBase : public host::Component {
 public:
-    struct RefObject {
-        std::string key;
-        std::weak_ptr<host::SceneObject> object;
-        std::string component;  // registered type name; empty for the object itself
-    };
-
     // The first reference whose key equals `name`, as a T: null when no key
-    // matches or the stored object is gone; a stored reference of another
-    // type raises std::runtime_error (an invalid cast).
+    // matches or the stored object is none or gone; a stored reference of
+    // another type raises std::runtime_error (an invalid cast).
     template <class T>
     std::shared_ptr<T> GetRefObject(const std::string& name) const;
+    const std::vector<std::shared_ptr<RefData>>& GetRefData() const { return expItems; }
 
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
 
@@ -120,7 +115,8 @@ public:
     std::string ViewName;
     luab::Ref LuaInstance;
     CreateType mCreateType = CreateType::Awake;
-    std::vector<RefObject> RefObjects;
+    std::vector<luab::AnyObject> RefObjs;
+    std::vector<std::shared_ptr<RefData>> expItems;
 
 protected:
     // instance:name(args...) when bound and the instance has it.
@@ -140,30 +136,15 @@ protected:
 
 private:
     void CheckChildren();
-    const RefObject* FindRef(const std::string& name) const;
-    [[noreturn]] static void InvalidCast(const std::string& name, const char* asked);
+    const RefData* FindRef(const std::string& name) const;
 
     bool m_tearingDown = false;
 };
 
 template <class T>
 std::shared_ptr<T> UIBase::GetRefObject(const std::string& name) const {
-    const RefObject* ref = FindRef(name);
-    if (!ref) return nullptr;
-    auto object = ref->object.lock();
-    if (!object || object->IsDestroyed()) return nullptr;
-    if constexpr (std::is_same_v<T, host::SceneObject>) {
-        if (!ref->component.empty()) InvalidCast(name, "an object");
-        return object;
-    } else {
-        static_assert(std::is_base_of_v<host::Component, T>, "a reference is an object or a component");
-        if (ref->component.empty()) InvalidCast(name, typeid(T).name());
-        auto component = object->GetComponentByTypeName(ref->component);
-        if (!component) return nullptr;
-        auto typed = std::dynamic_pointer_cast<T>(component);
-        if (!typed) InvalidCast(name, typeid(T).name());
-        return typed;
-    }
+    const RefData* ref = FindRef(name);
+    return ref ? ref->As<T>() : nullptr;
 }
 
 }  // namespace FrameWork

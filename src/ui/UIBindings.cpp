@@ -19,8 +19,19 @@ using TransformPtr = std::shared_ptr<host::Transform>;
 using WindowPtr = std::shared_ptr<UIPanelBase>;
 
 void BindUIBase(luab::Module& global) {
-    using luab::Overload;
+    global.Class<RefData>("RefData")
+        .Constructor([](std::string key, luab::AnyObject comp) {
+            return std::make_shared<RefData>(std::move(key), std::move(comp));
+        })
+        .Property("key", &RefData::key)
+        .Property("comp", &RefData::GetComp, &RefData::SetComp);
+    using RefList = std::vector<std::shared_ptr<RefData>>;
     global.Class<UIBase, host::Component>("UIBase")
+        .Property("RefObjs", &UIBase::RefObjs)
+        .Property(
+            "expItems", [](const UIBase& ui) { return ui.expItems; },
+            [](UIBase& ui, RefList items) { ui.expItems = std::move(items); })
+        .Method("GetRefData", [](const UIBase& ui) { return ui.GetRefData(); })
         .Property("BindLuaClassName", &UIBase::BindLuaClassName)
         .Property("LuaParam", &UIBase::LuaParam)
         .Property("LuaInstance", &UIBase::LuaInstance)
@@ -29,9 +40,18 @@ void BindUIBase(luab::Module& global) {
         .Property("ViewName", &UIBase::ViewName)
         .Method("BindLua",
                 [](UIBase& ui, const std::string& name, luab::Value param) { ui.BindLua(name, param); })
+        .Method("BindLuaAsy",
+                [](UIBase& ui, const std::string& name, luab::Value param) {
+                    ui.StartRoutine(ui.BindLuaAsy(name, std::move(param)), "BindLuaAsy");
+                })
         .Method("ReleaseLua", &UIBase::ReleaseLua)
         .Method("Create", [](UIBase& ui, int id, const std::string& viewName, const std::string& luaClass,
                              luab::Value param) { ui.Create(id, viewName, luaClass, param); })
+        .Method("CreateAsy",
+                [](UIBase& ui, int id, const std::string& viewName, const std::string& luaClass,
+                   luab::Value param) {
+                    ui.StartRoutine(ui.CreateAsy(id, viewName, luaClass, std::move(param)), "CreateAsy");
+                })
         .Method("OnCreate", &UIBase::OnCreateUI)
         .Method("SetUIInfo", &UIBase::SetUIInfo)
         .Method("RegisterSnapShot", &UIBase::RegisterSnapShot)
@@ -82,6 +102,7 @@ void BindWindows(luab::Module& global) {
         .Method("RestoreSnapShot", &UIPanelBase::RestoreSnapShot)
         .Method("AddHidedWnd", &UIPanelBase::AddHidedWnd)
         .Method("RemoveHidedWnd", &UIPanelBase::RemoveHidedWnd)
+        .Method("GetHidedWndsByMe", [](const UIPanelBase& w) { return w.GetHidedWndsByMe(); })
         .Method("ClearHidedWnd", &UIPanelBase::ClearHidedWnd)
         .Method("SetHiderWnd", &UIPanelBase::SetHiderWnd)
         .Method("GetHiderWnd", &UIPanelBase::GetHiderWnd);

@@ -18,11 +18,16 @@ luab::Ref WindowLua::ClassFunction(const std::string& path) {
 }
 
 luab::Value WindowLua::CallManager(const std::string& function, std::vector<luab::Value> args) {
-    luab::Ref fn = ClassFunction(std::string(ModuleName) + "." + function);
-    if (!fn.IsFunction()) return {};
+    const std::string path = std::string(ModuleName) + "." + function;
     args.insert(args.begin(), luab::Value());
-    auto results = fn.Call(args);
-    return results.empty() ? luab::Value() : results.front();
+    // The Lua host's own call path, as the scripts' Util.CallLuaMethod takes
+    // it; a lent VM (no Lua host) is called the same way.
+    std::optional<std::vector<luab::Value>> results;
+    if (s_state)
+        results = s_state->CallFunction(path, args);
+    else if (auto* lua = LuaManager::Instance())
+        results = lua->CallFunction(path, args);
+    return results && !results->empty() ? results->front() : luab::Value();
 }
 
 }  // namespace FrameWork

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,10 @@ public:
     // The global function at the dotted `path`, missing (without a warning:
     // a class without it is no fault) when absent or without a VM.
     static luab::Ref ClassFunction(const std::string& path);
-    // "uiManager"."function"(nil, args...), its first result; nil when there
-    // is no VM or no such function. Errors raised by the script propagate.
+    // "uiManager"."function"(nil, args...) through the Lua host's
+    // CallFunction, its first result; nil when there is no VM or no such
+    // function (the host warns of a missing one). Errors raised by the
+    // script propagate.
     static luab::Value CallManager(const std::string& function, std::vector<luab::Value> args = {});
 
 private:

@@ -42,7 +42,7 @@ protected:
 TEST_F(UIBaseTest, ReferencesAnswerTheObjectOrTheComponentOfTheFirstMatchingKey) {
     auto panel = Panel();
     ASSERT_TRUE(panel);
-    ASSERT_EQ(panel->RefObjects.size(), 4u);
+    ASSERT_EQ(panel->expItems.size(), 4u);
     auto area = panel->GetRefObject<host::SceneObject>("Area");
     ASSERT_TRUE(area);
     EXPECT_EQ(area->Name(), "Area");

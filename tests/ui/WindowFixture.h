@@ -29,13 +29,17 @@
 
 namespace uitest {
 
-inline constexpr const char* kClasses = R"(
+// Rec(...) appends its arguments, as one line, to the list "Log".
+inline constexpr const char* kRecorder = R"(
 Log = {}
 function Rec(...)
     local parts = {}
     for i = 1, select('#', ...) do parts[#parts + 1] = tostring((select(i, ...))) end
     Log[#Log + 1] = table.concat(parts, ' ')
 end
+)";
+
+inline constexpr const char* kClasses = R"(
 -- Protocol functions live on a shared base, reached through the metatable.
 local Base = {}
 for _, name in ipairs({'Awake', 'OnShow', 'Start', 'FirstCallFixedUpdate', 'OnHide', 'Destroy', 'OnReset'}) do
@@ -103,6 +107,7 @@ protected:
             "Spawn", [this](const std::string& path, std::shared_ptr<host::Transform> parent) {
                 return Spawn(path, parent ? parent->Owner() : nullptr);
             });
+        state->DoString(kRecorder);
         state->DoString(kClasses);
     }
     void TearDown() override {

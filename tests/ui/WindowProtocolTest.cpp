@@ -7,6 +7,7 @@
 #include "WindowFixture.h"
 #include "platform/host/Host.h"
 #include "platform/host/Transform.h"
+#include "platform/uikit/UIPanel.h"
 
 namespace uitest {
 namespace {
@@ -279,6 +280,55 @@ TEST_F(WindowProtocolTest, AReferenceWhoseFirstEntryHasNoObjectAnswersNone) {
         {"children", {{{"name", "X"}}}}};
     auto win = Instantiate(tree);
     EXPECT_EQ(win->GetRefObject<host::SceneObject>("K"), nullptr);
+}
+
+// The template's references are the scripts' expItems: records they read,
+// write and make, which the native lookup then answers by the same
+// first-key rule; RefObjs is a plain list beside them.
+TEST_F(WindowProtocolTest, TheScriptsReadWriteAndMakeTheWindowsReferences) {
+    const nlohmann::json tree = {
+        {"name", "W"},
+        {"components",
+         {{{"type", "UIPanelBase"},
+           {"RefObjects",
+            {{{"key", "Area"}, {"ref", "Area"}}, {{"key", "Root"}, {"ref", "."}, {"component", "UIPanel"}}}},
+           {"RefObjs", {{{"ref", "Area"}}, "Tip"}}},
+          {{"type", "UIPanel"}, {"depth", 6}}}},
+        {"children", {{{"name", "Area"}}, {{"name", "Tip"}}}}};
+    auto win = Instantiate(tree);
+    state->DoString(R"(
+        function Read(w)
+            local items, refs = w.expItems, w.RefObjs
+            return #items, items[1].key, items[1].comp.name, items[2].comp.depth == 6,
+                   #w:GetRefData(), #refs, refs[1].name, refs[2].name
+        end
+        function Write(w, tip)
+            local items = w.expItems
+            items[1].comp = tip                       -- a record written in place
+            w.expItems = {RefData('Gone', nil), RefData.New('Gone', tip), items[1]}
+        end)");
+    auto read = state->CallFunction("Read", {luab::Value::Object(win)});
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 8u);
+    EXPECT_EQ(read->at(0).AsInteger(), 2);
+    EXPECT_EQ(read->at(1).AsString(), "Area");
+    EXPECT_EQ(read->at(2).AsString(), "Area");
+    EXPECT_TRUE(read->at(3).AsBool()) << "a component reference answers the component";
+    EXPECT_EQ(read->at(4).AsInteger(), 2);
+    EXPECT_EQ(read->at(5).AsInteger(), 2);
+    EXPECT_EQ(read->at(6).AsString(), "Area");
+    EXPECT_EQ(read->at(7).AsString(), "Tip");
+
+    auto* tipObject = win->Object()->FindChild("Tip");
+    ASSERT_TRUE(tipObject);
+    auto tip = tipObject->shared_from_this();
+    state->CallFunction("Write", {luab::Value::Object(win), luab::Value::Object(tip)});
+    ASSERT_EQ(win->expItems.size(), 3u);
+    EXPECT_EQ(win->GetRefObject<host::SceneObject>("Gone"), nullptr) << "the first record of a key decides";
+    EXPECT_EQ(win->GetRefObject<host::SceneObject>("Area"), tip);
+    EXPECT_THROW(win->GetRefObject<uikit::UIPanel>("Area"), std::runtime_error);
+    EXPECT_EQ(win->GetRefObject<host::SceneObject>("Root"), nullptr)
+        << "the template's Root entry was dropped";
 }
 
 TEST_F(WindowProtocolTest, AWindowOfAClosedVmSkipsItsCalls) {
