@@ -632,19 +632,10 @@ TEST_F(RunnerTest, AFloodOfShortFramesFromTheGameServerRaisesNoScriptError) {
 TEST_F(RunnerTest, TheSampleStartsThePublisherKitAndItsQuickLogin) {
     std::string log;
     EXPECT_EQ(RunSample({}, log), 0) << log;
-    const std::vector<std::string> order{
-        "Selected GameConfig：Name:Lumara Sample,Language:English,GameId:sample-game",
-        "KivoSDK Init Finish !",
-        "kit configuration Success",
-        "kit start Success",
-        "call quick Login",
-        "kit quick login success"};
-    size_t at = 0;
-    for (const auto& line : order) {
-        const size_t found = log.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "'" << line << "' after offset " << at << "\n" << log;
-        at = found + line.size();
-    }
+    const std::vector<std::string> order{"LoginSence.Init nil", "kit configuration Success",
+                                         "kit start Success", "kit quick login success",
+                                         "the sample game is running"};
+    ExpectInOrder(log, order, "the kit's start");
     for (const char* bad : {"[Error]", "[error]", "Failed to"})
         EXPECT_EQ(log.find(bad), std::string::npos) << log;
 }
