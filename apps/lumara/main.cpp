@@ -24,6 +24,7 @@
 #include "app/GameApp.h"
 #include "framework/AppConst.h"
 #include "framework/FrameWorkConfig.h"
+#include "framework/ServiceSettings.h"
 #include "platform/android/FakeActivity.h"
 #include "platform/host/Host.h"
 #include "platform/kits/KitFake.h"
@@ -111,6 +112,9 @@ int main(int argc, char** argv) {
     app.add_option(
         "--platform", platform,
         "platform number the scripts see (11 an Android device, 0 the desktop authoring platform)");
+    std::string settingsFile;
+    app.add_option("--settings", settingsFile,
+                   "JSON file of service settings, read in place of the built-in \"ServiceSettings\"");
     CLI11_PARSE(app, argc, argv);
     if (frames <= 0 && seconds <= 0) frames = 90;
 
@@ -179,6 +183,17 @@ int main(int argc, char** argv) {
     // The publisher's kit is a fake here: unscripted, it answers as a fresh
     // guest install would.
     kits::KitFake::Install();
+
+    // Service settings are read once, before anything that uses them starts;
+    // a bad file or value stops the start-up rather than run on a wrong id.
+    try {
+        FrameWork::ServiceSettings::Install(settingsFile.empty()
+                                                ? FrameWork::ServiceSettings::FromBuiltin(hostInstance)
+                                                : FrameWork::ServiceSettings::FromFile(settingsFile));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "lumara: %s\n", e.what());
+        return 1;
+    }
 
     ProgressView progress(isatty(STDOUT_FILENO) != 0);
     // The scripts' log (plain lines of the host log) waits until the login

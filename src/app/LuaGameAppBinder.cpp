@@ -14,6 +14,8 @@
 #include "platform/lua/Module.h"
 #include "platform/physics/PhysicsBindings.h"
 #include "platform/uikit/UikitBindings.h"
+#include "publisher/PublisherBindings.h"
+#include "services/ServicesBindings.h"
 #include "platform/lua/Stack.h"
 #include "render/DeviceManager.h"
 #include "script/ScriptBindings.h"
@@ -43,6 +45,8 @@ void LuaGameAppBinder::Bind(luab::State& state) {
     LMPhysics::RegisterCharacterBindings(state);
     Lumara::RegisterStoryBindings(state);
     FrameWork::RegisterUIBindings(state);
+    RegisterPublisherBindings(state);
+    FrameWork::RegisterServicesBindings(state);
     // The helper's getters of the managers the script folder does not depend on.
     luab::Module(state, "FrameWork")
         .StaticClass("LuaManagerHelper")

@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "framework/LMDebuger.h"
 #include "platform/android/JavaBridge.h"
+#include "platform/android/JavaBuiltins.h"
+#include "platform/android/JavaProxy.h"
 
 namespace FrameWork {
 
@@ -67,6 +70,98 @@ int64_t ActivityBridge::GetFreeDiskSpace() {
     if (auto* n = std::get_if<int64_t>(&value)) return *n;
     if (auto* n = std::get_if<int32_t>(&value)) return *n;
     WrongReturn("GetFreeDiskSpace", "a long");
+}
+
+android::JavaRef ActivityBridge::currentActivity() {
+    try {
+        auto value = android::JavaBridge::GetStaticField(android::PlayerClassName, "currentActivity",
+                                                         android::JavaType::Object);
+        if (auto* ref = std::get_if<android::JavaRef>(&value)) return *ref;
+    } catch (const std::exception& e) {
+        LMDebuger::LogError(std::string("Failed to find the current activity: ") + e.what() + ".");
+    }
+    return {};
+}
+
+android::JavaRef ActivityBridge::getApplication() {
+    auto activity = currentActivity();
+    if (!activity) return {};
+    return KivoObject(KivoCall::Method(activity, "getApplication", android::JavaType::Object)).GetObject();
+}
+
+bool ActivityBridge::isGooglePlayServicesAvailable() {
+    auto activity = currentActivity();
+    if (!activity) return false;
+    try {
+        auto value = activity->Call("isGooglePlayServicesAvailable");
+        if (auto* b = std::get_if<bool>(&value)) return *b;
+        // The Play services' own status code: 0 is success.
+        if (auto* code = std::get_if<int32_t>(&value)) return *code == 0;
+    } catch (const std::exception& e) {
+        LMDebuger::LogError(std::string("Failed to call 'isGooglePlayServicesAvailable': ") + e.what() + ".");
+    }
+    return false;
+}
+
+void ActivityBridge::SetMainThreadPost(MainThreadPost post) {
+    std::lock_guard lock(s_listenerMutex);
+    s_post = std::move(post);
+}
+
+void ActivityBridge::setActivityListener(ActivityListener::Listener2 listener2,
+                                         ActivityListener::Listener3 listener3) {
+    {
+        std::lock_guard lock(s_listenerMutex);
+        s_listener2 = std::move(listener2);
+        s_listener3 = std::move(listener3);
+    }
+    auto post = [](std::function<void()> action) {
+        MainThreadPost poster;
+        {
+            std::lock_guard lock(s_listenerMutex);
+            poster = s_post;
+        }
+        if (poster) poster(std::move(action));
+    };
+    auto proxy = std::make_shared<android::JavaProxy>(
+        ActivityListenerInterface,
+        [post](const android::ProxyCall& call) -> std::optional<android::JavaValue> {
+            if (call.method == "onActivityResult" && call.args.size() == 3) {
+                const auto* request = std::get_if<int32_t>(&call.args[0]);
+                const auto* result = std::get_if<int32_t>(&call.args[1]);
+                const int requestCode = request ? *request : 0;
+                const int resultCode = result ? *result : 0;
+                KivoObject intent(call.args[2]);
+                post([requestCode, resultCode, intent] {
+                    ActivityListener::Listener2 listener;
+                    {
+                        std::lock_guard lock(s_listenerMutex);
+                        listener = s_listener2;
+                    }
+                    if (listener) listener(requestCode, resultCode, intent);
+                });
+                return android::JavaValue{};
+            }
+            if (call.method == "onNewIntent" && call.args.size() == 1) {
+                KivoObject intent(call.args[0]);
+                post([intent] {
+                    ActivityListener::Listener3 listener;
+                    {
+                        std::lock_guard lock(s_listenerMutex);
+                        listener = s_listener3;
+                    }
+                    if (listener) listener(intent);
+                });
+                return android::JavaValue{};
+            }
+            return std::nullopt;
+        });
+    auto activity = currentActivity();
+    if (!activity) {
+        LMDebuger::Log("No activity to hand the activity listener to.");
+        return;
+    }
+    KivoCall::Method(activity, "setActivityListener", android::JavaType::Void, {android::Ref(proxy)});
 }
 
 }  // namespace FrameWork

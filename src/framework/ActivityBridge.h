@@ -2,7 +2,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <mutex>
 #include <string>
+
+#include "framework/KivoObject.h"
 
 namespace FrameWork {
 
@@ -14,7 +17,32 @@ public:
     struct ActivityListener {
         // The expansion-archive fetch's result code.
         using Listener4 = std::function<void(int code)>;
+        // An activity result: request code, result code, the intent.
+        using Listener2 = std::function<void(int requestCode, int resultCode, KivoObject intent)>;
+        // A new intent.
+        using Listener3 = std::function<void(KivoObject intent)>;
     };
+    // How an answer of the activity listener reaches the main thread: the
+    // publisher kit's bridge hands its queue's post function over when it is
+    // made. Any thread.
+    using MainThreadPost = std::function<void(std::function<void()> action)>;
+
+    // The player's current activity (the player class's static
+    // "currentActivity"); empty without one. Never raises.
+    static android::JavaRef currentActivity();
+    // The activity's "getApplication"; empty without an activity.
+    static android::JavaRef getApplication();
+    // Whether the activity reports the Google Play services as usable.
+    static bool isGooglePlayServicesAvailable();
+    // Installs a new activity-listener proxy on the activity. Each answer of
+    // the proxy posts one action, which calls the callback held when it runs
+    // (a later install replaces both); without a post function the answer is
+    // dropped.
+    static void setActivityListener(ActivityListener::Listener2 listener2,
+                                    ActivityListener::Listener3 listener3);
+    static void SetMainThreadPost(MainThreadPost post);
+    // The name of the interface the proxy answers.
+    static constexpr const char* ActivityListenerInterface = "com.tovira.lumara.ActivityListener";
 
     // A file of the package, by its path relative to the packaged-content
     // root; nullopt when the activity answers null (a missing file).
@@ -36,6 +64,11 @@ public:
 
 private:
     static inline ActivityListener::Listener4 s_fetchObbCall;
+    // The listener proxy answers on the activity's own thread.
+    static inline std::mutex s_listenerMutex;
+    static inline ActivityListener::Listener2 s_listener2;
+    static inline ActivityListener::Listener3 s_listener3;
+    static inline MainThreadPost s_post;
 };
 
 }  // namespace FrameWork

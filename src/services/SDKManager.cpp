@@ -1,13 +1,121 @@
 #include "services/SDKManager.h"
 
+#include <stdexcept>
+#include <typeinfo>
+
+#include "framework/CommonCShaperCallFun.h"
+#include "framework/CommonLuaCallFun.h"
+#include "framework/GameConfig.h"
+#include "framework/ServiceSettings.h"
+#include "framework/Util.h"
 #include "platform/host/Host.h"
+#include "platform/lua/Value.h"
+#include "publisher/KivoSDK.h"
 
 namespace FrameWork {
+
+namespace {
+
+// The kit's clock runs on the publisher's eastern time: five hours behind UTC.
+constexpr int64_t kServerTimeOffsetSeconds = 5 * 60 * 60;
+
+void Swap(std::shared_ptr<BaseCommonCallFun>& slot, const char* name,
+          std::shared_ptr<BaseCommonCallFun> listener) {
+    slot = std::move(listener);
+    SDKManager::Adapter().AddListener(name, slot);
+}
+
+}  // namespace
+
+KivoSDKFrameWork::BaseKivoSDK& SDKManager::Adapter() {
+    if (!_kivoSDK) _kivoSDK = std::make_unique<KivoSDKFrameWork::BaseKivoSDK>();
+    return *_kivoSDK;
+}
 
 void SDKManager::Init() {
     if (m_Inited) return;
     m_Inited = true;
+    Adapter();
     if (auto* hostPtr = host::Host::CurrentOrNull()) hostPtr->Records().Add("sdk", "SDKManager.Init");
+}
+
+void SDKManager::InitKivoSDK() {
+    Adapter().Init();
+    auto sdk = KivoSDK::shareInstance();
+    sdk->loadParamFromConfig();
+    const auto* config = GameConfig::Config();
+    const std::string name = config ? config->ServerConfigName : FrameWorkConfig{}.ServerConfigName;
+    sdk->initialize(name, [](std::shared_ptr<KivoAppConfig>, KivoEasternStandardTime standardTime) {
+        if (!standardTime.isNone()) s_serverTime = standardTime.getTimestamp() - kServerTimeOffsetSeconds;
+        KivoSDK::RunInMainThread([] {
+            auto* adapter = SDKManager::KivoAdapter();
+            if (!adapter) return;
+            auto loaded = std::make_shared<SDKMessage>();
+            loaded->Type = KivoSDK::appConfig() ? SDKMessageType::Success : SDKMessageType::Faile;
+            adapter->OnLoadConfigResult(loaded);
+            adapter->OnInitResult(nullptr);
+        });
+    });
+}
+
+void SDKManager::AutoLogin() {
+    KivoSDK::RunInMainThread([] { KivoSDK::shareInstance()->quickLogin(nullptr); });
+}
+
+std::string SDKManager::GetKivoGameID() {
+    const auto* config = GameConfig::Config();
+    if (config && config->KivoSDKMode) return KivoSDK::shareInstance()->mGameID;
+    return ServiceSettings::Current()->Get(ServiceSettings::DefaultGameIdKey);
+}
+
+std::optional<std::string> SDKManager::GetServerConfigRawString() {
+    auto config = KivoSDK::appConfig();
+    if (!config) return std::nullopt;
+    return Util::ToBase64String(config->getServerConfigRawString());
+}
+
+std::shared_ptr<BaseCommonCallFun> SDKManager::GetListener(luab::Ref func, luab::Ref target) {
+    return std::make_shared<CommonCShaperCallFun>([func, target](const std::any& value) {
+        if (!func || !target) return;
+        std::shared_ptr<SDKMessage> msg;
+        if (value.has_value()) {
+            if (value.type() != typeid(std::shared_ptr<SDKMessage>))
+                throw std::invalid_argument(
+                    "Failed to deliver a service result: the value is not a result record.");
+            msg = std::any_cast<std::shared_ptr<SDKMessage>>(value);
+        }
+        if (!msg) {
+            msg = std::make_shared<SDKMessage>();
+            msg->Type = SDKMessageType::Success;
+        }
+        func.Call({luab::Value(target), luab::Value(SDKMessageTypeName(msg->Type)),
+                   CommonLuaCallFun::ToScriptValue(msg->Value)});
+    });
+}
+
+void SDKManager::AddKivoSDKInitResultListener(luab::Ref func, luab::Ref target) {
+    Swap(_kivoInitResult, BaseSDK::MsgInitResult, GetListener(std::move(func), std::move(target)));
+}
+
+void SDKManager::RemoveKivoSDKInitResultListener() {
+    Adapter().RemoveListener(BaseSDK::MsgInitResult, _kivoInitResult);
+}
+
+void SDKManager::AddLoadAppConfigResultListener(luab::Ref func, luab::Ref target) {
+    Swap(_kivoLoadConfigResult, BaseSDK::MsgLoadConfigResult,
+         GetListener(std::move(func), std::move(target)));
+}
+
+void SDKManager::RemoveLoadAppConfigResultListener() {
+    Adapter().RemoveListener(BaseSDK::MsgLoadConfigResult, _kivoLoadConfigResult);
+}
+
+void SDKManager::Reset() {
+    _kivoSDK.reset();
+    _kivoInitResult.reset();
+    _kivoLoadConfigResult.reset();
+    s_serverTime.reset();
+    m_Inited = false;
 }
 
 }  // namespace FrameWork

@@ -1,17 +1,62 @@
 #pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/BaseCommonCallFun.h"
+#include "platform/lua/Ref.h"
+#include "services/BaseKivoSDK.h"
 
 namespace FrameWork {
 
-// The service hub's start. The adapters it makes (publisher kit, social
-// kit, rewarded advertising) come with the service-integration work; here
-// the start is recorded on the host as ("sdk", "SDKManager.Init").
+// The scripts' service hub. Its start makes the publisher kit's adapter and
+// records itself on the host as ("sdk", "SDKManager.Init"); the kit's start
+// and the script listeners of its results follow.
 class SDKManager {
 public:
     // Once per process.
     static void Init();
 
+    // Applies the channel's configuration entry to the kit (its answer is
+    // not checked) and starts the kit. Its answer, one frame after the kit's
+    // answer reached the bridge, keeps the server time and posts the step
+    // that fires "LoadConfigResult" at once and "InitResult" through the
+    // main-thread fires.
+    static void InitKivoSDK();
+    // Posts the kit's quick login, whose pair reaches `done` on the main thread.
+    static void AutoLogin();
+    // The kit's game id in kit mode, else the default game id setting.
+    static std::string GetKivoGameID();
+    // Base64 of the kit's server configuration text; absent before the
+    // kit's configuration came.
+    static std::optional<std::string> GetServerConfigRawString();
+    // The kit's server time, Unix seconds taken as UTC minus five hours;
+    // absent until the kit gave one.
+    static std::optional<int64_t> ServerTime() { return s_serverTime; }
+
+    // A result listener calling func(target, type name, value) on the main
+    // thread; silent while either is nil or released.
+    static std::shared_ptr<BaseCommonCallFun> GetListener(luab::Ref func, luab::Ref target);
+    static void AddKivoSDKInitResultListener(luab::Ref func, luab::Ref target);
+    static void RemoveKivoSDKInitResultListener();
+    static void AddLoadAppConfigResultListener(luab::Ref func, luab::Ref target);
+    static void RemoveLoadAppConfigResultListener();
+
+    static KivoSDKFrameWork::BaseKivoSDK* KivoAdapter() { return _kivoSDK.get(); }
+    // The adapter, made on first need.
+    static KivoSDKFrameWork::BaseKivoSDK& Adapter();
+    // Drops the adapter, its listeners and the server time (tests).
+    static void Reset();
+
     // Set by the first Init; false at process start.
     static inline bool m_Inited = false;
+
+private:
+    static inline std::unique_ptr<KivoSDKFrameWork::BaseKivoSDK> _kivoSDK;
+    static inline std::shared_ptr<BaseCommonCallFun> _kivoInitResult;
+    static inline std::shared_ptr<BaseCommonCallFun> _kivoLoadConfigResult;
+    static inline std::optional<int64_t> s_serverTime;
 };
 
 }  // namespace FrameWork

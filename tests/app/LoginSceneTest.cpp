@@ -132,7 +132,11 @@ TEST_F(LoginSceneTest, PanelShowsItsBottomAreaAndOtherBuildsCheckNothing) {
     EXPECT_TRUE(Host().Find("DefaultLoginPanle")->FindChild("BottomArea")->ActiveSelf());
     EXPECT_EQ(Login().FrontLine.get(), Host().Find("DefaultLoginPanle")->FindChild("ForgroundLine"));
     EXPECT_TRUE(StartUpBegan());
-    EXPECT_EQ(activity->Calls().size(), 0u);  // no permission or archive question
+    // No permission or archive question (the kit bridge's activity listener
+    // is installed when the application object is made).
+    size_t questions = 0;
+    for (const auto& call : activity->Calls()) questions += call.method != "setActivityListener";
+    EXPECT_EQ(questions, 0u);
     ASSERT_TRUE(PumpUntilInit());
     EXPECT_EQ(Login().FrontLine->transform().localScale, glm::vec3(1.0f, 1.0f, 1.0f));
 }

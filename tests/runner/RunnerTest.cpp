@@ -629,6 +629,50 @@ TEST_F(RunnerTest, AFloodOfShortFramesFromTheGameServerRaisesNoScriptError) {
     EXPECT_NE(log.find("the sample game is running"), std::string::npos) << log;
 }
 
+// The sample plays on channel 2: the publisher kit starts with the login,
+// its results reach the scripts and the quick login answers, with no error
+// line anywhere.
+TEST_F(RunnerTest, TheSampleStartsThePublisherKitAndItsQuickLogin) {
+    std::string log;
+    EXPECT_EQ(RunSample({}, log), 0) << log;
+    const std::vector<std::string> order{"LoginSence.Init nil", "kit configuration Success",
+                                         "kit start Success", "kit quick login success",
+                                         "the sample game is running"};
+    ExpectInOrder(log, order, "the kit's start");
+    for (const char* bad : {"[Error]", "[error]", "Failed to"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << log;
+}
+
+// A settings file that cannot be used stops the start-up, naming the file
+// and the key at fault.
+TEST_F(RunnerTest, ABadSettingsFileStopsTheStartUpNamingFileAndKey) {
+    struct Case {
+        std::string name;
+        std::string text;  // none: the file is not there
+        std::vector<std::string> named;
+    };
+    const std::vector<Case> cases{
+        {"missing.json", "", {"missing.json"}},
+        {"list.json", "[1]", {"list.json", "not a JSON object"}},
+        {"number.json", "{\"publisher.defaultGameId\": 5}", {"number.json", "'publisher.defaultGameId'"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshDevice();
+        const std::string path = dir + "/" + c.name;
+        if (!c.text.empty()) std::ofstream(path) << c.text;
+        std::string log;
+        EXPECT_EQ(RunSample({"--settings", path}, log), 1) << log;
+        for (const auto& part : c.named) EXPECT_NE(log.find(part), std::string::npos) << log;
+        EXPECT_EQ(log.find("LoginSence.Init"), std::string::npos) << log;
+    }
+    // A good file is taken.
+    FreshDevice();
+    std::ofstream(dir + "/good.json") << "{\"publisher.defaultGameId\": \"G7\"}";
+    std::string log;
+    EXPECT_EQ(RunSample({"--settings", dir + "/good.json"}, log), 0) << log;
+}
+
 // A run whose frames end before the login scene's hook ran is a stuck
 // start, told apart from a good run (0) and a fatal error (1).
 TEST_F(RunnerTest, ARunThatEndsBeforeTheLoginSceneExitsWithThree) {
