@@ -18,9 +18,11 @@
 #include "story/GestureListener.h"
 #include "story/GestureScaler.h"
 #include "story/TriggerEventLua2D.h"
+#include "ui/ShaderManager.h"
 #include "ui/UIPanelBase.h"
 #include "ui/WidgetBase.h"
 #include "update/UnZipThread.h"
+#include "widgets/WidgetsModule.h"
 
 namespace FrameWork {
 
@@ -40,6 +42,7 @@ void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     // The dress-up scenes' camera rigs carry them.
     registry.Register<Lumara::DiyCameraController>("DiyCameraController");
     registry.Register<Lumara::DiyTimeController>("DiyTimeController");
+    Lumara::RegisterWidgetComponents(registry);
 }
 
 bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneName) {
@@ -47,6 +50,7 @@ bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneNam
     host::PhysicsModule::Install(host);
     host::AnimationModule::Install(host);
     uikit::Install(host);
+    ShaderManager::Install();
     RegisterComponents(host.Registry());
     return host.LoadScene(sceneName);
 }
@@ -56,6 +60,7 @@ std::shared_ptr<Launcher> AppStart::StartWithConfig(host::Host& host, const Fram
     host::PhysicsModule::Install(host);
     host::AnimationModule::Install(host);
     uikit::Install(host);
+    ShaderManager::Install();
     RegisterComponents(host.Registry());
     host.RegisterScene(FirstSceneName, {{"objects", nlohmann::json::array({{{"name", "Launcher"}}})}});
     if (!host.LoadScene(FirstSceneName)) return nullptr;

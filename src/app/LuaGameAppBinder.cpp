@@ -20,6 +20,7 @@
 #include "story/StoryBindings.h"
 #include "sound/SoundManager.h"
 #include "ui/UIBindings.h"
+#include "ui/UICameraBindings.h"
 #include "ui/UICameraManager.h"
 #include "update/HttpBindings.h"
 #include "update/UpdateBindings.h"
@@ -43,6 +44,7 @@ void LuaGameAppBinder::Bind(luab::State& state) {
     LMPhysics::RegisterCharacterBindings(state);
     Lumara::RegisterStoryBindings(state);
     FrameWork::RegisterUIBindings(state);
+    FrameWork::RegisterUICameraBindings(state);
     // The helper's getters of the managers the script folder does not depend on.
     luab::Module(state, "FrameWork")
         .StaticClass("LuaManagerHelper")
