@@ -22,9 +22,11 @@
 #include "story/GestureScaler.h"
 #include "story/TriggerEventLua2D.h"
 #include "story/UIPolyline.h"
+#include "ui/ShaderManager.h"
 #include "ui/UIPanelBase.h"
 #include "ui/WidgetBase.h"
 #include "update/UnZipThread.h"
+#include "widgets/WidgetsModule.h"
 
 namespace FrameWork {
 
@@ -48,6 +50,7 @@ void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Lumara::ActionGraphNode>("ActionGraphNode");
     registry.Register<Lumara::ActionGraphLine>("ActionGraphLine");
     registry.Register<Lumara::UIPolyline>("UIPolyline");
+    Lumara::RegisterWidgetComponents(registry);
 }
 
 bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneName) {
@@ -55,6 +58,7 @@ bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneNam
     host::PhysicsModule::Install(host);
     host::AnimationModule::Install(host);
     uikit::Install(host);
+    ShaderManager::Install();
     RegisterComponents(host.Registry());
     return host.LoadScene(sceneName);
 }
@@ -64,6 +68,7 @@ std::shared_ptr<Launcher> AppStart::StartWithConfig(host::Host& host, const Fram
     host::PhysicsModule::Install(host);
     host::AnimationModule::Install(host);
     uikit::Install(host);
+    ShaderManager::Install();
     RegisterComponents(host.Registry());
     host.RegisterScene(FirstSceneName, {{"objects", nlohmann::json::array({{{"name", "Launcher"}}})}});
     if (!host.LoadScene(FirstSceneName)) return nullptr;

@@ -22,6 +22,7 @@
 #include "story/StoryBindings.h"
 #include "sound/SoundManager.h"
 #include "ui/UIBindings.h"
+#include "ui/UICameraBindings.h"
 #include "ui/UICameraManager.h"
 #include "update/HttpBindings.h"
 #include "update/UpdateBindings.h"
@@ -47,6 +48,7 @@ void LuaGameAppBinder::Bind(luab::State& state) {
     FrameWork::RegisterUIBindings(state);
     RegisterPublisherBindings(state);
     FrameWork::RegisterServicesBindings(state);
+    FrameWork::RegisterUICameraBindings(state);
     // The helper's getters of the managers the script folder does not depend on.
     luab::Module(state, "FrameWork")
         .StaticClass("LuaManagerHelper")
