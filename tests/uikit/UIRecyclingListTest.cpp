@@ -147,18 +147,19 @@ TEST_F(UIRecyclingListTest, CullingHidesItemsOutsideTheClipAreaButSparesAPressed
     };
     EXPECT_EQ(active(), (std::vector<bool>{false, true, true, true, false}));
 
-    // Item1, held by a finger, wraps out of sight but stays shown.
-    d.Host().Input().InjectTouchDown(0, Screen({0, 100}));
+    // Item2, in the clip centre and held by a finger, leaves the seen
+    // range but stays shown.
+    d.Host().Input().InjectTouchDown(0, Screen({0, 0}));
     Frame();
-    ASSERT_EQ(uikit::UIEventCamera::pressedObject(), list->Children()[1]->Owner());
+    ASSERT_EQ(uikit::UIEventCamera::pressedObject(), list->Children()[2]->Owner());
     view->MoveRelative({0, 200, 0});
     EXPECT_FLOAT_EQ(Y(list->Children()[0]), -500);
     EXPECT_FLOAT_EQ(Y(list->Children()[1]), -600);
-    EXPECT_EQ(active(), (std::vector<bool>{true, true, false, true, true}));
-    d.Host().Input().InjectTouchUp(0, Screen({0, 100}));
+    EXPECT_EQ(active(), (std::vector<bool>{true, false, true, true, true}));
+    d.Host().Input().InjectTouchUp(0, Screen({0, 0}));
     Frame();
     view->MoveRelative({0, 0.5f, 0});
-    EXPECT_FALSE(list->Children()[1]->Owner()->ActiveSelf());
+    EXPECT_FALSE(list->Children()[2]->Owner()->ActiveSelf());
 }
 
 }  // namespace

@@ -141,12 +141,14 @@ TEST_F(UISpringTest, ADragThatComesToRestCentresAndAPageThresholdTurnsThePage) {
     view->SetDragEffect(static_cast<int>(uikit::DragEffect::None));
     auto strip = Make("Strip", view->Object());
     for (int i = 0; i < 3; ++i)
-        Item("Page" + std::to_string(i), strip.get(), {300.0f * static_cast<float>(i), 0}, {280, 200});
+        Item("Page" + std::to_string(i), strip.get(), {300.0f * static_cast<float>(i), 0}, {300, 200});
     auto centre = strip->AddComponent<uikit::UICenterOnChild>();
     Frame();
     centre->CenterOn(strip->transform().GetChild(0));
     Frame(60);
     // 100 px is 50 units: Page0 stays the nearest; the threshold turns it.
+    // (Pages meet edge to edge, so the content never shows a gap and the
+    // drag meets no resistance.)
     centre->nextPageThreshold = 40;
     d.Drag(Screen({0, 0}), Screen({0, 0}) - glm::vec2(100, 0), 5);
     Frame(2);
