@@ -7,77 +7,15 @@
 
 #include "platform/host/JsonFields.h"
 #include "platform/host/SceneObject.h"
-#include "platform/uikit/UIPanel.h"
-#include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UikitFields.h"
 
 namespace uikit {
-
-bool SortByName(const host::Transform* a, const host::Transform* b) {
-    return a->Owner()->Name() < b->Owner()->Name();
-}
-
-bool SortHorizontal(const host::Transform* a, const host::Transform* b) {
-    return a->localPosition.x < b->localPosition.x;
-}
-
-bool SortVertical(const host::Transform* a, const host::Transform* b) {
-    return a->localPosition.y > b->localPosition.y;
-}
-
-std::vector<host::Transform*> SortedChildren(host::Transform& parent, bool hideInactive, GridSorting sorting,
-                                             const ChildOrder& custom) {
-    std::vector<host::Transform*> list;
-    for (const auto& child : parent.Children())
-        if (!hideInactive || child->ActiveInHierarchy()) list.push_back(&child->transform());
-    switch (sorting) {
-        case GridSorting::Alphabetic:
-            std::stable_sort(list.begin(), list.end(), SortByName);
-            break;
-        case GridSorting::Horizontal:
-            std::stable_sort(list.begin(), list.end(), SortHorizontal);
-            break;
-        case GridSorting::Vertical:
-            std::stable_sort(list.begin(), list.end(), SortVertical);
-            break;
-        case GridSorting::Custom:
-            if (custom) std::stable_sort(list.begin(), list.end(), custom);
-            break;
-        case GridSorting::None:
-            break;
-    }
-    return list;
-}
-
-GridSorting CheckedSorting(int sorting) {
-    if (sorting < 0 || sorting > static_cast<int>(GridSorting::Custom))
-        throw std::invalid_argument("Failed to set the sorting to " + std::to_string(sorting) +
-                                    ": it is None 0, Alphabetic 1, Horizontal 2, Vertical 3 or Custom 4.");
-    return static_cast<GridSorting>(sorting);
-}
 
 Pivot CheckedPivot(int pivot, const char* field) {
     if (pivot < 0 || pivot > static_cast<int>(Pivot::BottomRight))
         throw std::invalid_argument(std::string("Failed to set '") + field + "' to " + std::to_string(pivot) +
                                     ": it is a pivot from TopLeft 0 to BottomRight 8.");
     return static_cast<Pivot>(pivot);
-}
-
-float CheckedSize(float size, const char* field) {
-    if (!std::isfinite(size) || size < 0)
-        throw std::invalid_argument(std::string("Failed to set '") + field + "' to " + std::to_string(size) +
-                                    ": it is not negative.");
-    return size;
-}
-
-void KeepWithinPanel(host::Transform& laidOut) {
-    UIPanel* panel = UIPanel::Find(laidOut);
-    if (!panel) return;
-    panel->ConstrainTargetToBounds(laidOut, true);
-    if (auto view = panel->Object()->GetComponent<UIScrollView>()) {
-        view->InvalidateBounds();
-        view->UpdateScrollbars(true);
-    }
 }
 
 namespace {
@@ -101,9 +39,6 @@ int CheckedPerLine(int count) {
 void UIGrid::SetArrangement(int arrangement) {
     m_arrangement = CheckedArrangement(arrangement);
 }
-void UIGrid::SetSorting(int sorting) {
-    m_sorting = CheckedSorting(sorting);
-}
 void UIGrid::SetPivot(int pivot) {
     m_pivot = CheckedPivot(pivot, "pivot");
 }
@@ -117,13 +52,7 @@ void UIGrid::SetCellHeight(float height) {
     m_cellHeight = CheckedSize(height, "cellHeight");
 }
 
-std::vector<host::Transform*> UIGrid::GetChildList() {
-    return SortedChildren(transform(), hideInactive, m_sorting, onCustomSort);
-}
-
-void UIGrid::Reposition() {
-    repositionNow = false;
-    const auto children = GetChildList();
+void UIGrid::Layout(const std::vector<host::Transform*>& children) {
     if (m_arrangement == GridArrangement::CellSnap) {
         for (auto* t : children) {
             glm::vec3 p = t->localPosition;
@@ -158,67 +87,47 @@ void UIGrid::Reposition() {
             for (auto* t : children) t->localPosition -= glm::vec3(shift, 0.0f);
         }
     }
-    if (keepWithinPanel) KeepWithinPanel(transform());
-    onReposition.Execute(this);
-}
-
-void UIGrid::OnStart() {
-    Reposition();
-}
-
-void UIGrid::OnUpdate() {
-    if (repositionNow) Reposition();
 }
 
 void UIGrid::DumpInto(nlohmann::ordered_json& out) const {
     out["arrangement"] = static_cast<int>(m_arrangement);
-    out["sorting"] = static_cast<int>(m_sorting);
+    DumpCommon(out);
     out["pivot"] = static_cast<int>(m_pivot);
     out["maxPerLine"] = m_maxPerLine;
     out["cellWidth"] = m_cellWidth;
     out["cellHeight"] = m_cellHeight;
-    out["hideInactive"] = hideInactive;
-    out["keepWithinPanel"] = keepWithinPanel;
 }
 
 void UIGrid::ReadFields(const nlohmann::json& fields, host::FieldContext& context) {
     host::Component::ReadFields(fields, context);
     const auto arrangement =
         CheckedArrangement(host::IntegerField<int>(fields, "arrangement", static_cast<int>(m_arrangement)));
-    const auto sorting =
-        CheckedSorting(host::IntegerField<int>(fields, "sorting", static_cast<int>(m_sorting)));
+    const Common common = ReadCommon(fields);
     const auto pivot =
         CheckedPivot(host::IntegerField<int>(fields, "pivot", static_cast<int>(m_pivot)), "pivot");
     const int perLine = CheckedPerLine(host::IntegerField<int>(fields, "maxPerLine", m_maxPerLine));
     float width = m_cellWidth;
     float height = m_cellHeight;
-    bool hide = hideInactive;
-    bool keep = keepWithinPanel;
     ReadFloat(fields, "cellWidth", width);
     ReadFloat(fields, "cellHeight", height);
-    ReadBool(fields, "hideInactive", hide);
-    ReadBool(fields, "keepWithinPanel", keep);
     width = CheckedSize(width, "cellWidth");
     height = CheckedSize(height, "cellHeight");
     m_cellWidth = width;
     m_cellHeight = height;
     m_arrangement = arrangement;
-    m_sorting = sorting;
     m_pivot = pivot;
     m_maxPerLine = perLine;
-    hideInactive = hide;
-    keepWithinPanel = keep;
+    ApplyCommon(common);
 }
 
 nlohmann::json UIGrid::WriteFields() const {
-    return {{"arrangement", static_cast<int>(m_arrangement)},
-            {"sorting", static_cast<int>(m_sorting)},
-            {"pivot", static_cast<int>(m_pivot)},
-            {"maxPerLine", m_maxPerLine},
-            {"cellWidth", m_cellWidth},
-            {"cellHeight", m_cellHeight},
-            {"hideInactive", hideInactive},
-            {"keepWithinPanel", keepWithinPanel}};
+    nlohmann::json out = {{"arrangement", static_cast<int>(m_arrangement)},
+                          {"pivot", static_cast<int>(m_pivot)},
+                          {"maxPerLine", m_maxPerLine},
+                          {"cellWidth", m_cellWidth},
+                          {"cellHeight", m_cellHeight}};
+    WriteCommon(out);
+    return out;
 }
 
 }  // namespace uikit

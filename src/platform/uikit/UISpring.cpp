@@ -55,6 +55,13 @@ glm::vec3 Lerp(const glm::vec3& from, const glm::vec3& to, float strength, float
     return from + (to - from) * LerpFactor(strength, delta);
 }
 
+glm::vec3 Approach(const glm::vec3& from, const glm::vec3& to, float strength, float delta, bool& arrived,
+                   float arrival) {
+    const glm::vec3 next = Lerp(from, to, strength, delta);
+    arrived = glm::length(to - next) < arrival;
+    return arrived ? to : next;
+}
+
 glm::vec3 Dampen(glm::vec3& velocity, float strength, float delta) {
     return DampenVector(velocity, strength, delta);
 }

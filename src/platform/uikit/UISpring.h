@@ -15,6 +15,11 @@ float Lerp(float from, float to, float strength, float delta);
 glm::vec2 Lerp(const glm::vec2& from, const glm::vec2& to, float strength, float delta);
 glm::vec3 Lerp(const glm::vec3& from, const glm::vec3& to, float strength, float delta);
 
+// One frame of a spring towards `to`: the new position, exactly `to` once
+// within `arrival` of it (the approach never quite gets there itself).
+glm::vec3 Approach(const glm::vec3& from, const glm::vec3& to, float strength, float delta, bool& arrived,
+                   float arrival = 0.01f);
+
 // Momentum is kept in units per sixtieth of a second. Dampens `velocity` by
 // `strength` over `delta` seconds and answers the distance travelled
 // meanwhile; a strength of 0 or less stops it at once after one full step.

@@ -8,13 +8,6 @@
 
 namespace uikit {
 
-namespace {
-
-// Closer than this is there: the exponential approach never quite arrives.
-constexpr float kArrival = 0.01f;
-
-}  // namespace
-
 std::shared_ptr<UISpringPanel> UISpringPanel::Begin(host::SceneObject& object, const glm::vec3& target,
                                                     float strength) {
     auto spring = object.GetComponent<UISpringPanel>();
@@ -38,9 +31,8 @@ void UISpringPanel::MoveBy(const glm::vec3& step) {
 
 void UISpringPanel::OnUpdate() {
     const glm::vec3 before = transform().localPosition;
-    glm::vec3 after = spring::Lerp(before, target, strength, RealTimeDelta());
-    const bool arrived = glm::length(target - after) < kArrival;
-    if (arrived) after = target;
+    bool arrived = false;
+    const glm::vec3 after = spring::Approach(before, target, strength, RealTimeDelta(), arrived);
     MoveBy(after - before);
     if (!arrived) return;
     SetEnabled(false);

@@ -10,6 +10,7 @@ namespace uikit {
 
 namespace {
 
+// A smaller offset is no need to move.
 constexpr float kArrival = 0.01f;
 // The strength the panel's content springs back with.
 constexpr float kConstrainStrength = 13;
@@ -30,9 +31,8 @@ void UISpringPosition::OnUpdate() {
     const float delta =
         ignoreTimeScale ? RealTimeDelta() : static_cast<float>(host::Host::Current().Time().deltaTime);
     const glm::vec3 before = worldSpace ? transform().Position() : transform().localPosition;
-    glm::vec3 after = spring::Lerp(before, target, strength, delta);
-    const bool arrived = glm::length(target - after) < kArrival;
-    if (arrived) after = target;
+    bool arrived = false;
+    const glm::vec3 after = spring::Approach(before, target, strength, delta, arrived);
     if (worldSpace)
         transform().SetPosition(after);
     else

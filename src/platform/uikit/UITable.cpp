@@ -41,20 +41,11 @@ void UITable::SetColumns(int columns) {
 void UITable::SetDirection(int direction) {
     m_direction = CheckedDirection(direction);
 }
-void UITable::SetSorting(int sorting) {
-    m_sorting = CheckedSorting(sorting);
-}
 void UITable::SetPadding(const glm::vec2& padding) {
     m_padding = CheckedPadding(padding);
 }
 
-std::vector<host::Transform*> UITable::GetChildList() {
-    return SortedChildren(transform(), hideInactive, m_sorting, onCustomSort);
-}
-
-void UITable::Reposition() {
-    repositionNow = false;
-    const auto children = GetChildList();
+void UITable::Layout(const std::vector<host::Transform*>& children) {
     const size_t n = children.size();
     if (n > 0) {
         const size_t columns = m_columns > 0 ? static_cast<size_t>(m_columns) : n;
@@ -83,25 +74,13 @@ void UITable::Reposition() {
             children[i]->localPosition = p;
         }
     }
-    if (keepWithinPanel) KeepWithinPanel(transform());
-    onReposition.Execute(this);
-}
-
-void UITable::OnStart() {
-    Reposition();
-}
-
-void UITable::OnUpdate() {
-    if (repositionNow) Reposition();
 }
 
 void UITable::DumpInto(nlohmann::ordered_json& out) const {
     out["columns"] = m_columns;
     out["direction"] = static_cast<int>(m_direction);
-    out["sorting"] = static_cast<int>(m_sorting);
     out["padding"] = ToJson(m_padding);
-    out["hideInactive"] = hideInactive;
-    out["keepWithinPanel"] = keepWithinPanel;
+    DumpCommon(out);
 }
 
 void UITable::ReadFields(const nlohmann::json& fields, host::FieldContext& context) {
@@ -109,29 +88,20 @@ void UITable::ReadFields(const nlohmann::json& fields, host::FieldContext& conte
     const int columns = CheckedColumns(host::IntegerField<int>(fields, "columns", m_columns));
     const auto direction =
         CheckedDirection(host::IntegerField<int>(fields, "direction", static_cast<int>(m_direction)));
-    const auto sorting =
-        CheckedSorting(host::IntegerField<int>(fields, "sorting", static_cast<int>(m_sorting)));
+    const Common common = ReadCommon(fields);
     glm::vec2 padding = m_padding;
-    bool hide = hideInactive;
-    bool keep = keepWithinPanel;
     ReadVec2(fields, "padding", padding);
-    ReadBool(fields, "hideInactive", hide);
-    ReadBool(fields, "keepWithinPanel", keep);
     m_padding = CheckedPadding(padding);
     m_columns = columns;
     m_direction = direction;
-    m_sorting = sorting;
-    hideInactive = hide;
-    keepWithinPanel = keep;
+    ApplyCommon(common);
 }
 
 nlohmann::json UITable::WriteFields() const {
-    return {{"columns", m_columns},
-            {"direction", static_cast<int>(m_direction)},
-            {"sorting", static_cast<int>(m_sorting)},
-            {"padding", ToJson(m_padding)},
-            {"hideInactive", hideInactive},
-            {"keepWithinPanel", keepWithinPanel}};
+    nlohmann::json out = {
+        {"columns", m_columns}, {"direction", static_cast<int>(m_direction)}, {"padding", ToJson(m_padding)}};
+    WriteCommon(out);
+    return out;
 }
 
 }  // namespace uikit

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/lua/Module.h"
@@ -44,7 +45,8 @@ std::vector<TransformPtr> Transforms(const std::vector<host::Transform*>& list) 
 
 // A script function in a delegate list: Add<Name>(fn), Remove<Name>(fn).
 template <class C>
-void BindList(luab::ClassBinder<C>& binder, const std::string& name, UIEventDelegateList C::*list) {
+void BindList(luab::ClassBinder<C>& binder, const std::string& name,
+              std::type_identity_t<UIEventDelegateList C::*> list) {
     binder.Method("Add" + name, [list](C& c, luab::Ref fn) {
         return fn.IsFunction() && (c.*list).Add(UIEventDelegate::Script([fn] { fn.Call(); }, fn));
     });
@@ -204,6 +206,27 @@ void BindSprings(luab::Module& module) {
     BindList(centre, "Finished", &C::onFinished);
 }
 
+// What grids and tables share, bound on each under the same names.
+template <class C>
+void BindLayoutCommon(luab::ClassBinder<C>& binder) {
+    binder
+        .Property(
+            "sorting", [](const C& c) { return static_cast<int>(c.Sorting()); },
+            [](C& c, int s) { c.SetSorting(s); })
+        .Property(
+            "hideInactive", [](const C& c) { return c.hideInactive; },
+            [](C& c, bool v) { c.hideInactive = v; })
+        .Property(
+            "keepWithinPanel", [](const C& c) { return c.keepWithinPanel; },
+            [](C& c, bool v) { c.keepWithinPanel = v; })
+        .Property(
+            "repositionNow", [](const C& c) { return c.repositionNow; },
+            [](C& c, bool v) { c.repositionNow = v; })
+        .Method("Reposition", [](C& c) { c.Reposition(); })
+        .Method("GetChildList", [](C& c) { return Transforms(c.GetChildList()); });
+    BindList(binder, "Reposition", &C::onReposition);
+}
+
 void BindLayouts(luab::Module& module) {
     using G = UIGrid;
     auto grid = module.Class<UIGrid, host::Component>("UIGrid");
@@ -211,20 +234,12 @@ void BindLayouts(luab::Module& module) {
             "arrangement", [](const G& g) { return static_cast<int>(g.Arrangement()); },
             [](G& g, int a) { g.SetArrangement(a); })
         .Property(
-            "sorting", [](const G& g) { return static_cast<int>(g.Sorting()); },
-            [](G& g, int s) { g.SetSorting(s); })
-        .Property(
             "pivot", [](const G& g) { return static_cast<int>(g.GetPivot()); },
             [](G& g, int p) { g.SetPivot(p); })
         .Property("maxPerLine", &G::MaxPerLine, &G::SetMaxPerLine)
         .Property("cellWidth", &G::CellWidth, &G::SetCellWidth)
-        .Property("cellHeight", &G::CellHeight, &G::SetCellHeight)
-        .Property("hideInactive", &G::hideInactive)
-        .Property("keepWithinPanel", &G::keepWithinPanel)
-        .Property("repositionNow", &G::repositionNow)
-        .Method("Reposition", [](G& g) { g.Reposition(); })
-        .Method("GetChildList", [](G& g) { return Transforms(g.GetChildList()); });
-    BindList(grid, "Reposition", &G::onReposition);
+        .Property("cellHeight", &G::CellHeight, &G::SetCellHeight);
+    BindLayoutCommon(grid);
 
     using T = UITable;
     auto table = module.Class<UITable, host::Component>("UITable");
@@ -233,16 +248,8 @@ void BindLayouts(luab::Module& module) {
             "direction", [](const T& t) { return static_cast<int>(t.Direction()); },
             [](T& t, int d) { t.SetDirection(d); })
         .Property(
-            "sorting", [](const T& t) { return static_cast<int>(t.Sorting()); },
-            [](T& t, int s) { t.SetSorting(s); })
-        .Property(
-            "padding", [](const T& t) { return t.Padding(); }, [](T& t, glm::vec2 p) { t.SetPadding(p); })
-        .Property("hideInactive", &T::hideInactive)
-        .Property("keepWithinPanel", &T::keepWithinPanel)
-        .Property("repositionNow", &T::repositionNow)
-        .Method("Reposition", [](T& t) { t.Reposition(); })
-        .Method("GetChildList", [](T& t) { return Transforms(t.GetChildList()); });
-    BindList(table, "Reposition", &T::onReposition);
+            "padding", [](const T& t) { return t.Padding(); }, [](T& t, glm::vec2 p) { t.SetPadding(p); });
+    BindLayoutCommon(table);
 
     using E = UIEnvelope;
     module.Class<UIEnvelope, host::Component>("UIEnvelope")
