@@ -30,6 +30,15 @@ std::shared_ptr<UIScrollView> UICenterOnChild::FindScrollView() const {
 }
 
 void UICenterOnChild::OnEnable() {
+    Subscribe();
+}
+
+void UICenterOnChild::OnStart() {
+    // The view may have come after this component was enabled.
+    Subscribe();
+}
+
+void UICenterOnChild::Subscribe() {
     auto view = FindScrollView();
     m_view = view;
     if (!view) return;

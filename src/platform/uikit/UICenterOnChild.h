@@ -33,6 +33,7 @@ public:
     void CenterOn(host::SceneObject* target);
 
     void OnEnable() override;
+    void OnStart() override;
     void OnDisable() override;
     void DumpInto(nlohmann::ordered_json& out) const override;
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
@@ -40,6 +41,8 @@ public:
 
 private:
     std::shared_ptr<UIScrollView> FindScrollView() const;
+    // Hears the view's drag-finished list (once, however often called).
+    void Subscribe();
     std::weak_ptr<host::SceneObject> m_centered;
     std::weak_ptr<UIScrollView> m_view;
     // The view's local position when the last centring began.

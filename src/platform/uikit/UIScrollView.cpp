@@ -169,6 +169,8 @@ bool UIScrollView::RestrictWithinBounds(bool instant, bool horizontal, bool vert
     return true;
 }
 
+// The bars take their values at once either way: they have no motion of
+// their own to smooth.
 void UIScrollView::UpdateScrollbars(bool /*immediate*/) {
     UIPanel* panel = Panel();
     auto h = m_horizontalBar.lock();
