@@ -81,8 +81,9 @@ BENCHMARK(BM_DragFrameOverRecyclingList)->Unit(benchmark::kMicrosecond);
 
 void BM_RebuildOfTheSameItems(benchmark::State& state) {
     Scene s;
+    // The same rebuild a clip move asks for, without the move and the wrap.
     for (auto _ : state) {
-        for (auto& item : s.items) item->MarkAsChanged();
+        s.view->Panel()->Refresh();
         uikit::UIPanel::UpdateAll(++s.frame);
         benchmark::DoNotOptimize(s.view->Panel()->DrawCalls().data());
     }
