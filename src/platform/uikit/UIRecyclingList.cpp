@@ -121,8 +121,10 @@ void UIRecyclingList::WrapContent() {
     const float size = static_cast<float>(itemSize);
     const float extents = size * static_cast<float>(m_children.size()) * 0.5f;
     const Corners world = panel->WorldCorners();
+    // One inverse for the four corners: this runs on every clip move.
+    const glm::mat4 toLocal = transform().WorldToLocal();
     Corners corners;
-    for (size_t i = 0; i < 4; ++i) corners[i] = transform().InverseTransformPoint(world[i]);
+    for (size_t i = 0; i < 4; ++i) corners[i] = glm::vec3(toLocal * glm::vec4(world[i], 1.0f));
     const glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
     const int axis = m_horizontal ? 0 : 1;
     const float low = corners[0][axis] - size;
