@@ -19,6 +19,7 @@
 #include "platform/uikit/UikitControlBindings.h"
 #include "platform/uikit/UikitEventBindings.h"
 #include "platform/uikit/UikitLocalizeBindings.h"
+#include "platform/uikit/UikitScrollBindings.h"
 
 namespace uikit {
 
@@ -327,6 +328,7 @@ void RegisterUikitBindings(luab::State& state) {
     BindEvents(module);
     BindLocalization(module);
     BindControls(module);
+    BindScrolling(module);
 }
 
 }  // namespace uikit

@@ -22,6 +22,7 @@
 #include "platform/uikit/UITweenRotation.h"
 #include "platform/uikit/UIWidget.h"
 #include "platform/uikit/UikitEvents.h"
+#include "platform/uikit/UikitScrollModule.h"
 
 namespace uikit {
 
@@ -48,6 +49,7 @@ void Install(host::Host& host) {
     registry.Register<UIPopupList>("UIPopupList");
     registry.Register<UIInput>("UIInput");
     registry.Register<UIActiveAnimation>("UIActiveAnimation");
+    InstallScrolling(host);
     // The play seam belongs to the host that installs it.
     UIButtonSound::SetPlaySeam(nullptr);
     UIButtonSound::ClearDefaultRecords();
