@@ -10,10 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/animation/AnimationModule.h"
-#include "platform/graphics/GraphicsModule.h"
+#include "../ToolkitFuzz.h"
 #include "platform/host/Host.h"
-#include "platform/physics/PhysicsModule.h"
 #include "platform/uikit/UikitModule.h"
 #include "story/ActionGraph.h"
 #include "story/ActionGraphLine.h"
@@ -21,47 +19,24 @@
 #include "story/UIPolyline.h"
 #include "ui/WidgetBase.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-template <class T>
-std::vector<std::shared_ptr<T>> All(host::SceneObject& root) {
-    std::vector<std::shared_ptr<T>> out;
-    root.GetComponentsInChildren<T>(out, true);
-    return out;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto doc = nlohmann::json::parse(data, data + size, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return 0;
+    nlohmann::json doc;
+    if (!fuzzkit::ParseObject(data, size, doc)) return 0;
     host::Host h;
-    host::GraphicsModule::Install(h);
-    host::PhysicsModule::Install(h);
-    host::AnimationModule::Install(h);
-    uikit::Install(h);
+    fuzzkit::InstallToolkit(h);
     h.Registry().Register<FrameWork::WidgetBase>("WidgetBase");
     h.Registry().Register<Lumara::ActionGraph>("ActionGraph");
     h.Registry().Register<Lumara::ActionGraphNode>("ActionGraphNode");
     h.Registry().Register<Lumara::ActionGraphLine>("ActionGraphLine");
     h.Registry().Register<Lumara::UIPolyline>("UIPolyline");
     host::ObjectPtr root;
-    try {
-        root = h.InstantiateTree(doc.value("tree", nlohmann::json::object()));
-    } catch (const std::exception&) {
-        return 0;
-    }
-    Check(root != nullptr);
-    for (auto& graph : All<Lumara::ActionGraph>(*root)) {
-        for (auto& node : All<Lumara::ActionGraphNode>(*root)) graph->AddNode(node->ActionID, node);
-        for (auto& line : All<Lumara::ActionGraphLine>(*root)) graph->AddLine(line->Name(), line);
+    if (!fuzzkit::BuildTree(h, doc, root)) return 0;
+    for (auto& graph : fuzzkit::All<Lumara::ActionGraph>(*root)) {
+        for (auto& node : fuzzkit::All<Lumara::ActionGraphNode>(*root)) graph->AddNode(node->ActionID, node);
+        for (auto& line : fuzzkit::All<Lumara::ActionGraphLine>(*root)) graph->AddLine(line->Name(), line);
         graph->RefreshPosition();
     }
-    for (auto& line : All<Lumara::ActionGraphLine>(*root)) {
+    for (auto& line : fuzzkit::All<Lumara::ActionGraphLine>(*root)) {
         try {
             line->Rebuild();
         } catch (const std::exception&) {
@@ -69,16 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         line->SetStateActive(true);
         line->ReverseFixFromPolyline();
     }
-    for (auto& polyline : All<Lumara::UIPolyline>(*root)) {
+    for (auto& polyline : fuzzkit::All<Lumara::UIPolyline>(*root)) {
         const size_t points = polyline->PointList.size();
         try {
             polyline->Buid();
         } catch (const std::exception&) {
         }
-        Check(polyline->Segments().size() <= (points > 0 ? points - 1 : 0));
+        fuzzkit::Check(polyline->Segments().size() <= (points > 0 ? points - 1 : 0));
         const auto before = polyline->PointList;
         polyline->ReverseFix();
-        Check(polyline->PointList == before || polyline->PointList == polyline->ReversedPointList);
+        fuzzkit::Check(polyline->PointList == before || polyline->PointList == polyline->ReversedPointList);
         polyline->UpdateLine();
         polyline->SetColor({1, 0, 0, 1});
         for (int i = 0; polyline->PointCount() >= 2 && i < polyline->PointCount(); ++i)

@@ -14,11 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/animation/AnimationModule.h"
-#include "platform/graphics/GraphicsModule.h"
+#include "../ToolkitFuzz.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
-#include "platform/physics/PhysicsModule.h"
 #include "platform/uikit/UIPanel.h"
 #include "platform/uikit/UikitModule.h"
 #include "ui/UILayer.h"
@@ -27,34 +25,22 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
 using FrameWork::UILayer;
 using FrameWork::UIPanelBase;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto doc = nlohmann::json::parse(data, data + size, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return 0;
+    nlohmann::json doc;
+    if (!fuzzkit::ParseObject(data, size, doc)) return 0;
     host::Host h;
-    host::GraphicsModule::Install(h);
-    host::PhysicsModule::Install(h);
-    host::AnimationModule::Install(h);
-    uikit::Install(h);
+    fuzzkit::InstallToolkit(h);
     h.Registry().Register<FrameWork::UIBase>("UIBase");
     h.Registry().Register<UIPanelBase>("UIPanelBase");
     h.Registry().Register<FrameWork::WidgetBase>("WidgetBase");
     UILayer::Clear();
     host::ObjectPtr root;
-    try {
-        root = h.InstantiateTree(doc.value("tree", nlohmann::json::object()));
-    } catch (const std::exception&) {
-        return 0;
-    }
-    Check(root != nullptr);
+    if (!fuzzkit::BuildTree(h, doc, root)) return 0;
     std::vector<std::shared_ptr<FrameWork::UIBase>> uis;
     root->GetComponentsInChildren<FrameWork::UIBase>(uis, true);
     std::vector<std::string> keys;
@@ -73,15 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& ui : uis) {
         auto window = std::dynamic_pointer_cast<UIPanelBase>(ui);
         if (!window) continue;
-        Check(UILayer::IsLayer(static_cast<int32_t>(window->Layer)));
+        fuzzkit::Check(UILayer::IsLayer(static_cast<int32_t>(window->Layer)));
         window->Create(1, "W", window->BindLuaClassName, luab::Value());
         window->InitDepthInfo();
-        Check(window->ChildPanels().empty() ||
-              window->DepthRange() == window->MaxDepth() - window->MinDepth());
+        fuzzkit::Check(window->ChildPanels().empty() ||
+                       window->DepthRange() == window->MaxDepth() - window->MinDepth());
         try {
             UILayer::AddUI(window);
         } catch (const std::exception&) {
-            Check(window->ChildPanels().empty());
+            fuzzkit::Check(window->ChildPanels().empty());
             continue;
         }
         window->Show();
@@ -91,13 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < frames; ++i) h.Step(0.1);
     for (const auto& window : opened) {
         const auto band = UILayer::Windows(window->Layer);
-        Check(std::find(band.begin(), band.end(), window) != band.end());
+        fuzzkit::Check(std::find(band.begin(), band.end(), window) != band.end());
         window->Hide();
         UILayer::RemoveUI(window);
         window->Destroy();
-        Check(window->IsDestroyed());
+        fuzzkit::Check(window->IsDestroyed());
         const auto after = UILayer::Windows(window->Layer);
-        Check(std::find(after.begin(), after.end(), window) == after.end());
+        fuzzkit::Check(std::find(after.begin(), after.end(), window) == after.end());
     }
     h.Step(0.1);
     UILayer::Clear();

@@ -11,11 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/animation/AnimationModule.h"
-#include "platform/graphics/GraphicsModule.h"
+#include "../ToolkitFuzz.h"
 #include "platform/host/Host.h"
 #include "platform/host/Transform.h"
-#include "platform/physics/PhysicsModule.h"
 #include "platform/uikit/UIProgressBar.h"
 #include "platform/uikit/UikitModule.h"
 #include "widgets/CustomSliderValueTween.h"
@@ -24,37 +22,14 @@
 #include "widgets/UnequalWidthList.h"
 #include "widgets/WidgetsModule.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-template <class T>
-std::vector<std::shared_ptr<T>> All(host::SceneObject& root) {
-    std::vector<std::shared_ptr<T>> out;
-    root.GetComponentsInChildren<T>(out, true);
-    return out;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto doc = nlohmann::json::parse(data, data + size, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return 0;
+    nlohmann::json doc;
+    if (!fuzzkit::ParseObject(data, size, doc)) return 0;
     host::Host h;
-    host::GraphicsModule::Install(h);
-    host::PhysicsModule::Install(h);
-    host::AnimationModule::Install(h);
-    uikit::Install(h);
+    fuzzkit::InstallToolkit(h);
     Lumara::RegisterWidgetComponents(h.Registry());
     host::ObjectPtr root;
-    try {
-        root = h.InstantiateTree(doc.value("tree", nlohmann::json::object()));
-    } catch (const std::exception&) {
-        return 0;
-    }
-    Check(root != nullptr);
+    if (!fuzzkit::BuildTree(h, doc, root)) return 0;
     const auto number = [&](const char* key) {
         auto it = doc.find(key);
         return it != doc.end() && it->is_number() ? it->get<double>() : 0.0;
@@ -62,22 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const float from = static_cast<float>(std::clamp(number("from"), 0.0, 1.0));
     const float to = static_cast<float>(std::clamp(number("to"), 0.0, 1.0));
     const int stars = static_cast<int>(std::clamp(number("stars"), -100.0, 100.0));
-    for (auto& tween : All<Lumara::CustomSliderValueTween>(*root)) tween->StartSliderFade(from, to, {}, {});
-    for (auto& row : All<Lumara::SetStars>(*root)) row->SetStarNum(stars);
-    for (auto& mask : All<Lumara::GuideMask>(*root)) mask->SetGuideMaterialInfo(1, 2, 3, 4);
-    for (auto& list : All<Lumara::UnequalWidthList>(*root)) list->Reposition();
+    for (auto& tween : fuzzkit::All<Lumara::CustomSliderValueTween>(*root))
+        tween->StartSliderFade(from, to, {}, {});
+    for (auto& row : fuzzkit::All<Lumara::SetStars>(*root)) row->SetStarNum(stars);
+    for (auto& mask : fuzzkit::All<Lumara::GuideMask>(*root)) mask->SetGuideMaterialInfo(1, 2, 3, 4);
+    for (auto& list : fuzzkit::All<Lumara::UnequalWidthList>(*root)) list->Reposition();
     const int frames = std::clamp(static_cast<int>(number("frames")), 0, 30);
     for (int i = 0; i < frames; ++i) h.Step(0.1);
     const float low = std::min(from, to), high = std::max(from, to);
-    for (auto& tween : All<Lumara::CustomSliderValueTween>(*root))
+    for (auto& tween : fuzzkit::All<Lumara::CustomSliderValueTween>(*root))
         if (auto bar = tween->Object()->GetComponent<uikit::UIProgressBar>())
-            Check(bar->Value() >= low - 1e-4f && bar->Value() <= high + 1e-4f);
-    for (auto& row : All<Lumara::SetStars>(*root)) {
+            fuzzkit::Check(bar->Value() >= low - 1e-4f && bar->Value() <= high + 1e-4f);
+    for (auto& row : fuzzkit::All<Lumara::SetStars>(*root)) {
         const auto& children = row->Object()->transform().Children();
         const int span = std::min(Lumara::SetStars::kMaxStars, static_cast<int>(children.size()));
         int shown = 0;
         for (int i = 0; i < span; ++i) shown += children[static_cast<size_t>(i)]->ActiveSelf();
-        Check(shown == std::clamp(stars, 0, span));
+        fuzzkit::Check(shown == std::clamp(stars, 0, span));
     }
     return 0;
 }

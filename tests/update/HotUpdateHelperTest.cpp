@@ -521,7 +521,9 @@ TEST_F(MisbehavingServerTest, EachFaultOfTheChangedBundleCompletesOrLeavesTheIns
         SCOPED_TRACE(c.name);
         Reinstall();
         server.SetBehaviour("/cdn/android/2/dlc1/changed.bndl", c.behaviour);
-        EXPECT_LT(UpdateTimed(), 100.0);
+        // The faults hold the network for 1.5 s; a frame that waited on it
+        // would show that, far above what a loaded machine's page faults add.
+        EXPECT_LT(UpdateTimed(), 250.0);
         EXPECT_EQ(Completed(), c.completes) << Eval("table.concat(events, ',')").AsString();
         if (Completed()) {
             ExpectUpdated();
