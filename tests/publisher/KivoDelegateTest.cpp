@@ -1,6 +1,7 @@
 // The game delegate answering the kit on its threads, and the activity's
 // answers moved to the main thread.
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "KivoBridgeFixture.h"
@@ -78,6 +79,10 @@ TEST_F(KivoDelegateTest, KitThreadsReadTheFieldsWhileTheMainThreadSetsThem) {
                 if (proxy->Invoke({method, {}, {}}).index() != 0) ++answers;
         }
     });
+    // The writes must overlap the reads: on a loaded machine all 200 can end
+    // before the kit thread first runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (answers.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     for (int i = 0; i < 200; ++i) {
         bridge->setCharID(i);
         bridge->setCharName("name" + std::to_string(i));
