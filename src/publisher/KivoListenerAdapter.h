@@ -13,6 +13,8 @@
 template <class Callback>
 class KivoListenerAdapter : public android::JavaProxy {
 public:
+    using CallbackType = Callback;
+
     KivoListenerAdapter(std::string interfaceName, Callback callback)
         : android::JavaProxy(std::move(interfaceName),
                              [this](const android::ProxyCall& call) { return Answer(call); }),

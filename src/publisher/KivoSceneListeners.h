@@ -57,39 +57,54 @@ protected:
     std::optional<android::JavaValue> Answer(const android::ProxyCall& call) override;
 };
 
-#define LUMARA_SCENE_LISTENER(Name, Base, Callback, InterfaceName)                                     \
-    class Name : public Base {                                                                         \
-    public:                                                                                            \
-        static constexpr const char* Interface = InterfaceName;                                        \
-        explicit Name(KivoSceneCallbacks::Callback callback) : Base(Interface, std::move(callback)) {} \
-    }
+// One adapter per kit interface: the adapter kind with the interface it answers.
+template <class Kind, const char* Name>
+class KivoSceneListener : public Kind {
+public:
+    static constexpr const char* Interface = Name;
+    explicit KivoSceneListener(typename Kind::CallbackType callback) : Kind(Interface, std::move(callback)) {}
+};
 
-#define LUMARA_LOGIN_SCENE "com.qsk.sdk.accountmanagementguideline.loginscene."
-#define LUMARA_BIND_SCENE "com.qsk.sdk.accountmanagementguideline.bindscene."
+namespace KivoSceneInterfaces {
+inline constexpr char GuestCheck[] =
+    "com.qsk.sdk.accountmanagementguideline.loginscene.QSKGuestLoginScene$QSKGuestLoginCheckingListener";
+inline constexpr char GuestLogin[] =
+    "com.qsk.sdk.accountmanagementguideline.loginscene.QSKGuestLoginScene$QSKGuestLoginListener";
+inline constexpr char GuestCreateAndLogin[] =
+    "com.qsk.sdk.accountmanagementguideline.loginscene.QSKGuestLoginScene$QSKGuestCreateAndLoginListener";
+inline constexpr char ThirdPartyCheck[] =
+    "com.qsk.sdk.accountmanagementguideline.loginscene.QSKThirdPartyAccountLoginScene$"
+    "QSKThirdPartyAccountLoginCheckListener";
+inline constexpr char ThirdPartyLogin[] =
+    "com.qsk.sdk.accountmanagementguideline.loginscene.QSKThirdPartyAccountLoginScene$"
+    "QSKThirdPartyAccountLoginListener";
+inline constexpr char ThirdPartyCreateAndLogin[] =
+    "com.qsk.sdk.accountmanagementguideline.loginscene.QSKThirdPartyAccountLoginScene$"
+    "QSKThirdPartyAccountCreateAndLoginListener";
+inline constexpr char VessraLogin[] =
+    "com.qsk.sdk.accountmanagementguideline.loginscene.QSKVessraLoginContext$QSKVessraLoginListener";
+inline constexpr char VessraCreateAndLogin[] =
+    "com.qsk.sdk.accountmanagementguideline.loginscene.QSKVessraLoginContext$QSKVessraCreateAndLoginListener";
+inline constexpr char ThirdPartyBind[] =
+    "com.qsk.sdk.accountmanagementguideline.bindscene.QSKThirdPartyAccountBindingScene$"
+    "QSKThirdPartyAccountBindListener";
+inline constexpr char VessraBind[] =
+    "com.qsk.sdk.accountmanagementguideline.bindscene.QSKVessraBindingScene$QSKVessraBindingListener";
+}  // namespace KivoSceneInterfaces
 
-LUMARA_SCENE_LISTENER(KivoGuestLoginCheckingListener, KivoCheckAdapter, Check,
-                      LUMARA_LOGIN_SCENE "QSKGuestLoginScene$QSKGuestLoginCheckingListener");
-LUMARA_SCENE_LISTENER(KivoGuestLoginListener, KivoLoginAdapter, Login,
-                      LUMARA_LOGIN_SCENE "QSKGuestLoginScene$QSKGuestLoginListener");
-LUMARA_SCENE_LISTENER(KivoGuestCreateAndLoginListener, KivoLoginAdapter, Login,
-                      LUMARA_LOGIN_SCENE "QSKGuestLoginScene$QSKGuestCreateAndLoginListener");
-LUMARA_SCENE_LISTENER(KivoThirdPartyAccountLoginCheckListener, KivoCheckAdapter, Check,
-                      LUMARA_LOGIN_SCENE
-                      "QSKThirdPartyAccountLoginScene$QSKThirdPartyAccountLoginCheckListener");
-LUMARA_SCENE_LISTENER(KivoThirdPartyAccountLoginListener, KivoLoginAdapter, Login,
-                      LUMARA_LOGIN_SCENE "QSKThirdPartyAccountLoginScene$QSKThirdPartyAccountLoginListener");
-LUMARA_SCENE_LISTENER(KivoThirdPartyAccountCreateAndLoginListener, KivoLoginAdapter, Login,
-                      LUMARA_LOGIN_SCENE
-                      "QSKThirdPartyAccountLoginScene$QSKThirdPartyAccountCreateAndLoginListener");
-LUMARA_SCENE_LISTENER(KivoVessraLoginListener, KivoLoginAdapter, Login,
-                      LUMARA_LOGIN_SCENE "QSKVessraLoginContext$QSKVessraLoginListener");
-LUMARA_SCENE_LISTENER(KivoVessraCreateAndLoginListener, KivoLoginAdapter, Login,
-                      LUMARA_LOGIN_SCENE "QSKVessraLoginContext$QSKVessraCreateAndLoginListener");
-LUMARA_SCENE_LISTENER(KivoThirdPartyAccountBindListener, KivoBindAdapter, Bind,
-                      LUMARA_BIND_SCENE "QSKThirdPartyAccountBindingScene$QSKThirdPartyAccountBindListener");
-LUMARA_SCENE_LISTENER(KivoVessraBindingListener, KivoBindAdapter, Bind,
-                      LUMARA_BIND_SCENE "QSKVessraBindingScene$QSKVessraBindingListener");
-
-#undef LUMARA_BIND_SCENE
-#undef LUMARA_LOGIN_SCENE
-#undef LUMARA_SCENE_LISTENER
+using KivoGuestLoginCheckingListener = KivoSceneListener<KivoCheckAdapter, KivoSceneInterfaces::GuestCheck>;
+using KivoGuestLoginListener = KivoSceneListener<KivoLoginAdapter, KivoSceneInterfaces::GuestLogin>;
+using KivoGuestCreateAndLoginListener =
+    KivoSceneListener<KivoLoginAdapter, KivoSceneInterfaces::GuestCreateAndLogin>;
+using KivoThirdPartyAccountLoginCheckListener =
+    KivoSceneListener<KivoCheckAdapter, KivoSceneInterfaces::ThirdPartyCheck>;
+using KivoThirdPartyAccountLoginListener =
+    KivoSceneListener<KivoLoginAdapter, KivoSceneInterfaces::ThirdPartyLogin>;
+using KivoThirdPartyAccountCreateAndLoginListener =
+    KivoSceneListener<KivoLoginAdapter, KivoSceneInterfaces::ThirdPartyCreateAndLogin>;
+using KivoVessraLoginListener = KivoSceneListener<KivoLoginAdapter, KivoSceneInterfaces::VessraLogin>;
+using KivoVessraCreateAndLoginListener =
+    KivoSceneListener<KivoLoginAdapter, KivoSceneInterfaces::VessraCreateAndLogin>;
+using KivoThirdPartyAccountBindListener =
+    KivoSceneListener<KivoBindAdapter, KivoSceneInterfaces::ThirdPartyBind>;
+using KivoVessraBindingListener = KivoSceneListener<KivoBindAdapter, KivoSceneInterfaces::VessraBind>;
