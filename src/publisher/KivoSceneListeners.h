@@ -90,6 +90,14 @@ inline constexpr char ThirdPartyBind[] =
     "QSKThirdPartyAccountBindListener";
 inline constexpr char VessraBind[] =
     "com.qsk.sdk.accountmanagementguideline.bindscene.QSKVessraBindingScene$QSKVessraBindingListener";
+inline constexpr char GameCenterCheck[] =
+    "com.qsk.sdk.accountmanagementguideline.loginscene.KivoGameCenterLoginScene$"
+    "KivoGameCenterLoginCheckListener";
+inline constexpr char GameCenterLogin[] =
+    "com.qsk.sdk.accountmanagementguideline.loginscene.KivoGameCenterLoginScene$KivoGameCenterLoginListener";
+inline constexpr char GameCenterCreateAndLogin[] =
+    "com.qsk.sdk.accountmanagementguideline.loginscene.KivoGameCenterLoginScene$"
+    "KivoGameCenterCreateAndLoginListener";
 }  // namespace KivoSceneInterfaces
 
 using KivoGuestLoginCheckingListener = KivoSceneListener<KivoCheckAdapter, KivoSceneInterfaces::GuestCheck>;
@@ -108,3 +116,20 @@ using KivoVessraCreateAndLoginListener =
 using KivoThirdPartyAccountBindListener =
     KivoSceneListener<KivoBindAdapter, KivoSceneInterfaces::ThirdPartyBind>;
 using KivoVessraBindingListener = KivoSceneListener<KivoBindAdapter, KivoSceneInterfaces::VessraBind>;
+// Game Center scenes have no kit object on this platform, so these never
+// run; where they do, they post like every other adapter (a text check
+// argument is its own text form).
+using KivoGameCenterLoginCheckListener =
+    KivoSceneListener<KivoCheckAdapter, KivoSceneInterfaces::GameCenterCheck>;
+using KivoGameCenterLoginListener = KivoSceneListener<KivoLoginAdapter, KivoSceneInterfaces::GameCenterLogin>;
+using KivoGameCenterCreateAndLoginListener =
+    KivoSceneListener<KivoLoginAdapter, KivoSceneInterfaces::GameCenterCreateAndLogin>;
+
+// The callbacks of the scenes that have no adapter on this platform.
+namespace KivoSceneCallbacks {
+using KivoGameCenterBindListener = std::function<void(KivoException exception, std::string kivoid)>;
+using KivoAppleAccountBindingListener = std::function<void(KivoException exception, std::string kivoid)>;
+using KivoAppleAccountLoginCheckListener = Check;
+using KivoAppleAccountLoginListener = Login;
+using KivoAppleAccountCreateAndLoginListener = Login;
+}  // namespace KivoSceneCallbacks
