@@ -9,13 +9,22 @@ KivoAccountManagerGuidelineCompatProxy::KivoAccountManagerGuidelineCompatProxy()
     : android::JavaProxy(Interface, &KivoAccountManagerGuidelineCompatProxy::Answer) {}
 
 void KivoAccountManagerGuidelineCompatProxy::setSupportTypes(TypeList types) {
-    mSupportLoginTypes.store(std::make_shared<const TypeList>(std::move(types)));
+    auto snapshot = std::make_shared<const TypeList>(std::move(types));
+    std::lock_guard lock(s_typesMutex);
+    mSupportLoginTypes.swap(snapshot);
+    // The old list is released after the lock, by whoever holds it last.
+}
+
+std::shared_ptr<const KivoAccountManagerGuidelineCompatProxy::TypeList>
+KivoAccountManagerGuidelineCompatProxy::SupportTypes() {
+    std::lock_guard lock(s_typesMutex);
+    return mSupportLoginTypes;
 }
 
 std::optional<JavaValue> KivoAccountManagerGuidelineCompatProxy::Answer(const android::ProxyCall& call) {
     if (call.method == "getKivoSession") return KivoSession::currentSession().Value();
     if (call.method == "getSupportedLoginTypes") {
-        auto types = mSupportLoginTypes.load();
+        auto types = SupportTypes();
         if (!types) return android::JavaRef{};
         return KivoObject::ListToList(*types);
     }

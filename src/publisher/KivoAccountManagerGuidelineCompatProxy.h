@@ -1,6 +1,6 @@
 #pragma once
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,13 +19,15 @@ public:
 
     // The class-wide list every proxy answers with. It is replaced on the
     // main thread while kit threads read it, so it is published whole as an
-    // immutable snapshot: a reader sees the old list or the new one.
+    // immutable snapshot: a reader sees the old list or the new one. The
+    // lock guards only the swap of the pointer (libstdc++'s atomic
+    // shared_ptr is invisible to the thread checker).
     static void setSupportTypes(TypeList types);
-    static std::shared_ptr<const TypeList> SupportTypes() { return mSupportLoginTypes.load(); }
+    static std::shared_ptr<const TypeList> SupportTypes();
 
 private:
     static std::optional<android::JavaValue> Answer(const android::ProxyCall& call);
 
-    static inline std::atomic<std::shared_ptr<const TypeList>> mSupportLoginTypes{
-        std::make_shared<const TypeList>()};
+    static inline std::mutex s_typesMutex;
+    static inline std::shared_ptr<const TypeList> mSupportLoginTypes = std::make_shared<const TypeList>();
 };
