@@ -16,6 +16,7 @@
 #include "platform/host/Preferences.h"
 #include "platform/host/Resources.h"
 #include "publisher/KivoPayment.h"
+#include "publisher/KivoUserProfile.h"
 
 using android::JavaType;
 using android::JavaValue;
@@ -322,6 +323,24 @@ void KivoSDK::setCustomInfo(std::optional<std::map<std::string, std::string>> in
 
 std::string KivoSDK::UDID() {
     return KivoCall::Text(Core("UDID", JavaType::String));
+}
+
+KivoSDKConstant::GuestBindState KivoSDK::GetGuestBindState(KivoUserProfile& user) {
+    using KivoSDKConstant::GuestBindState;
+    const auto bindings = user.getBindingProfiles();
+    const std::string deviceId = UDID();
+    std::vector<std::shared_ptr<KivoUserBindingProfile>> guests;
+    bool onThisDevice = false;
+    for (const auto& binding : *bindings) {
+        LMDebuger::Log("BindState  : " + binding->MaskedString());
+        if (binding->getTypeEnum() != KivoLoginType::GUEST) continue;
+        guests.push_back(binding);
+        if (!deviceId.empty() && binding->getKey().find(deviceId) != std::string::npos) onThisDevice = true;
+    }
+    if (onThisDevice) return GuestBindState::BIND_CURRENT_DEVICE;
+    if (guests.empty()) return GuestBindState::NONE;
+    for (const auto& guest : guests) LMDebuger::Log(" Bind other device :" + MaskKey(guest->getKey()));
+    return GuestBindState::BIND_NO_CURRENT_DEVICE;
 }
 
 void KivoSDK::OnGameSessionCreated(const std::string& sessionID) {

@@ -19,6 +19,8 @@
 #include "publisher/KivoSDKConstant.h"
 #include "publisher/KivoSession.h"
 
+class KivoUserProfile;
+
 // The bridge to the publisher's native service kit: one component on the
 // persistent object "KivoSDK", which also parents the kit's other
 // components. It holds the kit's core object, applies the channel's game
@@ -86,6 +88,9 @@ public:
     std::shared_ptr<KivoGameDelegate> getGameDelegate();
 
     std::string UDID();
+    // Whether the user's guest bindings open on this device; logs each
+    // binding with its key masked, since a guest key holds the device id.
+    KivoSDKConstant::GuestBindState GetGuestBindState(KivoUserProfile& user);
     void OnGameSessionCreated(const std::string& sessionID);
 
     void onActivityResult(int requestCode, int resultCode, const KivoObject& intent);

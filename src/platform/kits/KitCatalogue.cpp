@@ -157,21 +157,25 @@ class com.qsk.sdk.accountmanagementguideline.QSKAccountBindScene
  getVessraBindingScene o com.qsk.sdk.accountmanagementguideline.bindscene.QSKVessraBindingScene
 class com.qsk.sdk.accountmanagementguideline.loginscene.QSKGuestLoginScene
  check v
+ checkCandidate v
  login v
  createAndLogin v
 class com.qsk.sdk.accountmanagementguideline.loginscene.QSKThirdPartyAccountLoginScene
  check v
+ checkCandidate v
  login v
  createAndLogin v
 class com.qsk.sdk.accountmanagementguideline.loginscene.QSKVessraLoginScene
  setBehavior v
  check v
+ checkCandidate v
  getContext o com.qsk.sdk.accountmanagementguideline.loginscene.QSKVessraLoginContext
 class com.qsk.sdk.accountmanagementguideline.loginscene.QSKVessraLoginContext
  login v
  createAndLogin v
 class com.qsk.sdk.accountmanagementguideline.loginscene.KivoGameCenterLoginScene
  check v
+ checkCandidate v
  login v
  createAndLogin v
 class com.qsk.sdk.accountmanagementguideline.bindscene.QSKThirdPartyAccountBindingScene
@@ -182,6 +186,7 @@ class com.qsk.sdk.accountmanagementguideline.bindscene.QSKVessraBindingScene
 enum com.qsk.sdk.account.vessra.bean.QSKVessraLoginBehavior QSKVessraLoginBehaviorWebView QSKVessraLoginBehaviorBrowser
 class com.qsk.sdk.account.QSKUserProfile
  getUserId s
+ getLoginType s
  getBindingProfiles o java.util.ArrayList
 class com.qsk.sdk.account.QSKUserBindingProfile
  getType s
