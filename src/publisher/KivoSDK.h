@@ -12,12 +12,14 @@
 #include "platform/android/JavaClass.h"
 #include "platform/host/Component.h"
 #include "publisher/KivoAppConfig.h"
+#include "publisher/KivoAppRating.h"
 #include "publisher/KivoException.h"
 #include "publisher/KivoGameConfig.h"
 #include "publisher/KivoGameDelegate.h"
 #include "publisher/KivoMainThreadQueue.h"
 #include "publisher/KivoSDKConstant.h"
 #include "publisher/KivoSession.h"
+#include "publisher/KivoTranslator.h"
 
 // The bridge to the publisher's native service kit: one component on the
 // persistent object "KivoSDK", which also parents the kit's other
@@ -73,6 +75,10 @@ public:
 
     android::JavaRef getPreparedAccountManagementGuideline();
     android::JavaRef getPreparedCompliance();
+    KivoTranslator getPreparedTranslator();
+    KivoAppRating getAppRating();
+    // The publisher game id in use (mGameID).
+    const std::string& getGameId() const { return mGameID; }
 
     void setCharID(int64_t id);
     void setCharName(const std::string& name);

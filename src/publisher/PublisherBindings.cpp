@@ -6,6 +6,7 @@
 #include "platform/lua/Module.h"
 #include "platform/lua/Value.h"
 #include "publisher/KivoSDK.h"
+#include "publisher/KivoServiceBindings.h"
 
 void RegisterPublisherBindings(luab::State& state) {
     luab::Module module(state);
@@ -43,4 +44,5 @@ void RegisterPublisherBindings(luab::State& state) {
                 };
             self.quickLogin(std::move(call));
         });
+    RegisterKivoServiceBindings(state);
 }
