@@ -459,3 +459,11 @@ void KivoSDK::setUMSTransportSecurityEnabled(bool flag) {
 void KivoSDK::onDestroy() {
     Core("onDestroy", JavaType::Void);
 }
+
+KivoTranslator KivoSDK::getPreparedTranslator() {
+    return KivoTranslator(KivoObject(Core("getPreparedTranslator", JavaType::Object)).GetObject());
+}
+
+KivoAppRating KivoSDK::getAppRating() {
+    return KivoAppRating(Core("getAppRating", JavaType::Object));
+}

@@ -12,12 +12,14 @@
 #include "platform/android/JavaClass.h"
 #include "platform/host/Component.h"
 #include "publisher/KivoAppConfig.h"
+#include "publisher/KivoAppRating.h"
 #include "publisher/KivoException.h"
 #include "publisher/KivoGameConfig.h"
 #include "publisher/KivoGameDelegate.h"
 #include "publisher/KivoMainThreadQueue.h"
 #include "publisher/KivoSDKConstant.h"
 #include "publisher/KivoSession.h"
+#include "publisher/KivoTranslator.h"
 
 class KivoUserProfile;
 
@@ -75,6 +77,10 @@ public:
 
     android::JavaRef getPreparedAccountManagementGuideline();
     android::JavaRef getPreparedCompliance();
+    KivoTranslator getPreparedTranslator();
+    KivoAppRating getAppRating();
+    // The publisher game id in use (mGameID).
+    const std::string& getGameId() const { return mGameID; }
 
     void setCharID(int64_t id);
     void setCharName(const std::string& name);

@@ -7,6 +7,7 @@
 #include "platform/lua/Value.h"
 #include "publisher/KivoSDK.h"
 #include "publisher/PublisherAccountBindings.h"
+#include "publisher/KivoServiceBindings.h"
 
 void RegisterPublisherBindings(luab::State& state) {
     luab::Module module(state);
@@ -45,4 +46,5 @@ void RegisterPublisherBindings(luab::State& state) {
             self.quickLogin(std::move(call));
         });
     RegisterPublisherAccountBindings(state);
+    RegisterKivoServiceBindings(state);
 }

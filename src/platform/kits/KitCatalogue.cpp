@@ -234,7 +234,7 @@ class com.qsk.sdk.payment.bean.QSKGameItemPurchase
  getCurrencyDisplay s
  getMemo s
  getThirdPlatformCurrencyPrice s
-class com.qsk.sdk.payment.QSKRepayment
+new com.qsk.sdk.payment.QSKRepayment
  destroy v
 class com.qsk.sdk.agreementsigning.QSKAgreementSigning
  requestAssignedAgreements v
