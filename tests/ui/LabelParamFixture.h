@@ -32,11 +32,15 @@ inline const char* const kParamNames =
     "EffectDistance,"
     "SpacingX,SpacingY,FontColor";
 
+// With `numbered` a leading "ID" column numbers the rows: the CSV reader
+// keeps only the first row of a key, so rows sharing a name need their own.
 inline std::string ParamCsv(const std::vector<ParamRow>& rows, const std::string& types = kParamTypes,
-                            const std::string& names = kParamNames) {
-    std::string text = types + "\n" + names + "\n";
+                            const std::string& names = kParamNames, bool numbered = false) {
+    std::string text = (numbered ? "INT," : "") + types + "\n" + (numbered ? "ID," : "") + names + "\n";
+    int id = 0;
     for (const auto& r : rows)
-        text += r.name + "," + std::to_string(r.fontSize) + "," + std::to_string(r.fontStyle) + "," +
+        text += (numbered ? std::to_string(++id) + "," : std::string()) + r.name + "," +
+                std::to_string(r.fontSize) + "," + std::to_string(r.fontStyle) + "," +
                 (r.gradient ? "TRUE" : "FALSE") + "," + r.top + "," + r.bottom + "," +
                 std::to_string(r.effect) + "," + r.effectColor + ",\"" + r.distance + "\"," +
                 std::to_string(r.spacingX) + "," + std::to_string(r.spacingY) + "," + r.color + "\n";

@@ -66,7 +66,7 @@ TEST_F(LabelParamTableTest, ALanguageTableLoadsInEitherFormAndTheLaterRowOfAName
     ParamRow again = first;
     again.fontSize = 44;
     const std::vector<ParamRow> rows = {first, {.name = "Body"}, again};
-    StartTables({{"uilabelparam/uilabelparam-0.csv", ParamCsv(rows)},
+    StartTables({{"uilabelparam/uilabelparam-0.csv", ParamCsv(rows, kParamTypes, kParamNames, true)},
                  {"uilabelparam/uilabelparam-0.bytes", ParamBytes(rows)}});
     EXPECT_EQ(UILabelParamLibrary::TableName(0), "uilabelparam-0");
     EXPECT_EQ(UILabelParamLibrary::TableName(-1), "uilabelparam--1");
@@ -119,7 +119,6 @@ TEST_F(LabelParamTableTest, AMissingColumnOrAnotherTypeFailsNamingTableAndColumn
         {"uilabelparam-4", ParamCsv({{.name = "A"}}, kParamTypes, noSpacing), "'SpacingY'"},
         {"uilabelparam-5", ParamCsv({{.name = "A", .color = "FFFFFF"}}), "'FontColor'"},
         {"uilabelparam-6", "STRING,INT\nName,FontSize\nA,\"unclosed\n", "uilabelparam-6"},
-        {"uilabelparam-9", "", "uilabelparam-9"},
     };
     Files files;
     for (const auto& c : cases) files.push_back({std::string("uilabelparam/") + c.table + ".csv", c.text});

@@ -39,6 +39,7 @@ TEST_F(LabelStyleAuthoringTest, TheStyleTableAndTheStyleListAreReadOnce) {
                  {"art/ui/prefab/UILabelTemplate/UILabelStyle.asset", list.dump()}});
     data = Host().CreateObject("App")->AddComponent<FrameWork::LocalDataManager>();
     FrameWork::LocalDataManager::SetInstance(data.get());
+    ASSERT_EQ(Run([this] { return data->Init(); }).error, "");
 
     UILableTemplate::LoadData();
     const auto table = UILableTemplate::mDataTabel;

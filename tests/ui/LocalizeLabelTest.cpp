@@ -58,6 +58,7 @@ public:
     std::shared_ptr<uikit::UILabel> Label(const std::string& name) {
         return window->FindChild(name)->GetComponent<uikit::UILabel>();
     }
+    std::string Builtin() { return Host().GetBuiltinFont("Arial.ttf")->Name(); }
     std::string Font(const std::string& name) {
         const auto& font = Label(name)->trueTypeFont();
         return font ? font->Name() : "";
@@ -82,7 +83,7 @@ TEST_F(LocalizeLabelTest, EveryAnnouncementReappliesParameterFontAndStyle) {
     EXPECT_EQ(Label("Common")->effectStyle(), uikit::TextEffect::Outline);
     EXPECT_EQ(Label("Common")->Color(), glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(Label("Common")->fontStyle(), host::FontStyle::Italic);  // the language's, not the row's Bold
-    EXPECT_EQ(Font("Common"), "Arial.ttf");
+    EXPECT_EQ(Font("Common"), Builtin());
     EXPECT_EQ(Label("PerLanguage")->fontSize(), 12);
     EXPECT_EQ(Label("PerLanguage")->spacingX(), 2);
     EXPECT_EQ(Label("NoEntry")->fontSize(), 16);
@@ -98,7 +99,7 @@ TEST_F(LocalizeLabelTest, EveryAnnouncementReappliesParameterFontAndStyle) {
     uikit::Localization::SetLanguage("Japanese");
     EXPECT_EQ(Label("Common")->fontSize(), 30);
     EXPECT_EQ(Label("Common")->fontStyle(), host::FontStyle::Bold);
-    EXPECT_EQ(Font("Common"), "Arial.ttf");           // Japanese resolved no font: the label keeps its own
+    EXPECT_EQ(Font("Common"), Builtin());             // Japanese resolved no font: the label keeps its own
     EXPECT_EQ(Label("PerLanguage")->fontSize(), 12);  // no table of the new language is loaded
     EXPECT_EQ(Label("PerLanguage")->fontStyle(), host::FontStyle::Bold);
     EXPECT_EQ(Label("Manual")->fontStyle(), host::FontStyle::Normal);
@@ -119,7 +120,7 @@ TEST_F(LocalizeLabelTest, EveryAnnouncementReappliesParameterFontAndStyle) {
     EXPECT_EQ(Label("PerLanguage")->fontSize(), 77);
     for (const char* name : {"Common", "PerLanguage", "NoEntry"}) {
         EXPECT_EQ(Label(name)->fontStyle(), host::FontStyle::Normal) << name;
-        EXPECT_EQ(Font(name), "Arial.ttf") << name;
+        EXPECT_EQ(Font(name), Builtin()) << name;
     }
 }
 
@@ -153,7 +154,7 @@ TEST_F(LocalizeLabelTest, ToolsSelectFromTheLibraryAndByLanguage) {
     loc->SelectFromLib("OnlyCommon", true);
     EXPECT_EQ(label->fontSize(), 50);
     EXPECT_EQ(label->fontStyle(), host::FontStyle::Italic);
-    EXPECT_EQ(Font("Label"), "Arial.ttf");
+    EXPECT_EQ(Font("Label"), Builtin());
     loc->SelectFromLib("Body", false);
     EXPECT_EQ(label->fontSize(), 12);
     Loc("Bare")->SelectFromLib("OnlyCommon", true);  // no label: nothing
