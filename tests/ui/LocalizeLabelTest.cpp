@@ -169,6 +169,11 @@ TEST_F(LocalizeLabelTest, ToolsSelectFromTheLibraryAndByLanguage) {
     EXPECT_EQ(loc->CurrentLanguageID(), 2);
     EXPECT_EQ(label->fontStyle(), host::FontStyle::Bold);
     EXPECT_EQ(label->fontSize(), 12);  // language 2 was never loaded
+    // Language 2 resolved no font: a selection keeps the label's own.
+    loc->SelectFromLib("OnlyCommon", true);
+    EXPECT_EQ(label->fontSize(), 50);
+    EXPECT_EQ(Font("Label"), Builtin());
+    EXPECT_EQ(label->fontStyle(), host::FontStyle::Bold);
 
     const auto fields = loc->WriteFields();
     EXPECT_EQ(fields["mLanguageParams"].size(), 2u);
