@@ -23,6 +23,9 @@
 #include "story/TriggerEventLua2D.h"
 #include "story/UIPolyline.h"
 #include "ui/ShaderManager.h"
+#include "ui/UILableTemplate.h"
+#include "ui/UILocalizeLabel.h"
+#include "ui/UILocalizeStyle.h"
 #include "ui/UIPanelBase.h"
 #include "ui/WidgetBase.h"
 #include "update/UnZipThread.h"
@@ -51,6 +54,10 @@ void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Lumara::ActionGraphLine>("ActionGraphLine");
     registry.Register<Lumara::UIPolyline>("UIPolyline");
     Lumara::RegisterWidgetComponents(registry);
+    // Templates carry them on their labels.
+    registry.Register<UILocalizeLabel>("UILocalizeLabel");
+    registry.Register<UILableTemplate>("UILableTemplate");
+    registry.Register<UILocalizeStyle>("UILocalizeStyle");
 }
 
 bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneName) {
