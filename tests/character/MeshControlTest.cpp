@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <filesystem>
 #include <fstream>
-#include <locale>
 #include <sstream>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "character/DiyShowTool.h"
 #include "character/MeshControl.h"
+#include "framework/CommaLocale.h"
 #include "framework/PathTool.h"
 #include "support/HostDriver.h"
 
@@ -30,23 +29,7 @@ void WriteAll(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-struct CommaPunct : std::numpunct<char> {
-    char do_decimal_point() const override { return ','; }
-};
-// The process with a decimal comma: the C++ global locale always, the C
-// locale too when such a locale is installed.
-class CommaLocale {
-public:
-    CommaLocale() {
-        std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-            if (std::setlocale(LC_ALL, name)) break;
-    }
-    ~CommaLocale() {
-        std::setlocale(LC_ALL, "C");
-        std::locale::global(std::locale::classic());
-    }
-};
+using testsupport::CommaLocale;
 
 // Head
 //   Face (skinned: bones jaw, eye_l)
