@@ -144,7 +144,9 @@ TEST_F(MeshControlTest, TypeGroupsAreFoundOrAppended) {
     ASSERT_EQ(control->EditorData[1].modifys.size(), 1u);
     EXPECT_EQ(control->EditorData[1].modifys[0], mouth);
     EXPECT_EQ(mouth->name, "big");
-    EXPECT_EQ(control->GetModifyTypeGroup("Eyes", "big"), control->EditorData[2].modifys[0]) << "exact names";
+    auto other = control->GetModifyTypeGroup("Eyes", "big");
+    ASSERT_EQ(control->EditorData.size(), 3u) << "names compare exactly";
+    EXPECT_EQ(control->EditorData[2].modifys[0], other);
 }
 
 TEST_F(MeshControlTest, SavingFillsTheBoneValuesAndStoresTheConnectRecord) {
