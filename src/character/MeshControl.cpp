@@ -218,8 +218,11 @@ void MeshControl::UpdataConnectBone() {
             auto& left = pair.left->transform();
             auto& right = pair.right->transform();
             if (stale(pair.ResourceLeft, pair.left) || stale(pair.ResourceRight, pair.right)) {
-                pair.ResourceLeft = record(pair.left);
-                pair.ResourceRight = record(pair.right);
+                // Both looked up before either is kept, so a failing pair is left as it was.
+                auto leftRecord = record(pair.left);
+                auto rightRecord = record(pair.right);
+                pair.ResourceLeft = std::move(leftRecord);
+                pair.ResourceRight = std::move(rightRecord);
                 pair.isFistUpdate = true;
             }
             if (pair.isFistUpdate) {

@@ -5,8 +5,11 @@
 #include <sstream>
 
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
+#include "character/CharacterBindings.h"
 #include "character/DiyShowTool.h"
+#include "character/HeadBlendShapeTool.h"
 #include "character/MeshControl.h"
 #include "framework/CommaLocale.h"
 #include "framework/PathTool.h"
@@ -327,6 +330,29 @@ TEST_F(MeshControlTest, ConnectedPairsFollowTheirLeadingBone) {
     EXPECT_EQ(lidL->transform().localScale, glm::vec3(3));
     EXPECT_EQ(eyeR->transform().localScale, glm::vec3(1));
     control->UpdateBones();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FaceAidTemplates, TheFaceAidsTakeTheirBonesFromTheTemplate) {
+    testsupport::HostDriver d{"face-aid-templates"};
+    LMPhysics::RegisterCharacterComponents(d.Host().Registry());
+    auto head = d.Host().InstantiateTree(nlohmann::json::parse(R"({
+        "name": "Head",
+        "components": [{"type": "MeshControl", "RootBone": {"ref": "face"}},
+                       {"type": "HeadBlendShapeTool", "LeftEye": {"ref": "face/eye_l"},
+                        "rightEye": {"ref": "face/eye_r"}}],
+        "children": [{"name": "face", "children": [{"name": "eye_l"}, {"name": "eye_r"}]}]})"));
+    ASSERT_TRUE(head);
+    auto control = head->GetComponent<MeshControl>();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->RootBone.get(), head->FindChild("face"));
+    auto tool = head->GetComponent<LMPhysics::HeadBlendShapeTool>();
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->LeftEye.get(), head->FindChild("face/eye_l"));
+    EXPECT_EQ(tool->rightEye.get(), head->FindChild("face/eye_r"));
 }
 
 }  // namespace
