@@ -270,10 +270,15 @@ TEST_F(PreviewToolTest, CombineMergesTheBodyAndTakesOneMaterialClothParts) {
     auto bones = skirtRenderer->Bones();
     bones.push_back(loose);
     skirtRenderer->SetBones(bones);
+    // An accepted cloth part brings every material it has.
+    skirtRenderer->SetSharedMaterials({Mat("clothD.mat"), Mat("clothC.mat")});
+    auto genT3 = Host().CreateObject("gen-t3", Bone("Bip001"));
+    tool->main_Bones.push_back(genT3);
 
     tool->CombineSkinMeshRender(main, {Skinned(leg->FindChild("Leg01Mesh")->shared_from_this())},
                                 {skirtRenderer, Skinned(cape->FindChild("Cape")->shared_from_this())});
     EXPECT_TRUE(genT1->IsDestroyed()) << "the helper bones go at once";
+    EXPECT_TRUE(genT3->IsDestroyed());
     EXPECT_TRUE(previous->IsDestroyed());
     auto renderer = Skinned(tool->CurGo);
     ASSERT_TRUE(renderer);
@@ -281,8 +286,8 @@ TEST_F(PreviewToolTest, CombineMergesTheBodyAndTakesOneMaterialClothParts) {
     ASSERT_TRUE(renderer->SharedMesh());
     EXPECT_EQ(renderer->SharedMesh()->GetIndexFormat(), host::IndexFormat::UInt32);
     EXPECT_EQ(renderer->SharedMesh()->SubMeshCount(), 2) << "the body, then the skirt";
-    EXPECT_EQ(renderer->SharedMaterials(),
-              (std::vector<std::shared_ptr<host::Material>>{tool->skinMaterial, Mat("clothD.mat")}));
+    EXPECT_EQ(renderer->SharedMaterials(), (std::vector<std::shared_ptr<host::Material>>{
+                                               tool->skinMaterial, Mat("clothD.mat"), Mat("clothC.mat")}));
     EXPECT_TRUE(logs.Contains("Cape Have Mat Over One"));
     EXPECT_TRUE(logs.Contains("Skirt:Bone :Loose no find in Main Bone"));
     std::vector<std::string> names;
