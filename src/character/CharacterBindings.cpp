@@ -3,11 +3,16 @@
 #include <memory>
 
 #include "character/ClothMeshCombine.h"
+#include "character/DiyShowTool.h"
 #include "character/DynamicBodyBoneColldier.h"
+#include "character/HairHatTool.h"
+#include "character/HeadBlendShapeTool.h"
 #include "character/LMSwayBone.h"
+#include "character/MeshControl.h"
 #include "character/SwayBone.h"
 #include "character/SwayBoneCollider.h"
 #include "character/SwayBonePlaneCollider.h"
+#include "character/SwitchPoseBehaviour.h"
 #include "character/ccdInvokeSettings.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/lua/Module.h"
@@ -40,6 +45,11 @@ void RegisterCharacterComponents(host::ComponentRegistry& registry) {
     registry.Register<SwayBoneCollider>("SwayBoneCollider");
     registry.Register<SwayBonePlaneCollider>("SwayBonePlaneCollider");
     registry.Register<DynamicBodyBoneColldier>("DynamicBodyBoneColldier");
+    registry.Register<HeadBlendShapeTool>("HeadBlendShapeTool");
+    registry.Register<MeshControl>("MeshControl");
+    registry.Register<DiyShowTool>("DiyShowTool");
+    registry.Register<HairHatTool>("HairHatTool");
+    host::StateMachineBehaviour::Register<SwitchPoseBehaviour>("SwitchPoseBehaviour");
 }
 
 }  // namespace LMPhysics
