@@ -24,6 +24,7 @@
 #include "story/UIPolyline.h"
 #include "ui/ShaderManager.h"
 #include "ui/UIPanelBase.h"
+#include "ui/UIToolkitHooks.h"
 #include "ui/WidgetBase.h"
 #include "update/UnZipThread.h"
 #include "widgets/WidgetsModule.h"
@@ -59,6 +60,7 @@ bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneNam
     host::AnimationModule::Install(host);
     uikit::Install(host);
     ShaderManager::Install();
+    UIToolkitHooks::Install();
     RegisterComponents(host.Registry());
     return host.LoadScene(sceneName);
 }
@@ -69,6 +71,7 @@ std::shared_ptr<Launcher> AppStart::StartWithConfig(host::Host& host, const Fram
     host::AnimationModule::Install(host);
     uikit::Install(host);
     ShaderManager::Install();
+    UIToolkitHooks::Install();
     RegisterComponents(host.Registry());
     host.RegisterScene(FirstSceneName, {{"objects", nlohmann::json::array({{{"name", "Launcher"}}})}});
     if (!host.LoadScene(FirstSceneName)) return nullptr;
