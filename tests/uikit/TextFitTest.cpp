@@ -223,5 +223,49 @@ TEST_F(LabelFitTest, RerangeClampsAWideResizingLabelAndAlwaysTells) {
     EXPECT_EQ(journal, (std::vector<std::string>{"rerange", "end"}));
 }
 
+// The vertices' heights of a label's fill.
+std::vector<float> Heights(UILabel& label) {
+    std::vector<glm::vec3> verts;
+    std::vector<glm::vec2> uvs;
+    std::vector<glm::vec4> cols;
+    label.OnFill(verts, uvs, cols);
+    std::vector<float> out;
+    for (const auto& v : verts) out.push_back(v.y);
+    return out;
+}
+
+TEST_F(LabelFitTest, AnEffectsLabelLiftsItsTallestGlyphToTheLineTop) {
+    auto font = d.Host().GetBuiltinFont("Arial.ttf");
+    auto make = [&](const std::string& name, const std::string& tag, const std::string& text) {
+        auto label = Add<UILabel>(name);
+        label->Object()->SetTag(tag);
+        label->SetTrueTypeFont(font);
+        label->SetFontSize(28);
+        label->SetOverflowMethod(static_cast<int>(Overflow::ResizeFreely));
+        label->SetText(text);
+        label->ProcessText();
+        return label;
+    };
+    auto plain = make("Plain", "Untagged", "Ab");
+    auto effects = make("Effects", "Effects", "Ab");
+    EXPECT_EQ(plain->nBaseLineOff, 0);
+    effects->LoadTextSettings();
+    const int expected = TextLayout::CalculateMaxCharacterSize(u"Ab");
+    EXPECT_EQ(effects->nBaseLineOff, expected);
+    EXPECT_NE(expected, 0);  // the font's glyphs do not reach the line top
+    const auto lifted = Heights(*effects), before = Heights(*plain);
+    ASSERT_EQ(lifted.size(), before.size());
+    for (size_t i = 0; i < lifted.size(); ++i)
+        EXPECT_FLOAT_EQ(lifted[i], before[i] - static_cast<float>(expected)) << i;
+    EXPECT_EQ(make("Empty", "Effects", "")->nBaseLineOff, 0);
+
+    // Bitmap glyphs keep their place.
+    auto bitmap = Label("Ab", Overflow::ResizeFreely, 10);
+    auto reference = Heights(*bitmap);
+    bitmap->Object()->SetTag("Effects");
+    bitmap->nBaseLineOff = 7;
+    EXPECT_EQ(Heights(*bitmap), reference);
+}
+
 }  // namespace
 }  // namespace uikit::test
