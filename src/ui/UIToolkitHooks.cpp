@@ -62,7 +62,7 @@ bool UIToolkitHooks::LoadCSVWithLanguage(const std::string& language, bool merge
     try {
         read = CSVLoader::LoadDic(table);
     } catch (const std::exception& error) {
-        throw std::runtime_error("Failed to load the dictionary '" + table + "': " + error.what() + ".");
+        throw std::runtime_error("Failed to load the dictionary '" + table + "': " + error.what());
     }
     if (!read) throw std::runtime_error("Failed to load the dictionary '" + table + "': no data tables.");
     Localization::Dictionary dictionary;

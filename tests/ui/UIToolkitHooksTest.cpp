@@ -59,8 +59,8 @@ protected:
     }
     void StartTables() {
         Start(StandardPackage(),
-              {{"csv/dictionary_english.csv", Dictionary({{"hi", "Hello"}, {"bye", "Bye"}})},
-               {"csv/dictionary_french.csv", "not a dictionary"}});
+              {{"csv/dictionary_english.bytes", Dictionary({{"hi", "Hello"}, {"bye", "Bye"}})},
+               {"csv/dictionary_french.bytes", "not a dictionary"}});
         data = Host().CreateObject("Data")->AddComponent<LocalDataManager>();
         LocalDataManager::SetInstance(data.get());
         auto run = Run([this] { return data->Init(); });
