@@ -76,6 +76,9 @@ void RunPasses(benchmark::State& state, bool filtered) {
     auto& input = scene.h.Input();
     input.InjectTouchDown(0, Point(0));
     input.BeginFrame();
+    scene.h.Time().frameCount += 1;
+    scene.camera->OnUpdate();  // the press: later moves drag
+    uikit::UIEventCamera::ClearDeliveryLog();
     size_t i = 1, messages = 0, passes = 0;
     for (auto _ : state) {
         input.InjectTouchMove(0, Point(i++));

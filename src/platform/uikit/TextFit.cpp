@@ -31,20 +31,19 @@ bool TagAt(std::u16string_view text, size_t i, bool markup) {
 // Width to add for the fits test: the current character's own width once
 // or twice when the marks after it would be pushed to the next line.
 float LookAhead(const WrapProbe& p) {
+    // Most characters are far from the line's end: nothing to look at.
+    if (p.lineWidth + 2 * p.charWidth <= p.limit) return 0;
     const size_t next = NextUnit(p.text, p.offset);
+    if (next >= p.text.size()) return 0;
     if (p.lineWidth + p.charWidth > p.limit) {
-        if (next >= p.text.size() || TagAt(p.text, next, p.markup)) return 0;
+        if (TagAt(p.text, next, p.markup)) return 0;
         return PunctuationAt(p.text, next) ? p.charWidth : 0.0f;
     }
-    if (p.lineWidth + 2 * p.charWidth > p.limit) {
-        if (next >= p.text.size()) return 0;
-        const size_t after = NextUnit(p.text, next);
-        if (after >= p.text.size()) return 0;
-        // A tag at either place is left to take effect where the wrapper meets it.
-        if (TagAt(p.text, after, p.markup) || TagAt(p.text, next, p.markup)) return 0;
-        return PunctuationAt(p.text, after) && PunctuationAt(p.text, next) ? 2 * p.charWidth : 0.0f;
-    }
-    return 0;
+    const size_t after = NextUnit(p.text, next);
+    if (after >= p.text.size()) return 0;
+    // A tag at either place is left to take effect where the wrapper meets it.
+    if (TagAt(p.text, after, p.markup) || TagAt(p.text, next, p.markup)) return 0;
+    return PunctuationAt(p.text, after) && PunctuationAt(p.text, next) ? 2 * p.charWidth : 0.0f;
 }
 
 }  // namespace
