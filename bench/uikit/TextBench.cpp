@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/BenchRatio.h"
+#include "uikit/BenchFont.h"
 #include "platform/host/Host.h"
 #include "platform/uikit/TextLayout.h"
 #include "platform/uikit/TextMarkup.h"
@@ -25,11 +26,7 @@ namespace {
 
 using uikit::TextLayout;
 
-std::shared_ptr<uikit::UIFont> TestFont() {
-    std::ifstream in(std::string(LUMARA_SOURCE_DIR) + "/tests/uikit/data/TestFont.asset", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return uikit::UIFont::Parse("TestFont", bytes);
-}
+using benchsupport::TestFont;
 
 // Words, CJK runs and tags in turn until 10,000 characters.
 std::u16string MixedText() {

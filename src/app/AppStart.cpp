@@ -27,6 +27,7 @@
 #include "ui/UILocalizeLabel.h"
 #include "ui/UILocalizeStyle.h"
 #include "ui/UIPanelBase.h"
+#include "ui/UIToolkitHooks.h"
 #include "ui/WidgetBase.h"
 #include "update/UnZipThread.h"
 #include "widgets/WidgetsModule.h"
@@ -66,6 +67,7 @@ bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneNam
     host::AnimationModule::Install(host);
     uikit::Install(host);
     ShaderManager::Install();
+    UIToolkitHooks::Install();
     RegisterComponents(host.Registry());
     return host.LoadScene(sceneName);
 }
@@ -76,6 +78,7 @@ std::shared_ptr<Launcher> AppStart::StartWithConfig(host::Host& host, const Fram
     host::AnimationModule::Install(host);
     uikit::Install(host);
     ShaderManager::Install();
+    UIToolkitHooks::Install();
     RegisterComponents(host.Registry());
     host.RegisterScene(FirstSceneName, {{"objects", nlohmann::json::array({{{"name", "Launcher"}}})}});
     if (!host.LoadScene(FirstSceneName)) return nullptr;

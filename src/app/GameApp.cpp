@@ -31,6 +31,7 @@
 #include "sound/SoundManager.h"
 #include "ui/Localization.h"
 #include "ui/UICameraManager.h"
+#include "ui/UIToolkitHooks.h"
 #include "update/DownloadHost.h"
 #include "update/PathWebRequestCenter.h"
 
@@ -159,6 +160,7 @@ host::Routine GameApp::AsyInitModule() {
     auto res = CreateManager<ResManager>(object);
     auto localData = CreateManager<LocalDataManager>(object);
     auto lua = CreateManager<LuaManager>(object);
+    UIToolkitHooks::HookLuaDispose(*lua);
     auto net = CreateManager<NetManager>(object);
     auto sound = CreateManager<SoundManager>(object);
     auto thread = CreateManager<ThreadManager>(object);

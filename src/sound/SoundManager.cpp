@@ -1,5 +1,9 @@
 #include "sound/SoundManager.h"
 
+#include <string>
+
+#include "platform/host/Host.h"
+
 namespace FrameWork {
 
 void SoundManager::InitSoundManager(std::shared_ptr<ISoundPlayer> player,
@@ -16,6 +20,12 @@ void SoundManager::UnLoadAllSoudBank() {
 
 void SoundManager::ReLoadAllBank() {
     if (m_resManager) m_resManager->ReLoadAllBank();
+}
+
+void SoundManager::PlayEffect(int id, const std::function<void()>& cb) {
+    if (auto* hostPtr = host::Host::CurrentOrNull())
+        hostPtr->Records().Add("sound", "PlayEffect", std::to_string(id));
+    if (cb) cb();
 }
 
 }  // namespace FrameWork

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "framework/ManagerInstance.h"
@@ -21,6 +22,12 @@ public:
     // Both do nothing without a bank manager.
     void UnLoadAllSoudBank();
     void ReLoadAllBank();
+
+    // Plays the effect registered under `id` and runs `cb` when it ends.
+    // No bank registers effects yet, so every id is unknown and `cb` (when
+    // given) runs at once; the request is recorded ("sound", "PlayEffect",
+    // id) so callers can be checked.
+    void PlayEffect(int id, const std::function<void()>& cb = nullptr);
 
     ISoundPlayer* Player() const { return m_player.get(); }
     ISoundResManager* BankManager() const { return m_resManager.get(); }

@@ -36,4 +36,20 @@ TEST(SoundManager, StartsThePlayerThenTheBankManagerAndPassesBankCallsOn) {
     EXPECT_EQ(sound->BankManager(), banks.get());
 }
 
+TEST(SoundManager, PlayEffectRecordsTheIdAndEndsAnUnknownEffectAtOnce) {
+    testsupport::HostDriver driver("sound");
+    auto sound = driver.Host().CreateObject("App")->AddComponent<FrameWork::SoundManager>();
+    int ended = 0;
+    sound->PlayEffect(12, [&] { ++ended; });
+    EXPECT_EQ(ended, 1);   // no bank knows 12: the callback does not wait for a frame
+    sound->PlayEffect(7);  // no callback: nothing to call
+    const auto records = driver.Host().Records().OfKind("sound");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].what, "PlayEffect");
+    EXPECT_EQ(records[0].detail, "12");
+    EXPECT_EQ(records[1].detail, "7");
+    driver.PumpFrames(1);
+    EXPECT_EQ(ended, 1);
+}
+
 }  // namespace

@@ -142,7 +142,7 @@ TEST_F(UILabelTest, ProcessingSeamsRunInOrderAndTheWrapperIsAskedOnce) {
 TEST_F(UILabelTest, BaselineOffsetLowersTrueTypeTextOnly) {
     auto bitmap = Label("a", Overflow::ResizeFreely);
     auto before = Fill(*bitmap).positions;
-    bitmap->baselineOffset = 4;
+    bitmap->nBaseLineOff = 4;
     EXPECT_EQ(Fill(*bitmap).positions, before);
 
     auto tt = Label("a", Overflow::ResizeFreely);
@@ -150,7 +150,7 @@ TEST_F(UILabelTest, BaselineOffsetLowersTrueTypeTextOnly) {
     tt->SetTrueTypeFont(d.Host().GetBuiltinFont("Arial.ttf"));
     tt->ProcessText();
     auto plain = Fill(*tt).positions;
-    tt->baselineOffset = 4;
+    tt->nBaseLineOff = 4;
     auto lowered = Fill(*tt).positions;
     ASSERT_EQ(plain.size(), lowered.size());
     ASSERT_FALSE(plain.empty());

@@ -221,6 +221,108 @@ glm::vec2 TextLayout::CalculatePrintedSize(std::u16string_view text) {
     return {maxX, y + lineHeight};
 }
 
+size_t TextLayout::FindCut(std::u16string_view text, float reserve) {
+    const int fitting = LineLimit();
+    if (fitting < 1) return std::u16string_view::npos;
+    Measure m{FinalSize()};
+    const float spacing = FinalSpacingX();
+    float x = 0;
+    int line = 0;
+    char32_t prev = 0;
+    int sub = 0, sup = 0;
+    MarkupTag tag;
+    for (size_t i = 0; i < text.size();) {
+        const char16_t ch = text[i];
+        const bool last = line == fitting - 1;
+        if (ch == '\n') {
+            if (last && i >= 2) return i;
+            x = 0;
+            ++line;
+            prev = 0;
+            ++i;
+            continue;
+        }
+        if (ch < ' ') {
+            prev = 0;
+            ++i;
+            continue;
+        }
+        if (settings.encoding && ParseMarkupTag(text, i, tag)) {
+            ApplyScriptTag(tag, sub, sup);
+            m.scale = (sub || sup) ? kScriptScale : 1.0f;
+            i += tag.length;
+            continue;
+        }
+        size_t units = 1;
+        char32_t cp = 0;
+        const float w = m.Width(text, i, prev, units, cp);
+        if (w == 0) {
+            i += units;
+            continue;
+        }
+        // Checked before the wrap (the end of the last line) and after it
+        // (a character that starts the last line).
+        const auto cutHere = [&] {
+            return line == fitting - 1 && i >= 2 && x + w > settings.regionWidth - reserve;
+        };
+        if (cutHere()) return i;
+        if (x + w > settings.regionWidth + kSlack && x > 0) {
+            x = 0;
+            ++line;
+        }
+        if (cutHere()) return i;
+        x += w + spacing;
+        prev = cp;
+        i += units;
+    }
+    return std::u16string_view::npos;
+}
+
+std::u16string TextLayout::CalculateEllipsText(std::u16string_view text, char16_t dot) {
+    if (text.empty()) return std::u16string(text);
+    Measure m{FinalSize()};
+    size_t units = 1;
+    char32_t cp = 0;
+    const std::u16string dots(1, dot);
+    const float one = m.Width(dots, 0, 0, units, cp);
+    const float reserve = 3 * one + 2 * FinalSpacingX();
+    const size_t cut = FindCut(text, reserve);
+    if (cut == std::u16string_view::npos) return std::u16string(text);
+    return std::u16string(text.substr(0, cut)) + u"...";
+}
+
+std::u16string TextLayout::CalculateAreaText(std::u16string_view text, int& endPos) {
+    const size_t cut = FindCut(text, 0.0f);
+    const size_t end = cut == std::u16string_view::npos ? text.size() : cut;
+    endPos = static_cast<int>(end);
+    return std::u16string(text.substr(0, end));
+}
+
+int TextLayout::CalculateMaxCharacterSize(std::u16string_view text) {
+    if (text.empty()) return 0;
+    const float size = FinalSize();
+    float top = 0;
+    bool any = false;
+    for (size_t i = 0; i < text.size();) {
+        const auto& s = settings;
+        if (s.symbolStyle != SymbolStyle::None && s.bitmapFont && s.bitmapFont->HasSymbols())
+            if (const auto* symbol = s.bitmapFont->MatchSymbol(text, i)) {
+                i += symbol->sequence.size();
+                continue;
+            }
+        size_t units = 1;
+        const char32_t cp = CodePointAt(text, i, units);
+        i += units;
+        if (cp < ' ') continue;
+        const GlyphInfo glyph = GetGlyph(cp, 0, size, 0);
+        if (!glyph.found) continue;
+        top = any ? std::max(top, glyph.v1.y) : glyph.v1.y;
+        any = true;
+    }
+    // Half to even, as the label's offsets always were.
+    return any ? static_cast<int>(std::nearbyint(top)) : 0;
+}
+
 bool TextLayout::WrapText(std::u16string_view text, std::u16string& finalText, bool keepCharCount,
                           bool wrapLineColors, bool useEllipsis, const WrapOptions& options) {
     finalText.clear();
@@ -291,7 +393,8 @@ bool TextLayout::WrapText(std::u16string_view text, std::u16string& finalText, b
         float test = W - spacing;
         if (options.widthHook)
             test += options.widthHook(WrapProbe{text, i, W - spacing, w, limit, settings.encoding});
-        bool eastern = options.alwaysEastern || (cp >= 0x3000 && !ForceEastern);
+        bool eastern =
+            options.alwaysEastern || (cp >= 0x3000 && (options.ignoreForceEastern || !ForceEastern));
         if (test > limit && out.size() > lineStart) {
             if (lines >= lineLimit) {
                 cut = true;

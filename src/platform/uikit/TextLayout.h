@@ -67,6 +67,9 @@ struct WrapProbe {
 struct WrapOptions {
     // Every character breaks by the eastern rule, whatever ForceEastern says.
     bool alwaysEastern = false;
+    // Characters at or above U+3000 break by the eastern rule even when
+    // ForceEastern is set.
+    bool ignoreForceEastern = false;
     // Runs before the fits test; what it answers is added to the line width
     // for that test only.
     std::function<float(const WrapProbe&)> widthHook;
@@ -114,6 +117,27 @@ public:
     static void ApplyEffect(TextEffect effect, const glm::vec4& color, const glm::vec2& distance,
                             TextVertices& out, size_t startQuad, size_t endQuad);
 
+    // The wrapper with punctuation kept off line starts: a character that
+    // would end its line moves to the next one with the one or two
+    // punctuation marks that follow it and would not fit. ForceEastern does
+    // not apply.
+    static bool FitPunctuationWrapText(std::u16string_view text, std::u16string& finalText,
+                                       bool keepCharCount = false, bool wrapLineColors = false,
+                                       bool useEllipsis = false);
+    // Punctuation by the Unicode categories Pc, Pd, Ps, Pe, Pi, Pf and Po.
+    static bool IsPunctuation(char32_t cp);
+
+    // The text cut on the last line that fits the region, ending in "..."
+    // (three full stops; `dot` only measures the room they take); unchanged
+    // when it fits. No cut falls before index 2.
+    static std::u16string CalculateEllipsText(std::u16string_view text, char16_t dot);
+    // The part of the text that fits the region; `endPos` is where it ends
+    // (the text's length when all of it fits).
+    static std::u16string CalculateAreaText(std::u16string_view text, int& endPos);
+    // The highest glyph top (baseline offset 0) of the text's characters
+    // other than symbols, rounded half to even; 0 for an empty text.
+    static int CalculateMaxCharacterSize(std::u16string_view text);
+
     // The index of the character printed at `point` (local space of Print),
     // or -1 when no character is there.
     static int GetCharacterIndexAtPosition(std::u16string_view text, const glm::vec2& point,
@@ -129,6 +153,10 @@ public:
 
 private:
     static void Walk(std::u16string_view text, int baselineOffset, std::vector<Placed>& out);
+    // Where the printed-size walk first meets, on the last line that fits, a
+    // character ending beyond region width - `reserve` or a line break
+    // (never before index 2); npos when it does not.
+    static size_t FindCut(std::u16string_view text, float reserve);
 };
 
 }  // namespace uikit

@@ -76,10 +76,12 @@ void UIButtonSound::ReadFields(const nlohmann::json& fields, host::FieldContext&
     SetTrigger(host::IntegerField<int>(fields, "trigger", static_cast<int>(m_trigger)));
     ReadFloat(fields, "volume", volume);
     ReadFloat(fields, "pitch", pitch);
+    soundID = host::IntegerField<int>(fields, "soundID", soundID);
 }
 
 nlohmann::json UIButtonSound::WriteFields() const {
-    return {{"trigger", static_cast<int>(m_trigger)}, {"volume", volume}, {"pitch", pitch}};
+    return {
+        {"trigger", static_cast<int>(m_trigger)}, {"volume", volume}, {"pitch", pitch}, {"soundID", soundID}};
 }
 
 }  // namespace uikit

@@ -24,11 +24,14 @@ enum class ButtonSoundTrigger {
 // through a seam the framework replaces with its own sounds; the default
 // seam only records ("uikit", "ButtonSound", object path) so a host without
 // sounds still shows what would have played.
-// Template fields: "trigger", "volume", "pitch".
+// Template fields: "trigger", "volume", "pitch", "soundID".
 class UIButtonSound : public host::Component, public UIEventReceiver {
 public:
     using PlaySeam = std::function<void(UIButtonSound&)>;
 
+    // The framework's sound effect to play; 0 plays nothing. The framework's
+    // play seam plays it in place of the component's own sound.
+    int soundID = 0;
     float volume = 1;
     float pitch = 1;
     ButtonSoundTrigger Trigger() const { return m_trigger; }

@@ -148,6 +148,7 @@ void UIInput::SetSelected(bool selected) {
     m_selected = selected;
     UpdateLabel();
     if (auto& seam = Seam()) seam(*this, selected);
+    if (OnInputSelected) OnInputSelected(selected);
 }
 
 void UIInput::SetSelectSeam(SelectSeam seam) {

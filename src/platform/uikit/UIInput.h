@@ -62,6 +62,8 @@ public:
     UIEventDelegateList onSubmit;
 
     static void SetSelectSeam(SelectSeam seam);
+    // The script's action, told every selection change after the seam.
+    std::function<void(bool selected)> OnInputSelected;
 
     void OnUIEvent(std::string_view name, const UIEventValue& value) override;
     void DumpInto(nlohmann::ordered_json& out) const override;

@@ -15,6 +15,8 @@
 
 namespace uikit {
 
+std::function<int()> UILabel::currentLanguage;
+
 std::function<void(UILabel&)> UILabel::settingsApplied;
 std::function<UILabel::Wrapper(UILabel&)> UILabel::wrapperChoice;
 std::function<void(UILabel&)> UILabel::processEnd;
@@ -205,8 +207,15 @@ void UILabel::ProcessText(bool legacyMode, bool full) {
     (void)legacyMode;
     m_shouldProcess = false;
     LoadTextSettings();
+    if (Object() && Object()->Tag() == "Effects")
+        nBaseLineOff = TextLayout::CalculateMaxCharacterSize(m_text);
     if (settingsApplied) settingsApplied(*this);
-    Wrapper wrap = wrapperChoice ? wrapperChoice(*this) : nullptr;
+    const int language = currentLanguage ? currentLanguage() : -1;
+    Wrapper wrap;
+    if (m_forceFitPunctuation || (fitPunctuation && (language == 40 || language == 41)))
+        wrap = &TextLayout::FitPunctuationWrapText;
+    else if (wrapperChoice)
+        wrap = wrapperChoice(*this);
     if (!wrap)
         wrap = [](std::u16string_view text, std::u16string& out, bool keep, bool colors, bool ellipsis) {
             return TextLayout::WrapText(text, out, keep, colors, ellipsis);
@@ -231,7 +240,39 @@ void UILabel::ProcessText(bool legacyMode, bool full) {
             SetHeight(static_cast<int>(std::ceil(m_printedSize.y)));
     }
     MarkAsChanged();
+    if (needRerange) Rerange();
+    if (onProcessEnd) onProcessEnd();
     if (processEnd) processEnd(*this);
+}
+
+void UILabel::Rerange() {
+    if (m_overflow == Overflow::ResizeFreely && Width() > maxWidth) {
+        m_overflow = Overflow::ClampContent;
+        m_ellipsis = true;
+        SetWidth(maxWidth);
+        Changed();
+    }
+    if (onRerange) onRerange();
+}
+
+void UILabel::FitPunctuationProcessText(bool legacyMode, bool full) {
+    m_forceFitPunctuation = true;
+    try {
+        ProcessText(legacyMode, full);
+    } catch (...) {
+        m_forceFitPunctuation = false;
+        throw;
+    }
+    m_forceFitPunctuation = false;
+}
+
+const std::u16string& UILabel::GetFitPunctuationText16() {
+    FitPunctuationProcessText(false, true);
+    return m_processed;
+}
+
+std::string UILabel::GetFitPunctuationText() {
+    return ToUtf8(GetFitPunctuationText16());
 }
 
 const std::u16string& UILabel::ProcessedText16() {
@@ -290,7 +331,7 @@ void UILabel::OnFill(std::vector<glm::vec3>& verts, std::vector<glm::vec2>& uvs,
     TextLayout::settings.fontSize = m_finalFontSize;
     TextLayout::settings.regionWidth = static_cast<float>(Width());
     TextVertices glyphs;
-    TextLayout::Print(text, glyphs, baselineOffset);
+    TextLayout::Print(text, glyphs, nBaseLineOff);
     TextLayout::ApplyEffect(m_effect, glm::vec4(glm::vec3(m_effectColor), m_effectColor.a * FinalAlpha()),
                             m_effectDistance, glyphs, 0, glyphs.QuadCount());
     m_quads = glyphs.QuadCount();
@@ -309,7 +350,7 @@ int UILabel::GetCharacterIndexAtPosition(const glm::vec3& worldPoint) {
     LoadTextSettings();
     TextLayout::settings.fontSize = m_finalFontSize;
     TextLayout::settings.regionWidth = static_cast<float>(Width());
-    return TextLayout::GetCharacterIndexAtPosition(text, glm::vec2(local) - origin, baselineOffset);
+    return TextLayout::GetCharacterIndexAtPosition(text, glm::vec2(local) - origin, nBaseLineOff);
 }
 
 std::string UILabel::GetUrlAtPosition(const glm::vec3& worldPoint) {

@@ -89,9 +89,34 @@ public:
     SymbolStyle symbolStyle() const { return m_symbolStyle; }
     void SetSymbolStyle(int style);
 
-    // Drawn lower by this many pixels in TrueType fonts; 0 unless a seam
-    // sets it.
-    int baselineOffset = 0;
+    // Drawn lower by this many pixels in TrueType fonts. A label on an
+    // object tagged "Effects" sets it to its text's tallest glyph top at
+    // every processing.
+    int nBaseLineOff = 0;
+
+    // The current language id of the framework (Simplified Chinese 40,
+    // Traditional 41); the framework installs it. Unset: no language
+    // asks for the punctuation-aware wrapper.
+    static std::function<int()> currentLanguage;
+    // Wrap with punctuation kept off line starts when the language is 40
+    // or 41.
+    bool fitPunctuation = false;
+    // The width Rerange clamps a resize-freely label to.
+    int maxWidth = 0;
+    // Rerange after every text processing.
+    bool needRerange = false;
+    std::function<void()> onRerange;
+    // The end of every text processing.
+    std::function<void()> onProcessEnd;
+    bool isClampContent() const { return m_overflow == Overflow::ClampContent; }
+    // A resize-freely label wider than maxWidth becomes clamp-content with
+    // ellipsis at maxWidth; onRerange runs in every case.
+    void Rerange();
+    // ProcessText with the punctuation-aware wrapper whatever the language.
+    void FitPunctuationProcessText(bool legacyMode, bool full);
+    // The text as that processing (legacy false, full true) leaves it.
+    const std::u16string& GetFitPunctuationText16();
+    std::string GetFitPunctuationText();
 
     // The text as wrapped for the rectangle (UTF-16 and UTF-8), the size it
     // prints at and its printed size; processed on demand.
@@ -153,6 +178,7 @@ private:
     SymbolStyle m_symbolStyle = SymbolStyle::Normal;
 
     bool m_shouldProcess = true;
+    bool m_forceFitPunctuation = false;
     std::u16string m_processed;
     glm::vec2 m_printedSize{0.0f};
     int m_finalFontSize = 16;

@@ -129,9 +129,33 @@ glm::vec4 UIPanel::FinalClipRegion() const {
     return {m_clipOffset.x, m_clipOffset.y, view.x, view.y};
 }
 
+void UIPanel::SetClipBottomTarget(const std::shared_ptr<UIWidget>& widget) {
+    m_clipBottomTarget = widget;
+    RefreshClipBottom();
+}
+
+void UIPanel::RefreshClipBottom() {
+    auto target = m_clipBottomTarget.lock();
+    if (!target || target->IsDestroyed()) return;
+    const float height = static_cast<float>(target->Height());
+    if (height == clipBottomOffset) return;
+    clipBottomOffset = height;
+    Refresh();
+}
+
+void UIPanel::OnLateUpdate() {
+    RefreshClipBottom();
+}
+
+void UIPanel::ResetVerticalPanel() {
+    glm::vec3& position = transform().localPosition;
+    position = {position.x, position.y + m_baseClipRegion.y, 0.0f};
+    SetBaseClipRegion({0.0f, 0.0f, m_baseClipRegion.z, m_baseClipRegion.w});
+    SetClipOffset({0.0f, 0.0f});
+}
+
 float UIPanel::ClipBottomExtension() const {
-    if (!clipBottomSeam) return 0;
-    const float extra = clipBottomSeam(*this);
+    const float extra = clipBottomSeam ? clipBottomSeam(*this) : clipBottomOffset;
     return std::isfinite(extra) && extra > 0 ? extra : 0.0f;
 }
 
@@ -161,6 +185,12 @@ glm::vec3 UIPanel::CalculateConstrainOffset(const glm::vec2& min, const glm::vec
     const glm::vec2 half(r.z * 0.5f, r.w * 0.5f);
     glm::vec3 offset(ConstrainAxis(min.x, max.x, r.x - half.x, r.x + half.x),
                      ConstrainAxis(min.y, max.y, r.y - half.y, r.y + half.y), 0.0f);
+    const float areaTop = r.y + half.y;
+    const bool smaller = max.x - min.x < r.z || max.y - min.y < r.w;
+    if (RestrictRebound && smaller && max.y < areaTop) {
+        offset.y = areaTop - max.y;
+        pOldoffset = glm::vec2(0.0f);
+    }
     if (constrainOffsetSeam) offset = constrainOffsetSeam(offset, min, max);
     return offset;
 }
@@ -298,6 +328,7 @@ bool UIPanel::FillWidgets(int frameID) {
 }
 
 void UIPanel::Step(int frameID, int& nextQueue) {
+    RefreshClipBottom();
     bool changed = FillWidgets(frameID);
     if (m_sortWidgets) {
         std::stable_sort(m_widgets.begin(), m_widgets.end(), [](const UIWidget* a, const UIWidget* b) {

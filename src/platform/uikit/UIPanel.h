@@ -77,7 +77,24 @@ public:
     // Extra height below the clip region that still counts as inside (for
     // visibility and the draw-call clip); none when unset.
     std::function<float(const UIPanel&)> clipBottomSeam;
+    // The seam's answer when it is set, else clipBottomOffset.
     float ClipBottomExtension() const;
+    // A widget whose height extends the clip downwards; clipBottomOffset
+    // follows its height every late update and every draw step.
+    std::shared_ptr<UIWidget> clipBottomTarget() const { return m_clipBottomTarget.lock(); }
+    void SetClipBottomTarget(const std::shared_ptr<UIWidget>& widget);
+    float clipBottomOffset = 0;
+    void RefreshClipBottom();
+
+    // Pins content smaller than the clip area to the area's top.
+    bool RestrictRebound = false;
+    // Storage for scripts; the rebound restriction resets pOldoffset (also
+    // when it answers through a const panel).
+    glm::vec2 pminRect{0.0f}, pmaxRect{0.0f}, pminArea{0.0f}, pmaxArea{0.0f}, pNewoffset{0.0f};
+    mutable glm::vec2 pOldoffset{0.0f};
+    // Moves the panel by its clip centre's height and puts the clip centre
+    // and offset at zero (size kept): position (x, y + cy, 0).
+    void ResetVerticalPanel();
 
     // A world point inside the (drawn) clip region; always true without clipping.
     bool IsVisible(const glm::vec3& worldPoint) const;
@@ -108,6 +125,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnLateUpdate() override;
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
     nlohmann::json WriteFields() const override;
 
@@ -135,6 +153,7 @@ private:
     bool m_sortWidgets = true;
     bool m_listed = false;
     int m_serial;
+    std::weak_ptr<UIWidget> m_clipBottomTarget;
 };
 
 }  // namespace uikit

@@ -36,6 +36,8 @@ void UIRect::ClearAnchors() {
 void UIRect::UpdateAnchors() {
     if (IsAnchored()) OnAnchor();
     if (onAnchorFinished) onAnchorFinished(*this);
+    anchorUpdated.Raise(*this);
+    if (OnAnchorCallback) OnAnchorCallback();
 }
 
 void UIRect::UpdateAnchorsUnder(host::SceneObject& object) {

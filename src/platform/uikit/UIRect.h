@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/host/Component.h"
+#include "platform/uikit/NoticeList.h"
 
 namespace uikit {
 
@@ -58,6 +59,12 @@ public:
     void UpdateAnchors();
     // Runs at the end of every anchor update (the seam later layers hook).
     std::function<void(UIRect&)> onAnchorFinished;
+    // Toolkit parts that follow this rectangle's anchor updates (a scroll
+    // view on its panel); kept apart from the script's action so that a
+    // script replacing it does not cut them off.
+    NoticeList<UIRect&> anchorUpdated;
+    // The script's action, last in every anchor update.
+    std::function<void()> OnAnchorCallback;
     // UpdateAnchors on every rectangle of `object` and its descendants.
     static void UpdateAnchorsUnder(host::SceneObject& object);
 

@@ -354,10 +354,34 @@ void UIScrollView::OnScrollBar() {
 }
 
 void UIScrollView::OnCreate() {
+    mDefaultPos = transform().localPosition;
+    FollowPanelAnchors();
     if (CreatedSeam()) CreatedSeam()(*this);
 }
 
+void UIScrollView::FollowPanelAnchors() {
+    if (m_anchorHandler != 0) return;
+    auto panel = Object()->GetComponent<UIPanel>();
+    if (!panel || panel->IsDestroyed()) return;
+    m_anchorPanel = panel;
+    m_anchorHandler = panel->anchorUpdated.Add([this](UIRect&) { mDefaultPos = transform().localPosition; });
+}
+
+void UIScrollView::OnDestroy() {
+    if (auto panel = m_anchorPanel.lock()) panel->anchorUpdated.Remove(m_anchorHandler);
+    m_anchorHandler = 0;
+}
+
+void UIScrollView::MoveToTarget(const glm::vec3& target) {
+    if (UIPanel* panel = Panel()) panel->SetClipOffset({-target.x, -target.y});
+    // Only the horizontal part moves the view; callers pass horizontal targets.
+    transform().localPosition = {target.x, 0.0f, 0.0f};
+    onDragFinished.Execute(this);
+}
+
 void UIScrollView::OnStart() {
+    // A panel added after the view is followed from here on.
+    FollowPanelAnchors();
     InvalidateBounds();
     m_shouldMove = ShouldMove();
     UpdateScrollbars(true);
@@ -387,6 +411,7 @@ void UIScrollView::OnLateUpdate() {
         onDragFinished.Execute(this);
     }
     if (moving && afterMovementStep) afterMovementStep(*this);
+    if (moving && mOnMove) mOnMove(transform().localPosition - mDefaultPos);
 }
 
 void UIScrollView::DumpInto(nlohmann::ordered_json& out) const {

@@ -105,8 +105,20 @@ public:
     static void SetCreatedSeam(Seam seam);
     Seam afterMovementStep;
 
+    // The local position at creation and after every anchor update of the
+    // panel; the point mOnMove measures from.
+    glm::vec3 mDefaultPos{0.0f};
+    using OnMoveDelegate = std::function<void(const glm::vec3& delta)>;
+    // Told (local position - mDefaultPos) after each late-update movement step.
+    OnMoveDelegate mOnMove;
+    bool GetShouldMove() const { return m_shouldMove; }
+    // Shows the content at `target` along a horizontal move: clip offset
+    // (-x, -y), local position (x, 0, 0), then the drag-finished notice.
+    void MoveToTarget(const glm::vec3& target);
+
     void OnCreate() override;
     void OnStart() override;
+    void OnDestroy() override;
     void OnLateUpdate() override;
     void DumpInto(nlohmann::ordered_json& out) const override;
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
@@ -117,6 +129,7 @@ private:
     bool TouchPoint(glm::vec3& world) const;
     void FollowBar(const std::shared_ptr<UIScrollBar>& bar);
     void OnScrollBar();
+    void FollowPanelAnchors();
 
     ScrollMovement m_movement = ScrollMovement::Horizontal;
     DragEffect m_dragEffect = DragEffect::MomentumAndSpring;
@@ -132,6 +145,9 @@ private:
     glm::vec3 m_lastPos{0.0f};
     glm::vec3 m_momentum{0.0f};
     float m_scroll = 0;
+    // The panel whose anchor updates re-read mDefaultPos, and our handler there.
+    std::weak_ptr<UIPanel> m_anchorPanel;
+    int m_anchorHandler = 0;
 };
 
 }  // namespace uikit

@@ -144,7 +144,9 @@ void UISprite::AddSimpleUVs(std::vector<glm::vec2>& uvs, const glm::vec4& uv) co
 void UISprite::EmitQuad(const glm::vec4& d, const glm::vec4& uv, bool simple, std::vector<glm::vec3>& verts,
                         std::vector<glm::vec2>& uvs, std::vector<glm::vec4>& cols) const {
     verts.insert(verts.end(), {{d.x, d.y, 0}, {d.x, d.w, 0}, {d.z, d.w, 0}, {d.z, d.y, 0}});
-    if (simple)
+    if (simple && bRotate90)
+        uvs.insert(uvs.end(), {{uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}, {uv.x, uv.y}});
+    else if (simple)
         AddSimpleUVs(uvs, uv);
     else
         UISprite::AddSimpleUVs(uvs, uv);

@@ -38,6 +38,9 @@ public:
     void SetFillAmount(float amount);
     bool Invert() const { return m_invert; }
     void SetInvert(bool invert);
+    // A simple fill samples the picture turned by 90 degrees: the corners
+    // BL, TL, TR, BR take the picture's TL, TR, BR, BL.
+    bool bRotate90 = false;
 
     std::shared_ptr<host::Texture> mainTexture() const override;
     std::shared_ptr<host::Material> material() const override;

@@ -68,7 +68,78 @@ double UITypewriter::DelayAfter(size_t index) const {
     return delay;
 }
 
+void UITypewriter::BeginIfReset(UILabel& label) {
+    if (!m_reset) return;
+    m_reset = false;
+    m_offset = 0;
+    m_elapsed = 0;
+    nextCharTime = 0;
+    m_fades.clear();
+    m_fullText = label.Text16();
+}
+
+int UITypewriter::SetPauseOffset(int startIndex, int lines) {
+    const UILabel* label = Label();
+    const std::u16string& text = m_reset && label ? label->Text16() : m_fullText;
+    std::vector<int> breaks;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == u'\n') breaks.push_back(static_cast<int>(i));
+    int offset = static_cast<int>(text.size());
+    if (!breaks.empty()) {
+        const int wanted = std::max(1, lines);
+        const int start = std::max(0, startIndex);
+        const auto first = std::lower_bound(breaks.begin(), breaks.end(), start);
+        const int after = static_cast<int>(breaks.end() - first);
+        if (after >= wanted) {
+            offset = *(first + (wanted - 1));
+        } else {
+            // Counted on from the start, round the same breaks again: it
+            // ends whatever the text holds.
+            const int rest = wanted - after;
+            offset = breaks[static_cast<size_t>((rest - 1) % static_cast<int>(breaks.size()))];
+        }
+    }
+    mPauseOffset = offset;
+    mAutoPause = true;
+    m_isPause = false;
+    nextCharTime = 0;
+    return offset;
+}
+
+void UITypewriter::CloseAutoPause() {
+    mAutoPause = false;
+    m_isPause = false;
+    nextCharTime = 0;
+}
+
+void UITypewriter::FinishToOffset(int offset) {
+    mAutoPause = false;
+    m_isPause = false;
+    if (auto* label = Label()) BeginIfReset(*label);
+    SetTypingOffset(offset);
+    nextCharTime = 0;
+    m_fades.clear();
+    m_showOnly = true;
+    Advance(0);
+    m_showOnly = false;
+    m_isPause = true;
+}
+
+bool UITypewriter::ReachedPause() {
+    if (!mAutoPause || static_cast<int>(m_offset) < mPauseOffset) return false;
+    if (!m_isPause) {
+        m_isPause = true;
+        m_fades.clear();
+        const auto listeners = onPaused;
+        for (const auto& listener : listeners)
+            if (listener) listener();
+    }
+    return true;
+}
+
 void UITypewriter::Finish() {
+    m_isPause = false;
+    mAutoPause = false;
     if (!m_active) return;
     m_active = false;
     auto* label = Label();
@@ -104,16 +175,17 @@ void UITypewriter::OnUpdate() {
 }
 
 void UITypewriter::Advance(double dt) {
-    if (!m_active) return;
+    if (!m_active || m_isPause) return;
     auto* label = Label();
     if (!label) return;
-    if (m_reset) {
-        m_reset = false;
-        m_offset = 0;
-        m_elapsed = 0;
-        nextCharTime = 0;
-        m_fades.clear();
-        m_fullText = label->Text16();
+    BeginIfReset(*label);
+    if (m_showOnly) {
+        Show(*label);
+        return;
+    }
+    if (ReachedPause()) {
+        Show(*label);
+        return;
     }
     if (revealSeam && revealSeam(*this)) return;
     m_elapsed += dt;
@@ -137,6 +209,7 @@ void UITypewriter::Advance(double dt) {
         nextCharTime = nextCharTime == 0 ? m_elapsed + delay : nextCharTime + delay;
         if (m_fadeInTime > 0) m_fades.push_back({start, m_fullText.substr(start, m_offset - start), 0.0f});
         changed = true;
+        if (ReachedPause()) break;
         if (revealSeam && revealSeam(*this)) break;
     }
     if (m_fadeInTime > 0 && !m_fades.empty()) {
@@ -148,6 +221,7 @@ void UITypewriter::Advance(double dt) {
         m_fades.erase(m_fades.begin(), done);
     }
     if (changed) Show(*label);
+    if (m_isPause) return;
     if (m_offset >= m_fullText.size() && m_fades.empty()) Finish();
 }
 

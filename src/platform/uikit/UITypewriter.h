@@ -49,6 +49,23 @@ public:
     const std::vector<FadeEntry>& fades() const { return m_fades; }
     void ClearFades() { m_fades.clear(); }
 
+    // The automatic pause: armed at a typing offset, the effect stops there
+    // (fades cleared, onPaused told once) and does nothing while paused.
+    int mPauseOffset = 0;
+    bool mAutoPause = false;
+    bool isPause() const { return m_isPause; }
+    std::vector<std::function<void()>> onPaused;
+    // The offset of the `lines`-th line break at or after `startIndex` (the
+    // first when `lines` is below 1; a negative start counts from 0); with
+    // fewer breaks there the count goes on from the text's start, round
+    // again as often as needed; a text without breaks answers its length.
+    // Arms the pause there and answers it.
+    int SetPauseOffset(int startIndex, int lines);
+    // Disarms and resumes.
+    void CloseAutoPause();
+    // Shows the text up to `offset` at once and stays paused there.
+    void FinishToOffset(int offset);
+
     // Shows the whole text now and tells the finished listeners.
     void Finish();
     // Starts again from nothing on the next step.
@@ -65,6 +82,10 @@ private:
     UILabel* Label() const;
     void Show(UILabel& label);
     double DelayAfter(size_t index) const;
+    // Reads the label's text when the effect has not started yet.
+    void BeginIfReset(UILabel& label);
+    // True (and paused, listeners told) once the armed offset is reached.
+    bool ReachedPause();
 
     int m_charsPerSecond = 20;
     float m_fadeInTime = 0;
@@ -74,6 +95,9 @@ private:
     double m_elapsed = 0;
     std::u16string m_fullText;
     std::vector<FadeEntry> m_fades;
+    bool m_isPause = false;
+    // Set during FinishToOffset's update: show the text, reveal nothing.
+    bool m_showOnly = false;
 };
 
 }  // namespace uikit

@@ -128,6 +128,7 @@ void BindRootAndRect(luab::Module& module) {
         .Property("finalAlpha", [](const UIRect& r) { return r.FinalAlpha(); })
         .Property("localCorners", [](const UIRect& r) { return AsList(r.LocalCorners()); })
         .Property("worldCorners", [](const UIRect& r) { return AsList(r.WorldCorners()); })
+        .Property("OnAnchorCallback", &UIRect::OnAnchorCallback)
         .Method("UpdateAnchors", [](UIRect& r) { r.UpdateAnchors(); })
         .Method("SetAnchor", [](UIRect& r, TransformPtr t, int left, int bottom, int right,
                                 int top) { r.SetAnchor(t ? t->Owner() : nullptr, left, bottom, right, top); })
@@ -211,6 +212,19 @@ void BindPanelAndDrawCall(luab::Module& module) {
             [](P& p, RenderQueue q) { p.renderQueue = q; })
         .Property("startingRenderQueue", &P::startingRenderQueue)
         .Property("drawCallCount", [](const P& p) { return static_cast<int>(p.DrawCalls().size()); })
+        .Property("clipBottomTarget", &P::clipBottomTarget,
+                  [](P& p, std::shared_ptr<UIWidget> w) { p.SetClipBottomTarget(w); })
+        .Property("clipBottomOffset", &P::clipBottomOffset)
+        .Property("RestrictRebound", &P::RestrictRebound)
+        .Property("pminRect", &P::pminRect)
+        .Property("pmaxRect", &P::pmaxRect)
+        .Property("pminArea", &P::pminArea)
+        .Property("pmaxArea", &P::pmaxArea)
+        .Property(
+            "pOldoffset", [](const P& p) { return p.pOldoffset; },
+            [](P& p, glm::vec2 v) { p.pOldoffset = v; })
+        .Property("pNewoffset", &P::pNewoffset)
+        .Method("ResetVerticalPanel", [](P& p) { p.ResetVerticalPanel(); })
         .Method("GetViewSize", [](const P& p) { return p.GetViewSize(); })
         .Method("CalculateConstrainOffset",
                 [](const P& p, glm::vec2 min, glm::vec2 max) { return p.CalculateConstrainOffset(min, max); })
@@ -312,7 +326,19 @@ void BindLabel(luab::Module& module) {
         .Method(
             "ProcessText", [](L& l, bool legacyMode, bool full) { l.ProcessText(legacyMode, full); },
             luab::WithDefaults(false, true))
-        .Method("GetUrlAtPosition", [](L& l, glm::vec3 world) { return l.GetUrlAtPosition(world); });
+        .Method("GetUrlAtPosition", [](L& l, glm::vec3 world) { return l.GetUrlAtPosition(world); })
+        .Property("fitPunctuation", &L::fitPunctuation)
+        .Property("onRerange", &L::onRerange)
+        .Property("onProcessEnd", &L::onProcessEnd)
+        .Property("maxWidth", &L::maxWidth)
+        .Property("needRerange", &L::needRerange)
+        .Property("isClampContent", [](const L& l) { return l.isClampContent(); })
+        .Method("Rerange", [](L& l) { l.Rerange(); })
+        .Method(
+            "FitPunctuationProcessText",
+            [](L& l, bool legacyMode, bool full) { l.FitPunctuationProcessText(legacyMode, full); },
+            luab::WithDefaults(false, true))
+        .Method("GetFitPunctuationText", [](L& l) { return l.GetFitPunctuationText(); });
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ void BindButtons(luab::Module& module) {
             [](S& s, int trigger) { s.SetTrigger(trigger); })
         .Property("volume", &S::volume)
         .Property("pitch", &S::pitch)
+        .Property("soundID", &S::soundID)
         .Method("Play", [](S& s) { s.Play(); });
 }
 
@@ -141,7 +142,8 @@ void BindValueControls(luab::Module& module) {
             [](I& i, int v) { i.SetValidation(v); })
         .Property("isSelected", &I::IsSelected, &I::SetSelected)
         .Property(
-            "label", [](const I& i) { return i.label.lock(); }, [](I& i, ObjectPtr o) { i.label = o; });
+            "label", [](const I& i) { return i.label.lock(); }, [](I& i, ObjectPtr o) { i.label = o; })
+        .Property("OnInputSelected", &I::OnInputSelected);
     BindDelegates(input, "Change", &I::onChange);
     BindDelegates(input, "Submit", &I::onSubmit);
 

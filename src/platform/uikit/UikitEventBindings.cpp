@@ -11,6 +11,7 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/uikit/UIEventCamera.h"
 #include "platform/uikit/UIEventListener.h"
+#include "platform/uikit/UIEventScriptHooks.h"
 
 namespace uikit {
 
@@ -105,17 +106,16 @@ void BindEvents(luab::Module& module) {
             [](ObjectPtr o) { C::SetGenericEventHandler(o.get()); })
         .StaticProperty("isOverUI", [] { return C::isOverUI(); })
         .StaticMethod("GetRaycastGo", [](glm::vec3 p) { return Hold(C::GetRaycastGo(glm::vec2(p))); })
-        .StaticMethod("SetEventFilter",
-                      [](luab::Ref fn) {
-                          if (!fn.IsFunction()) {
-                              C::canNotifyEvent() = nullptr;
-                              return;
-                          }
-                          C::canNotifyEvent() = [fn](host::SceneObject* go, const std::string& name) {
-                              auto results = fn.Call({luab::Value::Object(Hold(go)), luab::Value(name)});
-                              return !results.empty() && results.front().AsBool();
-                          };
-                      })
+        .StaticMethod("SetEventFilter", [](luab::Ref fn) { UIEventScriptHooks::SetFilter(std::move(fn)); })
+        .StaticProperty(
+            "canNotifyEvent", [] { return UIEventScriptHooks::Filter(); },
+            [](luab::Ref fn) { UIEventScriptHooks::SetFilter(std::move(fn)); })
+        .StaticProperty(
+            "preEventProcessed", [] { return UIEventScriptHooks::Pre(); },
+            [](luab::Ref fn) { UIEventScriptHooks::SetPre(std::move(fn)); })
+        .StaticProperty(
+            "postEventProcessed", [] { return UIEventScriptHooks::Post(); },
+            [](luab::Ref fn) { UIEventScriptHooks::SetPost(std::move(fn)); })
         .StaticMethod("Dump", [] { return C::Dump().dump(); });
     BindChain(camera, "PreEventProcessed", &C::preEventProcessed);
     BindChain(camera, "PostEventProcessed", &C::postEventProcessed);

@@ -37,6 +37,17 @@ void BindLocalization(luab::Module& module) {
         .Property("delayOnNewLine", &T::delayOnNewLine)
         .Property("keepFullDimensions", &T::keepFullDimensions)
         .Property("isActive", [](const T& t) { return t.isActive(); })
+        .Property("isPause", [](const T& t) { return t.isPause(); })
+        .Property(
+            "onPaused",
+            [](const T& t) { return t.onPaused.empty() ? std::function<void()>() : t.onPaused.front(); },
+            [](T& t, std::function<void()> fn) {
+                t.onPaused.clear();
+                if (fn) t.onPaused.push_back(std::move(fn));
+            })
+        .Method("SetPauseOffset", [](T& t, int start, int lines) { return t.SetPauseOffset(start, lines); })
+        .Method("CloseAutoPause", [](T& t) { t.CloseAutoPause(); })
+        .Method("FinishToOffset", [](T& t, int offset) { t.FinishToOffset(offset); })
         .Method("Finish", [](T& t) { t.Finish(); })
         .Method("ResetToBeginning", [](T& t) { t.ResetToBeginning(); });
 }

@@ -115,6 +115,9 @@ void BindScrollView(luab::Module& module) {
         .Property("canMoveVertically", &V::CanMoveVertically)
         .Property("shouldMove", [](V& v) { return v.ShouldMove(); })
         .Property("isDragging", &V::IsDragging)
+        .Property("mOnMove", &V::mOnMove)
+        .Method("GetShouldMove", [](const V& v) { return v.GetShouldMove(); })
+        .Method("MoveToTarget", [](V& v, glm::vec3 target) { v.MoveToTarget(target); })
         .Property(
             "currentMomentum", [](const V& v) { return v.Momentum(); },
             [](V& v, glm::vec3 m) { v.SetMomentum(m); })
