@@ -52,9 +52,11 @@ inline bool ReportFigure(const std::string& name, double figure, double low, dou
     } else if (std::isfinite(high)) {
         std::snprintf(bound, sizeof bound, "<= %g", high);
         aim = bound;
-    } else {
+    } else if (std::isfinite(low)) {
         std::snprintf(bound, sizeof bound, ">= %g", low);
         aim = bound;
+    } else {
+        aim = "none, shown for reference";
     }
     aim += unit;
     char value[64] = "none";
