@@ -8,28 +8,7 @@
 
 #include "platform/uikit/TextLayout.h"
 #include "platform/uikit/TextUnicode.h"
-#include "platform/uikit/UIFont.h"
-
-namespace {
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-// ASCII 'a', '.', space, one CJK character and the two CJK marks the
-// wrapper looks ahead for, and a symbol.
-std::shared_ptr<uikit::UIFont> Font() {
-    static auto font = uikit::UIFont::Parse(
-        "fuzz", R"J({"size":10,"lineHeight":10,"atlasWidth":64,"atlasHeight":64,"glyphs":[)J"
-                R"J({"id":32,"x":0,"y":0,"width":0,"height":0,"advance":3},)J"
-                R"J({"id":97,"x":0,"y":0,"width":5,"height":10,"advance":5},)J"
-                R"J({"id":46,"x":5,"y":0,"width":5,"height":10,"advance":5},)J"
-                R"J({"id":12290,"x":5,"y":0,"width":10,"height":10,"advance":10},)J"
-                R"J({"id":12301,"x":5,"y":0,"width":10,"height":10,"advance":10},)J"
-                R"J({"id":20320,"x":10,"y":0,"width":10,"height":10,"advance":10}],)J"
-                R"J("symbols":[{"sequence":":)","x":20,"y":0,"width":10,"height":10,"advance":10}]})J");
-    return font;
-}
-}  // namespace
+#include "TextFuzzFont.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
@@ -37,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uikit::ToUtf16(std::string(reinterpret_cast<const char*>(data) + 3, size - 3));
     uikit::TextLayout::Reset();
     auto& s = uikit::TextLayout::settings;
-    s.bitmapFont = Font();
+    s.bitmapFont = fuzzkit::TextFuzzFont();
     s.fontSize = 10;
     s.regionWidth = static_cast<float>(data[0]);
     s.regionHeight = static_cast<float>(data[1]);
@@ -50,15 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::u16string ellipsis = uikit::TextLayout::CalculateEllipsText(text, data[0] & 1 ? u'.' : u'a');
     if (ellipsis != text) {
-        Check(ellipsis.size() >= 5 && ellipsis.compare(ellipsis.size() - 3, 3, u"...") == 0);
+        fuzzkit::TextCheck(ellipsis.size() >= 5 && ellipsis.compare(ellipsis.size() - 3, 3, u"...") == 0);
         const size_t kept = ellipsis.size() - 3;
-        Check(kept < text.size() && text.compare(0, kept, ellipsis, 0, kept) == 0);
+        fuzzkit::TextCheck(kept < text.size() && text.compare(0, kept, ellipsis, 0, kept) == 0);
     }
     int endPos = -1;
     const std::u16string area = uikit::TextLayout::CalculateAreaText(text, endPos);
-    Check(endPos >= 0 && static_cast<size_t>(endPos) <= text.size());
-    Check(area == text.substr(0, static_cast<size_t>(endPos)));
-    Check(static_cast<size_t>(endPos) == text.size() || endPos >= 2);
+    fuzzkit::TextCheck(endPos >= 0 && static_cast<size_t>(endPos) <= text.size());
+    fuzzkit::TextCheck(area == text.substr(0, static_cast<size_t>(endPos)));
+    fuzzkit::TextCheck(static_cast<size_t>(endPos) == text.size() || endPos >= 2);
 
     uikit::TextLayout::CalculateMaxCharacterSize(text);
     uikit::TextLayout::Reset();

@@ -8,16 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/GraphicsBindings.h"
-#include "platform/lua/HostBindings.h"
-#include "platform/lua/Module.h"
-#include "platform/lua/State.h"
-#include "platform/physics/PhysicsBindings.h"
 #include "platform/uikit/UIDump.h"
 #include "platform/uikit/UIEventScriptHooks.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UITypewriter.h"
-#include "platform/uikit/UikitBindings.h"
+#include "uikit/ScriptFixture.h"
 #include "uikit/ScrollFixture.h"
 #include "uikit/TextFixture.h"
 
@@ -106,13 +101,7 @@ protected:
         typewriter->SetCharsPerSecond(10);
         typewriter->SetFadeInTime(0.5f);
 
-        luab::RegisterHostBindings(state);
-        host::RegisterGraphicsBindings(state);
-        host::RegisterPhysicsBindings(state);
-        uikit::RegisterUikitBindings(state);
-        auto& h = d.Host();
-        luab::Module(state, "test").Function("Get", [&h](const std::string& name) { return h.Find(name); });
-        state.Start();
+        StartToolkitScripts(state, d.Host());
         Frame();
         Run(kWindowScript);
     }
