@@ -56,15 +56,26 @@ bool UIToolkitHooks::LoadCSVWithLanguage(const std::string& language, bool merge
     using uikit::Localization;
     if (merge && !Localization::knownLanguages().empty()) return false;
     auto* hostPtr = host::Host::CurrentOrNull();
-    LMDebuger::Log("Load Dic Frame:" + std::to_string(hostPtr ? hostPtr->Time().frameCount : 0));
-    const std::string table = "dictionary_" + Lower(language);
+    // Appended rather than added to a literal, which g++ 12 misreads at -O3.
+    std::string frame = "Load Dic Frame:";
+    frame += std::to_string(hostPtr ? hostPtr->Time().frameCount : 0);
+    LMDebuger::Log(frame);
+    std::string table = "dictionary_";
+    table += Lower(language);
+    const auto failed = [&table](const std::string& why) {
+        std::string message = "Failed to load the dictionary '";
+        message += table;
+        message += "': ";
+        message += why;
+        return std::runtime_error(message);
+    };
     std::optional<LocalDataManager::Dictionary> read;
     try {
         read = CSVLoader::LoadDic(table);
     } catch (const std::exception& error) {
-        throw std::runtime_error("Failed to load the dictionary '" + table + "': " + error.what());
+        throw failed(error.what());
     }
-    if (!read) throw std::runtime_error("Failed to load the dictionary '" + table + "': no data tables.");
+    if (!read) throw failed("no data tables.");
     Localization::Dictionary dictionary;
     dictionary.reserve(read->size());
     for (auto& [key, text] : *read) dictionary.emplace(key, std::vector<std::string>{std::move(text)});

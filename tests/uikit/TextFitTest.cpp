@@ -9,7 +9,9 @@
 
 #include "TextFixture.h"
 #include "platform/uikit/TextUnicode.h"
+#include "platform/uikit/UIDump.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/UIPanel.h"
 #include "uikit/UikitFixture.h"
 
 namespace uikit::test {
@@ -162,6 +164,25 @@ TEST_F(TextFitTest, TheAreaTextEndsWhereTheRegionIsFull) {
     }
 }
 
+TEST_F(TextFitTest, TheTallestGlyphTopRoundsHalfToEvenAndLeavesSymbolsOut) {
+    // Drawn at half size: tops of -2.5, -0.5 and -3.5; the symbol's top is 0.
+    TextLayout::settings.bitmapFont = UIFont::Parse(
+        "Tops", R"J({"size":20,"lineHeight":20,"atlasWidth":64,"atlasHeight":64,"glyphs":[)J"
+                R"J({"id":97,"x":0,"y":0,"width":10,"height":10,"offsetY":5,"advance":10},)J"
+                R"J({"id":99,"x":0,"y":0,"width":10,"height":10,"offsetY":1,"advance":10},)J"
+                R"J({"id":100,"x":0,"y":0,"width":10,"height":10,"offsetY":7,"advance":10}],)J"
+                R"J("symbols":[{"sequence":":)","x":20,"y":0,"width":10,"height":20,"advance":10}]})J");
+    TextLayout::settings.fontSize = 10;
+    struct Case {
+        const char16_t* text;
+        int top;
+    } cases[] = {
+        {u"", 0}, {u"a", -2}, {u"c", 0}, {u"d", -4}, {u"da", -2}, {u"a:)", -2}, {u":)", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextLayout::CalculateMaxCharacterSize(c.text), c.top) << ToUtf8(c.text);
+}
+
 class LabelFitTest : public uikittest::UikitFixture {
 protected:
     void TearDown() override { UILabel::currentLanguage = nullptr; }
@@ -265,6 +286,35 @@ TEST_F(LabelFitTest, AnEffectsLabelLiftsItsTallestGlyphToTheLineTop) {
     bitmap->Object()->SetTag("Effects");
     bitmap->nBaseLineOff = 7;
     EXPECT_EQ(Heights(*bitmap), reference);
+}
+
+TEST_F(LabelFitTest, TheDumpShowsAnEffectsLabelsGlyphsLowerByItsOffset) {
+    auto panel = Add<UIPanel>("Panel");
+    for (const char* tag : {"Untagged", "Effects"}) {
+        auto label = Add<UILabel>(tag, panel->Object());
+        label->Object()->SetTag(tag);
+        label->SetTrueTypeFont(d.Host().GetBuiltinFont("Arial.ttf"));
+        label->SetFontSize(28);
+        label->SetOverflowMethod(static_cast<int>(Overflow::ResizeFreely));
+        label->SetText("Ab");
+    }
+    d.PumpFrames(1);
+    const auto dump = uikit::Dump(*panel->Object(), {.vertices = true});
+    const auto& plain = dump["children"][0]["components"][0];
+    const auto& effects = dump["children"][1]["components"][0];
+    ASSERT_EQ(plain["type"], "UILabel");
+    ASSERT_EQ(effects["type"], "UILabel");
+    EXPECT_EQ(plain["nBaseLineOff"], 0);
+    const int offset = effects["nBaseLineOff"];
+    EXPECT_NE(offset, 0);
+    ASSERT_EQ(plain["vertices"].size(), effects["vertices"].size());
+    ASSERT_FALSE(plain["vertices"].empty());
+    for (size_t i = 0; i < plain["vertices"].size(); ++i) {
+        EXPECT_EQ(effects["vertices"][i][0], plain["vertices"][i][0]) << i;
+        EXPECT_NEAR(effects["vertices"][i][1].get<double>(), plain["vertices"][i][1].get<double>() - offset,
+                    1e-3)
+            << i;
+    }
 }
 
 }  // namespace

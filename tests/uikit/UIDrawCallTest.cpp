@@ -10,6 +10,7 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/Shader.h"
 #include "platform/uikit/UIDrawCall.h"
+#include "platform/uikit/UIDump.h"
 #include "uikit/UikitFixture.h"
 
 namespace uikittest {
@@ -107,6 +108,11 @@ TEST_F(UIDrawCallTest, TheShaderLookupSeesTheCandidatesInOrderThenFallsBack) {
     EXPECT_EQ(asked, (std::vector<std::string>{"Hidden/Unlit/Transparent Colored 1",
                                                "Unlit/Transparent Colored 1", "Unlit/Transparent Colored"}));
     EXPECT_EQ(panel->DrawCalls()[0]->Shader()->DeclaredName(), "Unlit/Transparent Colored");
+    std::string dumped;
+    const auto dump = uikit::Dump(*panel->Object());
+    for (const auto& c : dump["components"])
+        if (c["type"] == "UIPanel") dumped = c["drawCalls"][0]["shader"];
+    EXPECT_EQ(dumped, "Unlit/Transparent Colored");
 
     // A lookup that knows the clipped variant gives that one.
     auto clipped = std::make_shared<host::Shader>("clip", "", "Unlit/Transparent Colored 1", 3000, 100, 1,

@@ -4,13 +4,9 @@
 
 #include <string>
 
-#include "platform/graphics/GraphicsBindings.h"
-#include "platform/lua/HostBindings.h"
-#include "platform/lua/Module.h"
 #include "platform/lua/State.h"
-#include "platform/physics/PhysicsBindings.h"
-#include "platform/uikit/UikitBindings.h"
 #include "uikit/EventFixture.h"
+#include "uikit/ScriptFixture.h"
 
 namespace uikittest {
 namespace {
@@ -19,13 +15,7 @@ class UIEventBindingsTest : public EventFixture {
 protected:
     void SetUp() override {
         EventFixture::SetUp();
-        luab::RegisterHostBindings(state);
-        host::RegisterGraphicsBindings(state);
-        host::RegisterPhysicsBindings(state);
-        uikit::RegisterUikitBindings(state);
-        auto& h = d.Host();
-        luab::Module(state, "test").Function("Get", [&h](const std::string& name) { return h.Find(name); });
-        state.Start();
+        StartToolkitScripts(state, d.Host());
     }
     std::vector<luab::Value> Run(const std::string& code) { return state.DoString(code); }
     luab::State state;

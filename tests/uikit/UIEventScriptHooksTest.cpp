@@ -7,32 +7,19 @@
 #include <memory>
 #include <string>
 
-#include "platform/graphics/GraphicsBindings.h"
-#include "platform/lua/HostBindings.h"
-#include "platform/lua/Module.h"
 #include "platform/lua/State.h"
-#include "platform/physics/PhysicsBindings.h"
 #include "platform/uikit/UIEventScriptHooks.h"
-#include "platform/uikit/UikitBindings.h"
 #include "uikit/EventFixture.h"
+#include "uikit/ScriptFixture.h"
 
 namespace uikittest {
 namespace {
-
-void Open(luab::State& state, host::Host& h) {
-    luab::RegisterHostBindings(state);
-    host::RegisterGraphicsBindings(state);
-    host::RegisterPhysicsBindings(state);
-    uikit::RegisterUikitBindings(state);
-    luab::Module(state, "test").Function("Get", [&h](const std::string& name) { return h.Find(name); });
-    state.Start();
-}
 
 class UIEventScriptHooksTest : public EventFixture {
 protected:
     void SetUp() override {
         EventFixture::SetUp();
-        Open(state, d.Host());
+        StartToolkitScripts(state, d.Host());
         EventCamera("UICamera", 10, 1 << kSivrel);
         Widget("Button", {540, 960});
         Widget("Other", {200, 300});
@@ -117,7 +104,7 @@ TEST_F(UIEventScriptHooksTest, AFilterThatCannotBeCalledLetsEveryMessagePass) {
     {
         // A filter of a VM that has closed since.
         luab::State other;
-        Open(other, d.Host());
+        StartToolkitScripts(other, d.Host());
         other.DoString(
             R"(uikit.UIEventCamera.canNotifyEvent = function(go, name) return name ~= "OnClick" end)");
         d.Tap({540, 960});

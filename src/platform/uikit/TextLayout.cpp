@@ -173,71 +173,22 @@ std::shared_ptr<host::Texture> TextLayout::FontTexture() {
     return face ? face->Texture() : nullptr;
 }
 
-glm::vec2 TextLayout::CalculatePrintedSize(std::u16string_view text) {
-    if (text.empty()) return {0.0f, 0.0f};
-    Measure m{FinalSize()};
-    float spacing = FinalSpacingX(), lineHeight = FinalLineHeight();
-    float x = 0, y = 0, maxX = 0;
-    char32_t prev = 0;
-    int sub = 0, sup = 0;
-    MarkupTag tag;
-    for (size_t i = 0; i < text.size();) {
-        char16_t ch = text[i];
-        if (ch == '\n') {
-            maxX = std::max(maxX, x - spacing);
-            x = 0;
-            y += lineHeight;
-            prev = 0;
-            ++i;
-            continue;
-        }
-        if (ch < ' ') {
-            prev = 0;
-            ++i;
-            continue;
-        }
-        if (settings.encoding && ParseMarkupTag(text, i, tag)) {
-            ApplyScriptTag(tag, sub, sup);
-            m.scale = (sub || sup) ? kScriptScale : 1.0f;
-            i += tag.length;
-            continue;
-        }
-        size_t units = 1;
-        char32_t cp = 0;
-        float w = m.Width(text, i, prev, units, cp);
-        i += units;
-        if (w == 0) continue;
-        w += spacing;
-        if (x + w - spacing > settings.regionWidth + kSlack && x > 0) {
-            maxX = std::max(maxX, x - spacing);
-            x = w;
-            y += lineHeight;
-        } else {
-            x += w;
-        }
-        prev = cp;
-    }
-    maxX = std::max(maxX, x - spacing);
-    return {maxX, y + lineHeight};
-}
+namespace {
 
-size_t TextLayout::FindCut(std::u16string_view text, float reserve) {
-    const int fitting = LineLimit();
-    if (fitting < 1) return std::u16string_view::npos;
-    Measure m{FinalSize()};
-    const float spacing = FinalSpacingX();
-    float x = 0;
-    int line = 0;
+// The printed-size walk over markup, control characters and symbols, shared
+// by the measuring and the cutting: `atBreak(i)` at every line break and
+// `atChar(i, w)` at every character the font draws (w before the spacing);
+// either stops the walk by answering false.
+template <class AtBreak, class AtChar>
+void WalkPrinted(std::u16string_view text, AtBreak&& atBreak, AtChar&& atChar) {
+    Measure m{TextLayout::FinalSize()};
     char32_t prev = 0;
     int sub = 0, sup = 0;
     MarkupTag tag;
     for (size_t i = 0; i < text.size();) {
         const char16_t ch = text[i];
-        const bool last = line == fitting - 1;
         if (ch == '\n') {
-            if (last && i >= 2) return i;
-            x = 0;
-            ++line;
+            if (!atBreak(i)) return;
             prev = 0;
             ++i;
             continue;
@@ -247,7 +198,7 @@ size_t TextLayout::FindCut(std::u16string_view text, float reserve) {
             ++i;
             continue;
         }
-        if (settings.encoding && ParseMarkupTag(text, i, tag)) {
+        if (TextLayout::settings.encoding && ParseMarkupTag(text, i, tag)) {
             ApplyScriptTag(tag, sub, sup);
             m.scale = (sub || sup) ? kScriptScale : 1.0f;
             i += tag.length;
@@ -260,22 +211,81 @@ size_t TextLayout::FindCut(std::u16string_view text, float reserve) {
             i += units;
             continue;
         }
-        // Checked before the wrap (the end of the last line) and after it
-        // (a character that starts the last line).
-        const auto cutHere = [&] {
-            return line == fitting - 1 && i >= 2 && x + w > settings.regionWidth - reserve;
-        };
-        if (cutHere()) return i;
-        if (x + w > settings.regionWidth + kSlack && x > 0) {
-            x = 0;
-            ++line;
-        }
-        if (cutHere()) return i;
-        x += w + spacing;
+        if (!atChar(i, w)) return;
         prev = cp;
         i += units;
     }
-    return std::u16string_view::npos;
+}
+
+}  // namespace
+
+glm::vec2 TextLayout::CalculatePrintedSize(std::u16string_view text) {
+    if (text.empty()) return {0.0f, 0.0f};
+    const float spacing = FinalSpacingX(), lineHeight = FinalLineHeight();
+    float x = 0, y = 0, maxX = 0;
+    WalkPrinted(
+        text,
+        [&](size_t) {
+            maxX = std::max(maxX, x - spacing);
+            x = 0;
+            y += lineHeight;
+            return true;
+        },
+        [&](size_t, float w) {
+            w += spacing;
+            if (x + w - spacing > settings.regionWidth + kSlack && x > 0) {
+                maxX = std::max(maxX, x - spacing);
+                x = w;
+                y += lineHeight;
+            } else {
+                x += w;
+            }
+            return true;
+        });
+    maxX = std::max(maxX, x - spacing);
+    return {maxX, y + lineHeight};
+}
+
+size_t TextLayout::FindCut(std::u16string_view text, float reserve) {
+    const int fitting = LineLimit();
+    if (fitting < 1) return std::u16string_view::npos;
+    const float spacing = FinalSpacingX();
+    float x = 0;
+    int line = 0;
+    size_t cut = std::u16string_view::npos;
+    WalkPrinted(
+        text,
+        [&](size_t i) {
+            if (line == fitting - 1 && i >= 2) {
+                cut = i;
+                return false;
+            }
+            x = 0;
+            ++line;
+            return true;
+        },
+        [&](size_t i, float w) {
+            // Checked before the wrap (the end of the last line) and after
+            // it (a character that starts the last line).
+            const auto cutHere = [&] {
+                return line == fitting - 1 && i >= 2 && x + w > settings.regionWidth - reserve;
+            };
+            if (cutHere()) {
+                cut = i;
+                return false;
+            }
+            if (x + w > settings.regionWidth + kSlack && x > 0) {
+                x = 0;
+                ++line;
+            }
+            if (cutHere()) {
+                cut = i;
+                return false;
+            }
+            x += w + spacing;
+            return true;
+        });
+    return cut;
 }
 
 std::u16string TextLayout::CalculateEllipsText(std::u16string_view text, char16_t dot) {

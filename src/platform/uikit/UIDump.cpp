@@ -6,6 +6,7 @@
 #include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/Shader.h"
 #include "platform/host/Host.h"
+#include "platform/uikit/UIButtonSound.h"
 #include "platform/uikit/UIDrawCall.h"
 #include "platform/uikit/UIFont.h"
 #include "platform/uikit/Localization.h"
@@ -60,6 +61,7 @@ void Rect(Json& out, UIRect& rect) {
     out["alpha"] = Tidy(rect.Alpha());
     out["finalAlpha"] = Tidy(rect.FinalAlpha());
     out["anchored"] = rect.IsAnchored();
+    out["anchorCallback"] = static_cast<bool>(rect.OnAnchorCallback);
 }
 
 const char* kOverflowNames[] = {"ShrinkContent", "ClampContent", "ResizeFreely", "ResizeHeight"};
@@ -81,6 +83,10 @@ void Label(Json& out, UILabel& label, const DumpOptions& options) {
     out["gradient"] = label.applyGradient();
     out["spacing"] = label.useFloatSpacing() ? Vec(glm::vec2(label.floatSpacingX(), label.floatSpacingY()))
                                              : Vec(glm::vec2(label.spacingX(), label.spacingY()));
+    out["fitPunctuation"] = label.fitPunctuation;
+    out["nBaseLineOff"] = label.nBaseLineOff;
+    out["maxWidth"] = label.maxWidth;
+    out["needRerange"] = label.needRerange;
     if (options.vertices) out["glyphQuads"] = static_cast<int>(label.GlyphQuadCount());
 }
 
@@ -111,6 +117,7 @@ void Widget(Json& out, UIWidget& w, const DumpOptions& options) {
             {"direction", sprite->GetFillDirection() == FillDirection::Vertical ? "Vertical" : "Horizontal"},
             {"amount", Tidy(sprite->FillAmount())},
             {"invert", sprite->Invert()}};
+        out["rotate90"] = sprite->bRotate90;
     }
     if (auto* texture = dynamic_cast<UITexture*>(&w)) {
         out["texture"] = TextureName(texture->mainTexture(), texture->mainRenderTexture());
@@ -143,6 +150,11 @@ void Panel(Json& out, UIPanel& panel) {
     out["sortingOrder"] = panel.sortingOrder;
     out["renderQueue"] = static_cast<int>(panel.renderQueue);
     out["startingRenderQueue"] = panel.startingRenderQueue;
+    const auto bottomTarget = panel.clipBottomTarget();
+    out["clipBottomTarget"] = bottomTarget ? bottomTarget->Object()->Path() : std::string();
+    out["clipBottomOffset"] = Tidy(panel.clipBottomOffset);
+    out["drawClipRegion"] = Vec(panel.DrawClipRegion());
+    out["restrictRebound"] = panel.RestrictRebound;
     Json calls = Json::array();
     for (const auto* dc : panel.DrawCalls()) calls.push_back(DrawCallJson(*dc));
     out["drawCalls"] = std::move(calls);
@@ -162,7 +174,11 @@ Json ComponentJson(host::Component& c, const DumpOptions& options) {
     if (auto* typewriter = dynamic_cast<UITypewriter*>(&c)) {
         out["typingOffset"] = typewriter->typingOffset();
         out["fadeCount"] = static_cast<int>(typewriter->fades().size());
+        out["pauseOffset"] = typewriter->mPauseOffset;
+        out["autoPause"] = typewriter->mAutoPause;
+        out["isPause"] = typewriter->isPause();
     }
+    if (auto* sound = dynamic_cast<UIButtonSound*>(&c)) out["soundID"] = sound->soundID;
     if (auto* rect = dynamic_cast<UIRect*>(&c)) Rect(out, *rect);
     if (auto* widget = dynamic_cast<UIWidget*>(&c)) Widget(out, *widget, options);
     if (auto* panel = dynamic_cast<UIPanel*>(&c)) Panel(out, *panel);

@@ -527,6 +527,7 @@ void UIEventCamera::DumpInto(nlohmann::ordered_json& out) const {
     out["useTouch"] = useTouch;
     out["useKeyboard"] = useKeyboard;
     out["useController"] = useController;
+    out["canNotifyEvent"] = static_cast<bool>(canNotifyEvent());
 }
 
 ClickNotification UIEventCamera::currentClickNotification() {

@@ -3,8 +3,12 @@
 #include <exception>
 #include <string>
 
+#include <lua.hpp>
+
 #include "platform/host/SceneObject.h"
+#include "platform/lua/AnyObject.h"
 #include "platform/lua/Log.h"
+#include "platform/lua/Protected.h"
 #include "platform/lua/Value.h"
 #include "platform/uikit/UIEventCamera.h"
 
@@ -25,13 +29,23 @@ bool Callable(const luab::Ref& fn) {
     return fn.IsFunction() && fn.GetState() != nullptr;
 }
 
+// Asked about every message of every pass, so it calls straight on the
+// stack: no argument or result lists, one boolean read back.
 bool AskFilter(const luab::Ref& fn, host::SceneObject* go, const std::string& name) {
-    if (!Callable(fn)) return true;
+    int base = 0;
+    lua_State* L = nullptr;
     try {
+        L = fn.BeginCall(2, base);
+        if (!L) return true;
         auto object = go && !go->IsDestroyed() ? go->shared_from_this() : nullptr;
-        const auto results = fn.Call({luab::Value::Object(object), luab::Value(name)});
-        return !results.empty() && results.front().AsBool();
+        luab::AnyObject(std::move(object)).Push(L);
+        lua_pushlstring(L, name.data(), name.size());
+        if (lua_pcall(L, 2, 1, base + 1) != 0) luab::ThrowProtectedCallError(L);
+        const bool pass = lua_toboolean(L, -1) != 0;
+        lua_settop(L, base);
+        return pass;
     } catch (const std::exception& error) {
+        if (L) lua_settop(L, base);
         luab::Log().warn("Failed to ask the UI event filter about '{}': {}.", name, error.what());
         return true;
     }

@@ -424,6 +424,7 @@ void UIScrollView::DumpInto(nlohmann::ordered_json& out) const {
     out["contentPivot"] = static_cast<int>(contentPivot);
     out["dragging"] = IsDragging();
     out["shouldMove"] = m_shouldMove;
+    out["defaultPos"] = ToJson(mDefaultPos);
     out["momentum"] = ToJson(m_momentum);
 }
 
