@@ -62,8 +62,15 @@ struct SceneSteps {
 template <class Scene>
 void ConfirmedLogin(SceneSteps<Scene> steps, KivoLoginType loginType, Listener listener, Handing handing,
                     const char* failWarning = nullptr) {
-    steps.Check([steps, loginType, listener, handing, failWarning](KivoException exception, bool hasBound,
-                                                                   std::optional<std::string> kivoid) {
+    // The scene keeps what it was handed, the check's adapter included, so
+    // the request's steps are taken out of the adapter when the check
+    // answers: otherwise scene and adapter would hold each other.
+    auto pending = std::make_shared<std::optional<SceneSteps<Scene>>>(std::move(steps));
+    (*pending)->Check([pending, loginType, listener, handing, failWarning](
+                          KivoException exception, bool hasBound, std::optional<std::string> kivoid) {
+        if (!*pending) return;
+        const SceneSteps<Scene> taken = std::move(**pending);
+        pending->reset();
         if (exception.isOccurred()) {
             if (failWarning) LMDebuger::LogWarning(failWarning);
             KivoSDK::RunInMainThread([listener, exception] {
@@ -71,8 +78,8 @@ void ConfirmedLogin(SceneSteps<Scene> steps, KivoLoginType loginType, Listener l
             });
             return;
         }
-        auto proceed = [steps, listener, handing](bool bound) {
-            steps.Login(bound, [listener, handing](KivoException e, KivoSession session) {
+        auto proceed = [taken, listener, handing](bool bound) {
+            taken.Login(bound, [listener, handing](KivoException e, KivoSession session) {
                 if (!listener) return;
                 if (handing == Handing::Direct) {
                     listener(e, session);

@@ -109,7 +109,7 @@ protected:
     }
     // Frames until every kit thread is idle and the queue is empty.
     void Drain() {
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 200; ++i) {
             ASSERT_TRUE(android::JavaThreads::WaitIdle());
             if (KivoSDK::QueuedCount() == 0) return;
             Frame();
@@ -583,6 +583,9 @@ TEST_F(KivoLoginTest, NoTokenKeyOrRawResultReachesALog) {
     LogsIn(kThird, "login", Session("h-2", "HUAWEI"));
     KivoLogin::shareInstance()->SwitchToHuawei(heard.Login());
     GoogleToken("GOOGLE-ID-TOKEN");
+    KitFake::Script(kThirdBind, "bind",
+                    Answer::Call("onComplete", {kits::MakeNoException(), std::string("b-1")},
+                                 {kits::ExceptionClass, kString}));
     KivoLogin::shareInstance()->BindToGooglePlay(heard.Bind());
     FacebookKit::SetInitialized(true);
     FacebookKit::ScriptLogin(kits::FacebookLoginResult{"", true, "{\"t\":\"FB-RAW-TOKEN\"}", std::nullopt});

@@ -250,9 +250,18 @@ TEST_F(KivoLoginResultsTest, PlatformTextsChooseTheOperationAndOthersStartNothin
     EXPECT_EQ(login.name, "LoginResult");
     EXPECT_EQ(login.type, SDKMessageType::Cancel);
 
-    // A guest switch goes through the guest scene.
+    // A guest switch goes through the guest scene; its failed check is a
+    // cancelled switch with the kit's code.
+    results.clear();
+    KitFake::Script(kGuest, "checkCandidate",
+                    Answer::Call("onComplete", {Failure("404").Value(), false, JavaValue{}},
+                                 {kits::ExceptionClass, "boolean", "java.lang.Object"}));
     SDKManager::Adapter().SiwtchToThirdAccountPlatform("guest");
     EXPECT_EQ(android::JavaJournal::Find(kGuest, "checkCandidate").size(), 1u);
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].type, SDKMessageType::Cancel);
+    EXPECT_EQ(results[0].Text(), "404");
 }
 
 TEST_F(KivoLoginResultsTest, TheBoxReportsTheRequestAndRoutesTheLatestAnswer) {
