@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "KivoSceneClasses.h"
 #include "KivoServicesFixture.h"
 #include "framework/EventMsgCenter.h"
 #include "platform/android/JavaBuiltins.h"
@@ -27,16 +28,6 @@ using kits::FacebookKit;
 using kits::KitFake;
 using kits::Where;
 
-#define SCENE "com.qsk.sdk.accountmanagementguideline.loginscene."
-constexpr const char* kGuest = SCENE "QSKGuestLoginScene";
-constexpr const char* kThird = SCENE "QSKThirdPartyAccountLoginScene";
-constexpr const char* kVessra = SCENE "QSKVessraLoginScene";
-constexpr const char* kVessraContext = SCENE "QSKVessraLoginContext";
-#undef SCENE
-constexpr const char* kThirdBind =
-    "com.qsk.sdk.accountmanagementguideline.bindscene.QSKThirdPartyAccountBindingScene";
-constexpr const char* kVessraBind = "com.qsk.sdk.accountmanagementguideline.bindscene.QSKVessraBindingScene";
-constexpr const char* kGuideline = KivoAccountManagementGuideline::GuidelineClassName;
 constexpr const char* kObject = "java.lang.Object";
 constexpr const char* kString = "java.lang.String";
 

@@ -33,6 +33,7 @@
 #include "services/ServicesBindings.h"
 #include "support/FrameworkFixture.h"
 #include "support/KitHarness.h"
+#include "KivoHubFixture.h"
 
 namespace servicestest {
 namespace {
@@ -58,33 +59,19 @@ struct Result {
     }
 };
 
-class KivoLoginResultsTest : public testsupport::FrameworkFixture {
+class KivoLoginResultsTest : public KivoHubFixture {
 protected:
-    KivoLoginResultsTest() : FrameworkFixture("login") {}
+    KivoLoginResultsTest() : KivoHubFixture("login") {}
     void SetUp() override {
-        FrameworkFixture::SetUp();
-        activity = android::FakeActivity::Install(Device().streamingAssetsPath, "");
+        KivoHubFixture::SetUp();
         bridge = KivoSDK::shareInstance();
         for (const char* name :
              {"LoginResult", "BindCountResult", "KivoCheckStateResult", "KivoSessionResult"})
             SDKManager::Adapter().AddListener(name, Listen(name));
     }
     void TearDown() override {
-        android::JavaThreads::Shutdown();
-        KivoLogin::shareInstance()->setCheckStateBox(nullptr);
-        SDKManager::Reset();
-        FrameWork::EventMsgCenter::Instance().Update();
-        KivoSDK::setAppConfig(nullptr);
-        FrameWork::ServiceSettings::Reset();
-        FrameWork::ActivityBridge::SetMainThreadPost(nullptr);
-        FrameWork::ActivityBridge::setActivityListener(nullptr, nullptr);
         bridge.reset();
-        activity.reset();
-        FrameworkFixture::TearDown();
-    }
-    void Frame() {
-        FrameWork::EventMsgCenter::Instance().Update();
-        driver->PumpFrames(1);
+        KivoHubFixture::TearDown();
     }
     std::shared_ptr<FrameWork::BaseCommonCallFun> Listen(const std::string& name) {
         return std::make_shared<FrameWork::CommonCShaperCallFun>([this, name](const std::any& value) {
@@ -111,8 +98,6 @@ protected:
         return object ? object->As<FrameWork::SDKSession>() : nullptr;
     }
 
-    testsupport::LogCapture logs;
-    std::shared_ptr<android::FakeActivity> activity;
     std::shared_ptr<KivoSDK> bridge;
     std::vector<Result> results;
 };
