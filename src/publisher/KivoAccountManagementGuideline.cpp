@@ -28,68 +28,74 @@ std::optional<JavaValue> KivoAccountManagementGuideline::KivoAccountManagementGu
 }
 
 std::shared_ptr<KivoAccountManagementGuideline> KivoAccountManagementGuideline::shareInstance() {
-    if (!_instance) {
-        auto guideline = std::make_shared<KivoAccountManagementGuideline>();
-        try {
-            android::JavaBridge::FindClass(GuidelineClassName);
-        } catch (const std::exception& e) {
-            FrameWork::LMDebuger::LogError(std::string("Failed to find the account guideline's class: ") +
-                                           e.what() + ".");
-        }
-        guideline->Refresh();
-        _instance = guideline;
+    // The token logins reach here from the plug-in's thread while the main
+    // thread may be making it: it is made once and published whole.
+    if (auto instance = _instance.load()) return instance;
+    std::lock_guard lock(s_makeMutex);
+    if (auto instance = _instance.load()) return instance;
+    auto guideline = std::make_shared<KivoAccountManagementGuideline>();
+    try {
+        android::JavaBridge::FindClass(GuidelineClassName);
+    } catch (const std::exception& e) {
+        FrameWork::LMDebuger::LogError(std::string("Failed to find the account guideline's class: ") +
+                                       e.what() + ".");
     }
-    return _instance;
+    guideline->Refresh();
+    _instance.store(guideline);
+    return guideline;
 }
 
-void KivoAccountManagementGuideline::Refresh() {
-    mObject = KivoSDK::shareInstance()->getPreparedAccountManagementGuideline();
+android::JavaRef KivoAccountManagementGuideline::Refresh() {
+    android::JavaRef prepared = KivoSDK::shareInstance()->getPreparedAccountManagementGuideline();
+    std::lock_guard lock(m_objectMutex);
+    mObject = prepared;
+    return prepared;
+}
+
+JavaValue KivoAccountManagementGuideline::Prepared(const std::string& method, JavaType answer,
+                                                   const std::vector<JavaValue>& args) {
+    // Each call goes to the object it took itself, whatever another thread
+    // takes meanwhile.
+    return KivoCall::Method(Refresh(), method, answer, args);
 }
 
 void KivoAccountManagementGuideline::setAccountManagementGuidelineDelegate(
     KivoAccountManagementGuidelineDelegate::Listener listener) {
-    Refresh();
     auto delegate = std::make_shared<KivoAccountManagementGuidelineDelegate>(std::move(listener));
-    Call("setAccountManagementGuidelineDelegate", JavaType::Void, {android::Ref(delegate)});
+    Prepared("setAccountManagementGuidelineDelegate", JavaType::Void, {android::Ref(delegate)});
 }
 
 void KivoAccountManagementGuideline::loadUser(KivoAccountManagementGuidelineListener::Listener listener) {
-    Refresh();
     setSupportTypes(KivoSDK::shareInstance()->supportTypes());
     auto adapter = std::make_shared<KivoAccountManagementGuidelineListener>(std::move(listener));
-    Call("loadUser", JavaType::Void, {android::Ref(adapter)});
+    Prepared("loadUser", JavaType::Void, {android::Ref(adapter)});
 }
 
 void KivoAccountManagementGuideline::setSupportTypes(std::vector<std::string> types) {
-    Refresh();
     setCompatProxy();
     KivoAccountManagerGuidelineCompatProxy::setSupportTypes(std::move(types));
 }
 
 std::shared_ptr<KivoAccountManagerGuidelineCompatProxy> KivoAccountManagementGuideline::setCompatProxy(
     std::shared_ptr<KivoAccountManagerGuidelineCompatProxy> proxy) {
-    Refresh();
     if (!proxy) proxy = std::make_shared<KivoAccountManagerGuidelineCompatProxy>();
-    Call("setCompatProxy", JavaType::Void, {android::Ref(proxy)});
+    Prepared("setCompatProxy", JavaType::Void, {android::Ref(proxy)});
     mCompatProxy = proxy;
     return proxy;
 }
 
 KivoAccountLoginScene KivoAccountManagementGuideline::getAccountLoginScene() {
-    Refresh();
     return KivoAccountLoginScene(
-        Call("getAccountLoginScene", JavaType::Object, {FrameWork::ActivityBridge::getApplication()}));
+        Prepared("getAccountLoginScene", JavaType::Object, {FrameWork::ActivityBridge::getApplication()}));
 }
 
 KivoAccountBindScene KivoAccountManagementGuideline::getAccountBindScene() {
-    Refresh();
     return KivoAccountBindScene(
-        Call("getAccountBindScene", JavaType::Object, {FrameWork::ActivityBridge::getApplication()}));
+        Prepared("getAccountBindScene", JavaType::Object, {FrameWork::ActivityBridge::getApplication()}));
 }
 
 KivoUserProfile KivoAccountManagementGuideline::getUserProfile() {
-    Refresh();
-    return KivoUserProfile(Call("getUserProfile", JavaType::Object));
+    return KivoUserProfile(Prepared("getUserProfile", JavaType::Object));
 }
 
 void KivoAccountManagementGuideline::loadUserFromServerOrCache(

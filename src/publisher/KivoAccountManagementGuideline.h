@@ -1,6 +1,9 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "framework/KivoObject.h"
@@ -49,7 +52,7 @@ public:
         std::optional<android::JavaValue> Answer(const android::ProxyCall& call) override;
     };
 
-    // The one wrapper, made on first use. Main thread.
+    // The one wrapper, made on first use; any thread.
     static std::shared_ptr<KivoAccountManagementGuideline> shareInstance();
 
     void setAccountManagementGuidelineDelegate(KivoAccountManagementGuidelineDelegate::Listener listener);
@@ -70,7 +73,12 @@ public:
     std::shared_ptr<KivoAccountManagerGuidelineCompatProxy> mCompatProxy;
 
 private:
-    void Refresh();
+    // Takes the guideline the kit has prepared now; any thread.
+    android::JavaRef Refresh();
+    android::JavaValue Prepared(const std::string& method, android::JavaType answer,
+                                const std::vector<android::JavaValue>& args = {});
 
-    static inline std::shared_ptr<KivoAccountManagementGuideline> _instance;
+    std::mutex m_objectMutex;
+    static inline std::mutex s_makeMutex;
+    static inline std::atomic<std::shared_ptr<KivoAccountManagementGuideline>> _instance;
 };

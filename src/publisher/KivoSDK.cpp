@@ -15,6 +15,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/Preferences.h"
 #include "platform/host/Resources.h"
+#include "publisher/KivoLogin.h"
 #include "publisher/KivoPayment.h"
 #include "publisher/KivoUserProfile.h"
 
@@ -263,6 +264,11 @@ void KivoSDK::initialize(const std::string& name, KivoSDKinitFinishListener::Lis
 void KivoSDK::quickLogin(KivoQuickLoginListener::Listener listener) {
     LMDebuger::Log("call quick Login");
     Core("quickLogin", JavaType::Void, {android::Ref(MakeQuickLoginProxy(m_q, std::move(listener)))});
+}
+
+void KivoSDK::setLoginDelegate(std::function<void(KivoSession expiredSession)> listener) {
+    auto delegate = std::make_shared<KivoLogin::KivoLoginDelegate>(std::move(listener));
+    Core("setLoginDelegate", JavaType::Void, {android::Ref(delegate)});
 }
 
 void KivoSDK::startup() {

@@ -73,6 +73,8 @@ public:
 
     void initialize(const std::string& name, KivoSDKinitFinishListener::Listener listener);
     void quickLogin(KivoQuickLoginListener::Listener listener);
+    // Session expiries through the core, heard on the main thread.
+    void setLoginDelegate(std::function<void(KivoSession expiredSession)> listener);
     void startup();
 
     android::JavaRef getPreparedAccountManagementGuideline();

@@ -1,18 +1,74 @@
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "publisher/KivoException.h"
+#include "publisher/KivoLogin.h"
+#include "publisher/KivoSDKConstant.h"
+#include "publisher/KivoSession.h"
 #include "services/BaseSDK.h"
 
 namespace FrameWork::KivoSDKFrameWork {
 
-// The service adapter over the publisher kit's bridge. So far it carries
-// the start-up results; the login, account and other results come with
-// their services.
+// The service adapter over the publisher kit's bridge: the start-up results,
+// and the login, binding, check-state and session-expiry results of the
+// login wrapper, each turned into one message for the scripts.
 class BaseKivoSDK : public BaseSDK {
 public:
+    static constexpr const char* MsgKivoSessionResult = "KivoSessionResult";
+    static constexpr const char* MsgKivoCheckStateResult = "KivoCheckStateResult";
+
     void Init() override { BaseSDK::Init(); }
     void OnInitResult(std::shared_ptr<SDKMessage> msg) override { BaseSDK::OnInitResult(std::move(msg)); }
     void OnLoadConfigResult(std::shared_ptr<SDKMessage> msg) override {
         BaseSDK::OnLoadConfigResult(std::move(msg));
     }
+
+    // Session expiries from then on reach onSessionExpired.
+    void InstallSessionDelegate();
+    // "KivoSessionResult" at once: the session's login type, or the empty
+    // text for a record without a session.
+    void onSessionExpired(const KivoSession& expiredSession);
+
+    // "LoginResult" through the main-thread fires; callable on any thread,
+    // though only a success (which always comes on the main thread) touches
+    // the kit.
+    void OnAutoLoginFinished(std::optional<KivoException> exception, std::optional<KivoSession> session);
+    void OnReLoginFinished(std::optional<KivoException> exception, std::optional<KivoSession> session);
+    void OnLoginFinished(std::optional<KivoException> exception, std::optional<KivoSession> session,
+                         bool reLogin);
+    // "BindCountResult" through the main-thread fires; any thread.
+    void OnBindFinished(std::optional<KivoException> exception, std::optional<std::string> kivoid);
+
+    // The wrapper's operation named by a platform text; any other text
+    // starts nothing and no result follows.
+    void BindThirdAccountPlatform(const std::string& type);
+    void SiwtchToThirdAccountPlatform(const std::string& type);
+
+    // Installs (true) or clears (false) the login wrapper's check-state box;
+    // answers the route of the latest question either way.
+    std::function<void(bool)> SetCheckStateBox(bool setbox);
+    // Keeps the callback as the answer route and fires "KivoCheckStateResult".
+    void CheckStateBox(const std::string& kivoid, AccountState accountState, KivoLoginType loginType,
+                       KivoLogin::CheckStateReturn callback);
+    // The scripts' answer to the latest question; nothing before one.
+    void SetStateboxResult(bool result);
+
+    // The member name of the last known login type; empty until a login or
+    // an expiry.
+    std::string CacheLastLoginType;
+    // The server id the scripts cache for the product catalogue; 1 until set.
+    int64_t CacheServerID = 1;
+
+private:
+    // Will call KivoAdvertisementSDK::OnFetchKivoID(kivoid).
+    void FetchKivoIdStep(const std::string& kivoid);
+    // Will call KivoPayment::initialize with the item-load listener.
+    void PaymentInitStep();
+
+    std::function<void(bool)> _checkStateResultDel;
 };
 
 }  // namespace FrameWork::KivoSDKFrameWork

@@ -10,6 +10,7 @@
 #include "framework/Util.h"
 #include "platform/host/Host.h"
 #include "platform/lua/Value.h"
+#include "publisher/KivoLogin.h"
 #include "publisher/KivoSDK.h"
 
 namespace FrameWork {
@@ -50,6 +51,7 @@ void SDKManager::InitKivoSDK() {
         KivoSDK::RunInMainThread([] {
             auto* adapter = SDKManager::KivoAdapter();
             if (!adapter) return;
+            adapter->InstallSessionDelegate();
             auto loaded = std::make_shared<SDKMessage>();
             loaded->Type = KivoSDK::appConfig() ? SDKMessageType::Success : SDKMessageType::Faile;
             adapter->OnLoadConfigResult(loaded);
@@ -59,7 +61,31 @@ void SDKManager::InitKivoSDK() {
 }
 
 void SDKManager::AutoLogin() {
-    KivoSDK::RunInMainThread([] { KivoSDK::shareInstance()->quickLogin(nullptr); });
+    KivoSDK::RunInMainThread([] {
+        KivoLogin::shareInstance()->AutoLogin([](KivoException exception, KivoSession session) {
+            if (auto* adapter = SDKManager::KivoAdapter())
+                adapter->OnAutoLoginFinished(std::move(exception), std::move(session));
+        });
+    });
+}
+
+void SDKManager::BindThirdAccount(const std::string& type) {
+    Adapter().BindThirdAccountPlatform(type);
+}
+
+void SDKManager::SwitchThirdAccount(const std::string& type) {
+    // Without the kit the way back is the login scene, which comes with the
+    // hub's account operations.
+    const auto* config = GameConfig::Config();
+    if (config && config->KivoSDKMode) Adapter().SiwtchToThirdAccountPlatform(type);
+}
+
+std::function<void(bool)> SDKManager::SetCheckStateBox(bool display) {
+    return Adapter().SetCheckStateBox(display);
+}
+
+void SDKManager::SetKivoStateBoxResult(bool result) {
+    Adapter().SetStateboxResult(result);
 }
 
 std::string SDKManager::GetKivoGameID() {
@@ -110,10 +136,49 @@ void SDKManager::RemoveLoadAppConfigResultListener() {
     Adapter().RemoveListener(BaseSDK::MsgLoadConfigResult, _kivoLoadConfigResult);
 }
 
+void SDKManager::AddLoginResultListener(luab::Ref func, luab::Ref target) {
+    Swap(_kivoLoginResult, BaseSDK::MsgLoginResult, GetListener(std::move(func), std::move(target)));
+}
+
+void SDKManager::RemoveLoginResultListener() {
+    Adapter().RemoveListener(BaseSDK::MsgLoginResult, _kivoLoginResult);
+}
+
+void SDKManager::AddBindAccountResultListener(luab::Ref func, luab::Ref target) {
+    Swap(_kivoBindAccountResult, BaseSDK::MsgBindCountResult,
+         GetListener(std::move(func), std::move(target)));
+}
+
+void SDKManager::RemoveBindAccountResultListener() {
+    Adapter().RemoveListener(BaseSDK::MsgBindCountResult, _kivoBindAccountResult);
+}
+
+void SDKManager::AddCheckStateResultListener(luab::Ref func, luab::Ref target) {
+    Swap(_kivoCheckStateResult, KivoSDKFrameWork::BaseKivoSDK::MsgKivoCheckStateResult,
+         GetListener(std::move(func), std::move(target)));
+}
+
+void SDKManager::RemoveCheckStateResultListener() {
+    Adapter().RemoveListener(KivoSDKFrameWork::BaseKivoSDK::MsgKivoCheckStateResult, _kivoCheckStateResult);
+}
+
+void SDKManager::AddSessionResultListener(luab::Ref func, luab::Ref target) {
+    Swap(_kivoSessionResult, KivoSDKFrameWork::BaseKivoSDK::MsgKivoSessionResult,
+         GetListener(std::move(func), std::move(target)));
+}
+
+void SDKManager::RemoveSessionResultLitener() {
+    Adapter().RemoveListener(KivoSDKFrameWork::BaseKivoSDK::MsgKivoSessionResult, _kivoSessionResult);
+}
+
 void SDKManager::Reset() {
     _kivoSDK.reset();
     _kivoInitResult.reset();
     _kivoLoadConfigResult.reset();
+    _kivoLoginResult.reset();
+    _kivoBindAccountResult.reset();
+    _kivoCheckStateResult.reset();
+    _kivoSessionResult.reset();
     s_serverTime.reset();
     m_Inited = false;
 }

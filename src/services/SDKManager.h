@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,18 @@ public:
     // that fires "LoadConfigResult" at once and "InitResult" through the
     // main-thread fires.
     static void InitKivoSDK();
-    // Posts the kit's quick login, whose pair reaches `done` on the main thread.
+    // Posts the login wrapper's automatic login; its outcome comes on
+    // "LoginResult".
     static void AutoLogin();
+    // The login wrapper's bind or switch named by a platform text; outcomes
+    // on "BindCountResult" and "LoginResult". Only the kit's switch is here.
+    static void BindThirdAccount(const std::string& type);
+    static void SwitchThirdAccount(const std::string& type);
+    // Questions before a change of account then come on
+    // "KivoCheckStateResult"; answers the latest question's route.
+    static std::function<void(bool)> SetCheckStateBox(bool display);
+    // The scripts' answer to the latest question.
+    static void SetKivoStateBoxResult(bool result);
     // The kit's game id in kit mode, else the default game id setting.
     static std::string GetKivoGameID();
     // Base64 of the kit's server configuration text; absent before the
@@ -42,6 +53,14 @@ public:
     static void RemoveKivoSDKInitResultListener();
     static void AddLoadAppConfigResultListener(luab::Ref func, luab::Ref target);
     static void RemoveLoadAppConfigResultListener();
+    static void AddLoginResultListener(luab::Ref func, luab::Ref target);
+    static void RemoveLoginResultListener();
+    static void AddBindAccountResultListener(luab::Ref func, luab::Ref target);
+    static void RemoveBindAccountResultListener();
+    static void AddCheckStateResultListener(luab::Ref func, luab::Ref target);
+    static void RemoveCheckStateResultListener();
+    static void AddSessionResultListener(luab::Ref func, luab::Ref target);
+    static void RemoveSessionResultLitener();
 
     static KivoSDKFrameWork::BaseKivoSDK* KivoAdapter() { return _kivoSDK.get(); }
     // The adapter, made on first need.
@@ -56,6 +75,10 @@ private:
     static inline std::unique_ptr<KivoSDKFrameWork::BaseKivoSDK> _kivoSDK;
     static inline std::shared_ptr<BaseCommonCallFun> _kivoInitResult;
     static inline std::shared_ptr<BaseCommonCallFun> _kivoLoadConfigResult;
+    static inline std::shared_ptr<BaseCommonCallFun> _kivoLoginResult;
+    static inline std::shared_ptr<BaseCommonCallFun> _kivoBindAccountResult;
+    static inline std::shared_ptr<BaseCommonCallFun> _kivoCheckStateResult;
+    static inline std::shared_ptr<BaseCommonCallFun> _kivoSessionResult;
     static inline std::optional<int64_t> s_serverTime;
 };
 

@@ -1,8 +1,11 @@
 #include "services/ServicesBindings.h"
 
+#include <memory>
+
 #include "platform/lua/Module.h"
 #include "platform/lua/Value.h"
 #include "services/SDKManager.h"
+#include "services/SDKSession.h"
 
 namespace FrameWork {
 
@@ -20,7 +23,24 @@ void RegisterServicesBindings(luab::State& state) {
         .StaticMethod("AddKivoSDKInitResultListener", &SDKManager::AddKivoSDKInitResultListener)
         .StaticMethod("RemoveKivoSDKInitResultListener", &SDKManager::RemoveKivoSDKInitResultListener)
         .StaticMethod("AddLoadAppConfigResultListener", &SDKManager::AddLoadAppConfigResultListener)
-        .StaticMethod("RemoveLoadAppConfigResultListener", &SDKManager::RemoveLoadAppConfigResultListener);
+        .StaticMethod("RemoveLoadAppConfigResultListener", &SDKManager::RemoveLoadAppConfigResultListener)
+        .StaticMethod("BindThirdAccount", &SDKManager::BindThirdAccount)
+        .StaticMethod("SwitchThirdAccount", &SDKManager::SwitchThirdAccount)
+        .StaticMethod("SetCheckStateBox", &SDKManager::SetCheckStateBox)
+        .StaticMethod("SetKivoStateBoxResult", &SDKManager::SetKivoStateBoxResult)
+        .StaticMethod("AddLoginResultListener", &SDKManager::AddLoginResultListener)
+        .StaticMethod("RemoveLoginResultListener", &SDKManager::RemoveLoginResultListener)
+        .StaticMethod("AddBindAccountResultListener", &SDKManager::AddBindAccountResultListener)
+        .StaticMethod("RemoveBindAccountResultListener", &SDKManager::RemoveBindAccountResultListener)
+        .StaticMethod("AddCheckStateResultListener", &SDKManager::AddCheckStateResultListener)
+        .StaticMethod("RemoveCheckStateResultListener", &SDKManager::RemoveCheckStateResultListener)
+        .StaticMethod("AddSessionResultListener", &SDKManager::AddSessionResultListener)
+        .StaticMethod("RemoveSessionResultLitener", &SDKManager::RemoveSessionResultLitener);
+    luab::Module(state, "FrameWork")
+        .Class<SDKSession>("SDKSession")
+        .Constructor([] { return std::make_shared<SDKSession>(); })
+        .Property("ID", &SDKSession::ID)
+        .Property("Accesskey", &SDKSession::Accesskey);
 }
 
 }  // namespace FrameWork

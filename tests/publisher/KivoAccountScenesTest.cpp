@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "KivoBridgeFixture.h"
+#include "KivoSceneClasses.h"
 #include "platform/android/JavaBuiltins.h"
 #include "platform/kits/KitCatalogue.h"
 #include "platform/kits/KitFake.h"
@@ -19,16 +20,6 @@ using kits::Answer;
 using kits::KitFake;
 using kits::Where;
 
-constexpr const char* kGuideline = KivoAccountManagementGuideline::GuidelineClassName;
-#define SCENE "com.qsk.sdk.accountmanagementguideline.loginscene."
-constexpr const char* kGuest = SCENE "QSKGuestLoginScene";
-constexpr const char* kThird = SCENE "QSKThirdPartyAccountLoginScene";
-constexpr const char* kVessra = SCENE "QSKVessraLoginScene";
-constexpr const char* kVessraContext = SCENE "QSKVessraLoginContext";
-#undef SCENE
-constexpr const char* kThirdBind =
-    "com.qsk.sdk.accountmanagementguideline.bindscene.QSKThirdPartyAccountBindingScene";
-constexpr const char* kVessraBind = "com.qsk.sdk.accountmanagementguideline.bindscene.QSKVessraBindingScene";
 constexpr const char* kSessionType = "com.qsk.sdk.account.QSKSession";
 constexpr const char* kAccessKey = "scene-access-key-5501";
 

@@ -28,6 +28,7 @@
 #include "services/ServicesBindings.h"
 #include "support/FrameworkFixture.h"
 #include "support/KitHarness.h"
+#include "KivoHubFixture.h"
 
 namespace servicestest {
 namespace {
@@ -36,12 +37,11 @@ using FrameWork::SDKManager;
 using kits::Answer;
 using kits::KitFake;
 
-class SDKManagerTest : public testsupport::FrameworkFixture {
+class SDKManagerTest : public KivoHubFixture {
 protected:
-    SDKManagerTest() : FrameworkFixture("sdk") {}
+    SDKManagerTest() : KivoHubFixture("sdk") {}
     void SetUp() override {
-        FrameworkFixture::SetUp();
-        activity = android::FakeActivity::Install(Device().streamingAssetsPath, "");
+        KivoHubFixture::SetUp();
         config->PlatformChannelValue = FrameWork::FrameWorkConfig::ChannelEnum::Android;
         Host().BuiltIn().Add("GameConfig.asset", nlohmann::json{{"Android",
                                                                  {{{"Name", "n"},
@@ -51,22 +51,6 @@ protected:
                                                                 {"PaymentKey", "PAYMENT-KEY-MARKER"}}
                                                      .dump());
         Host().BuiltIn().Add("ServerConfig.txt", "built-in server text");
-    }
-    void TearDown() override {
-        android::JavaThreads::Shutdown();
-        SDKManager::Reset();
-        KivoSDK::setAppConfig(nullptr);
-        FrameWork::ServiceSettings::Reset();
-        FrameWork::ActivityBridge::SetMainThreadPost(nullptr);
-        FrameWork::ActivityBridge::setActivityListener(nullptr, nullptr);
-        activity.reset();
-        FrameworkFixture::TearDown();
-    }
-    // One frame as the application object runs it: the main-thread fires
-    // first, then the host's frame.
-    void Frame() {
-        FrameWork::EventMsgCenter::Instance().Update();
-        driver->PumpFrames(1);
     }
     // The kit answers initialize at once, on the calling thread.
     void KitInitializes(android::JavaValue appConfig) {
@@ -83,9 +67,6 @@ protected:
             heard.push_back(text);
         });
     }
-
-    testsupport::LogCapture logs;
-    std::shared_ptr<android::FakeActivity> activity;
 };
 
 TEST_F(SDKManagerTest, TheKitsStartReachesTheResultsOverTheNextFrames) {
