@@ -13,6 +13,7 @@ namespace FrameWork {
 void LuaEventCallback::Detach() {
     if (auto undo = std::exchange(detach, nullptr)) undo();
     func.Release();
+    target.Release();
 }
 
 void DropRecord(LuaCallbackMap& callbacks) {

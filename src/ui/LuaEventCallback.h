@@ -29,7 +29,8 @@ struct LuaEventCallback {
     const char* operation = "";
     std::function<void()> detach;
 
-    // Takes the hook off its event (once) and lets the function go.
+    // Takes the hook off its event (once) and lets the function and the
+    // target go.
     void Detach();
 
     // func(target, values...). A handler that raises is reported on the

@@ -52,7 +52,7 @@ const Kind kKinds[] = {
      "W:AddLuaDrag(Btn, F, T, 'p')",
      "W:RemoveLuaDrag(Btn, F)",
      Drag,
-     {"f T Btn (3,-2) p", "f T Btn (3,-2) p"}},
+     {"f T Btn (3,-2) p", "f T Btn (3,-2) p", "f T Btn (3,-2) p"}},
     {"DragStartAndEnd",
      "W:AddLuaDragStart(Btn, F, T, 'p'); W:AddLuaDragEnd(Btn, G, T, 'q')",
      "W:RemoveLuaDragStart(Btn, F); W:RemoveLuaDragEnd(Btn, G)",
@@ -77,7 +77,11 @@ const Kind kKinds[] = {
      "W:AddPopupListChangeEvent(Popup, F, T)",
      "W:RemovePopupListChangeEvent(Popup, F)",
      [](auto& t) {
+         // Back to "One" unheard, so choosing "Two" is a change.
+         const auto heard = t.popup->onChange;
+         t.popup->onChange.Clear();
          t.popup->SetValue("One");
+         t.popup->onChange = heard;
          t.popup->Select(1);
      },
      {"f T Two"}},
@@ -88,7 +92,8 @@ const Kind kKinds[] = {
      {"f T"}},
 };
 
-// Four mouse steps of (3, -2): the first two pass the drag threshold.
+// Four mouse steps of (3, -2): the drag starts once the first two passed
+// the threshold, and each later step is one drag.
 void Drag(WindowEventTest& t) {
     const glm::vec2 from = t.Centre();
     t.driver.Drag(from, from + glm::vec2(12, -8), 4, -1);
@@ -104,6 +109,7 @@ TEST_P(WindowEventKindTest, TheEventReachesTheFunctionOnceEvenWhenHookedTwiceAnd
     // The second registration replaces the first without an error.
     Run(kind.add);
     Run(kind.add);
+    driver.Host().Records().Clear();
     kind.fire(*this);
     EXPECT_EQ(TakeLog(), kind.heard);
     EXPECT_TRUE(scriptErrors.empty());
@@ -119,6 +125,7 @@ TEST_P(WindowEventKindTest, TheEventReachesTheFunctionOnceEvenWhenHookedTwiceAnd
 
     // Hooked again after the removal: one call per event.
     Run(kind.add);
+    driver.Host().Records().Clear();
     kind.fire(*this);
     EXPECT_EQ(TakeLog(), kind.heard);
 }
@@ -130,19 +137,23 @@ TEST_F(WindowEventTest, TwoFunctionsOnOneObjectAndEventAreEachCalledOnce) {
     Run("A = Handler('a'); B = Handler('b')");
     Run("W:AddLuaClick(Btn, A, T, 0); W:AddLuaParamClick(Btn, B, nil, 'p', 0)");
     Run("W:AddLuaSliderValChanged(Slider, A, T); W:AddLuaSliderValChanged(Slider, B, nil)");
-    Run("W:AddAnchorLuaCallback(Btn, A, T); W:AddAnchorLuaCallback(Btn, B, nil)");
     Tap();
     slider->SetValue(0.1f);
-    button->GetComponent<uikit::UIWidget>()->UpdateAnchors();
-    EXPECT_EQ(TakeLog(), (Lines{"a T Btn", "b nil Btn p", "a T", "b nil", "a T", "b nil"}));
-
+    EXPECT_EQ(TakeLog(), (Lines{"a T Btn", "b nil Btn p", "a T", "b nil"}));
     // Taking one off leaves the other hooked.
-    Run("W:RemoveLuaClick(Btn, A); W:RemoveLuaSliderValChanged(Slider, B); W:RemoveAnchorLuaCallback(Btn, "
-        "A)");
+    Run("W:RemoveLuaClick(Btn, A); W:RemoveLuaSliderValChanged(Slider, B)");
     Tap();
     slider->SetValue(0.2f);
-    button->GetComponent<uikit::UIWidget>()->UpdateAnchors();
-    EXPECT_EQ(TakeLog(), (Lines{"b nil Btn p", "a T", "b nil"}));
+    EXPECT_EQ(TakeLog(), (Lines{"b nil Btn p", "a T"}));
+
+    // Anchor updates also run in the frames a tap takes: fired directly.
+    auto widget = button->GetComponent<uikit::UIWidget>();
+    Run("W:AddAnchorLuaCallback(Btn, A, T); W:AddAnchorLuaCallback(Btn, B, nil)");
+    widget->UpdateAnchors();
+    EXPECT_EQ(TakeLog(), (Lines{"a T", "b nil"}));
+    Run("W:RemoveAnchorLuaCallback(Btn, A)");
+    widget->UpdateAnchors();
+    EXPECT_EQ(TakeLog(), (Lines{"b nil"}));
 }
 
 TEST_F(WindowEventTest, AnchorHandlersKeepTheRectanglesOwnActionAndMayUnhookThemselves) {
@@ -191,7 +202,7 @@ TEST_F(WindowEventTest, BadArgumentsRaiseNamingTheOperationAndRecordNothing) {
         {"W:AddLuaClick(Btn, F, 5, 0)", "AddLuaClick: the target must be a table or nil"},
         {"W:AddLuaParamClick(Btn, F, 'x', 'p', 0)", "AddLuaParamClick: the target must be a table or nil"},
         {"W:AddLuaButtonPressFunc(nil, F, T, 0)", "AddLuaButtonPressFunc: the object is nil"},
-        {"W:AddLuaDrag(Btn, 3, T, 0)", "AddLuaDrag: the handler must be a Lua function"},
+        {"W:AddLuaDrag(Btn, {}, T, 0)", "AddLuaDrag: the handler must be a Lua function"},
         {"W:AddLuaDragStart(Btn, nil, T, 0)", "AddLuaDragStart: the function is nil"},
         {"W:AddLuaDragEnd(nil, F, T, 0)", "AddLuaDragEnd: the object is nil"},
         {"W:AddLuaScroll(nil, F, T)", "AddLuaScroll: the object is nil"},
