@@ -217,6 +217,9 @@ TEST_F(WindowEventTest, BadArgumentsRaiseNamingTheOperationAndRecordNothing) {
         {"W:AddLuaWrapItem(7, nil, F, nil)", "AddLuaWrapItem: the parent is nil"},
         {"W:AddLuaWrapItem(7, Btn.transform, F, nil)", "AddLuaWrapItem: the parent has no recycling list"},
         {"W:RemoveLuaWrapItem(nil)", "RemoveLuaWrapItem: the child is nil"},
+        // Removing what was never added does nothing.
+        {"W:RemoveLuaDrag(Plain, F)", ""},
+        {"W:RemovePopupListChangeEvent(Popup, F)", ""},
         // Without a slider nothing at all happens, whatever else is passed.
         {"W:AddLuaSliderValChanged(nil, F, T)", ""},
         {"W:AddLuaSliderValChanged(nil, nil, 5)", ""},
