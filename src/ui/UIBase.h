@@ -8,11 +8,18 @@
 #include "platform/host/Component.h"
 #include "platform/lua/Ref.h"
 #include "platform/lua/Value.h"
+#include "ui/LuaRecordMap.h"
 #include "ui/RefData.h"
 
 namespace host {
 class Transform;
 }
+
+namespace uikit {
+class UIInput;
+class UIPopupList;
+class UISlider;
+}  // namespace uikit
 
 namespace FrameWork {
 
@@ -99,6 +106,62 @@ public:
     host::RoutineHandle StartLuaCoroutine(luab::Ref func, luab::Ref target);
     host::Routine LuaCoroutine(luab::Ref func, luab::Ref target);
 
+    // Lua handlers of the window's UI objects, called as func(target, ...)
+    // with the target first even when it is none. Each is recorded per
+    // object and function (two references to one function are one key); a
+    // second registration of a function for one object and event replaces
+    // the first, which is unhooked first. A none object or function is an
+    // std::invalid_argument naming the operation, and nothing is recorded.
+    void AddLuaClick(host::SceneObject* go, const luab::Ref& luafunc, const luab::Ref& target, int soundID);
+    void AddLuaParamClick(host::SceneObject* go, const luab::Ref& luafunc, const luab::Ref& target,
+                          const luab::Value& param, int soundID);
+    void AddLuaButtonPressFunc(host::SceneObject* go, const luab::Ref& luafunc, const luab::Ref& target,
+                               const luab::Value& param);
+    void AddLuaDrag(host::SceneObject* go, const luab::Ref& luafunc, const luab::Ref& target,
+                    const luab::Value& param);
+    void AddLuaDragStart(host::SceneObject* go, const luab::Ref& luafunc, const luab::Ref& target,
+                         const luab::Value& param);
+    void AddLuaDragEnd(host::SceneObject* go, const luab::Ref& luafunc, const luab::Ref& target,
+                       const luab::Value& param);
+    void AddLuaScroll(host::SceneObject* go, const luab::Ref& luafunc, const luab::Ref& target);
+    // Does nothing at all without a slider.
+    void AddLuaSliderValChanged(uikit::UISlider* slider, const luab::Ref& func, const luab::Ref& target);
+    void AddInputChangeEvent(uikit::UIInput* input, const luab::Ref& luafunc, const luab::Ref& target);
+    void AddPopupListChangeEvent(uikit::UIPopupList* popup, const luab::Ref& luafunc,
+                                 const luab::Ref& target);
+    // Records nothing when go has no anchored rectangle.
+    void AddAnchorLuaCallback(host::SceneObject* go, const luab::Ref& luafunc, const luab::Ref& target);
+
+    // Each unhooks the function's handler and lets the function go;
+    // removing what was never added does nothing. RemoveLuaClick takes
+    // plain and parameter clicks alike.
+    void RemoveLuaClick(host::SceneObject* go, const luab::Ref& luafunc);
+    void RemoveLuaButtonPressFunc(host::SceneObject* go, const luab::Ref& luafunc);
+    void RemoveLuaDrag(host::SceneObject* go, const luab::Ref& luafunc);
+    void RemoveLuaDragStart(host::SceneObject* go, const luab::Ref& luafunc);
+    void RemoveLuaDragEnd(host::SceneObject* go, const luab::Ref& luafunc);
+    void RemoveLuaScroll(host::SceneObject* go, const luab::Ref& luafunc);
+    void RemoveLuaSliderValChanged(uikit::UISlider* slider, const luab::Ref& func);
+    void RemoveInputChangeEvent(uikit::UIInput* input, const luab::Ref& luafunc);
+    void RemovePopupListChangeEvent(uikit::UIPopupList* popup, const luab::Ref& luafunc);
+    void RemoveAnchorLuaCallback(host::SceneObject* go, const luab::Ref& luafunc);
+    // Every click handler of go goes; its (empty) record stays.
+    void ClearLuaButtonClick(host::SceneObject* go);
+    // The same for every object, then the records go too.
+    void ClearAllLuaClick();
+
+    // Adds the widget `wgtID` under a recycling list (through AddChild) and
+    // makes this component the list's item handler; each reuse of an item
+    // then calls the function recorded for the widget on it. A child that
+    // is no widget is taken away again and raises std::runtime_error, the
+    // list's handler left as it was.
+    std::shared_ptr<WidgetBase> AddLuaWrapItem(int wgtID, host::Transform* parent,
+                                               const luab::Ref& callBackFunc, const luab::Value& param);
+    void RemoveLuaWrapItem(const std::shared_ptr<WidgetBase>& child);
+    // callBackFunc(widget's instance, go, wrapIndex, realIndex) when the
+    // widget on go has a record.
+    void WrapItemCallBack(host::SceneObject* go, int wrapIndex, int realIndex);
+
     // This component as the scripts see it: of its own class, so a window's
     // ".new" reaches the window's members.
     virtual luab::Value ScriptValue();
@@ -117,6 +180,19 @@ public:
     CreateType mCreateType = CreateType::Awake;
     std::vector<luab::AnyObject> RefObjs;
     std::vector<std::shared_ptr<RefData>> expItems;
+
+    using ObjectEvents = LuaRecordMap<host::SceneObject, LuaCallbackMap>;
+    ObjectEvents mButtonEvents;
+    ObjectEvents mButtonPressEvents;
+    ObjectEvents mButtonDragEvents;
+    ObjectEvents mButtonDragStartEvents;
+    ObjectEvents mButtonDragEndEvents;
+    ObjectEvents mButtonScrollEvents;
+    LuaRecordMap<WidgetBase, luab::Ref> mWrapItems;
+    LuaRecordMap<uikit::UISlider, LuaCallbackMap> mSliderValChangedEvents;
+    LuaRecordMap<uikit::UIInput, LuaCallbackMap> mInputChangeEventMap;
+    LuaRecordMap<uikit::UIPopupList, LuaCallbackMap> mPopupEvents;
+    ObjectEvents mAnchorEvents;
 
 protected:
     // instance:name(args...) when bound and the instance has it.

@@ -5,7 +5,10 @@
 #include "platform/lua/Overloads.h"
 #include "platform/lua/Stack.h"
 #include "platform/lua/State.h"
+#include "platform/uikit/UIInput.h"
 #include "platform/uikit/UIPanel.h"
+#include "platform/uikit/UIPopupList.h"
+#include "platform/uikit/UISlider.h"
 #include "ui/UILayer.h"
 #include "ui/UIMask.h"
 #include "ui/UIPanelBase.h"
@@ -16,7 +19,114 @@ namespace FrameWork {
 namespace {
 
 using TransformPtr = std::shared_ptr<host::Transform>;
+using ObjectPtr = std::shared_ptr<host::SceneObject>;
 using WindowPtr = std::shared_ptr<UIPanelBase>;
+
+// The handlers' target is the first argument of every call: a table or nil.
+luab::Ref Target(const char* operation, const luab::Value& target) {
+    if (target.IsNil()) return {};
+    if (target.IsRef() && target.AsRef().IsTable()) return target.AsRef();
+    throw std::invalid_argument(std::string("UIBase.") + operation + ": the target must be a table or nil.");
+}
+
+// Registers Add<name> and Remove<name> for handlers of a scene object.
+template <class AddFn, class RemoveFn>
+void BindObjectEvent(luab::ClassBinder<UIBase>& ui, const char* addName, const char* removeName, AddFn add,
+                     RemoveFn remove) {
+    ui.Method(addName, add);
+    ui.Method(removeName, [remove](UIBase& base, const ObjectPtr& go, const luab::Ref& fn) {
+        (base.*remove)(go.get(), fn);
+    });
+}
+
+void BindUIEvents(luab::ClassBinder<UIBase>& ui) {
+    using B = UIBase;
+    BindObjectEvent(
+        ui, "AddLuaClick", "RemoveLuaClick",
+        [](B& b, const ObjectPtr& go, const luab::Ref& fn, const luab::Value& target, int soundID) {
+            b.AddLuaClick(go.get(), fn, Target("AddLuaClick", target), soundID);
+        },
+        &B::RemoveLuaClick);
+    ui.Method("AddLuaParamClick", [](B& b, const ObjectPtr& go, const luab::Ref& fn,
+                                     const luab::Value& target, const luab::Value& param, int soundID) {
+        b.AddLuaParamClick(go.get(), fn, Target("AddLuaParamClick", target), param, soundID);
+    });
+    BindObjectEvent(
+        ui, "AddLuaButtonPressFunc", "RemoveLuaButtonPressFunc",
+        [](B& b, const ObjectPtr& go, const luab::Ref& fn, const luab::Value& target,
+           const luab::Value& param) {
+            b.AddLuaButtonPressFunc(go.get(), fn, Target("AddLuaButtonPressFunc", target), param);
+        },
+        &B::RemoveLuaButtonPressFunc);
+    BindObjectEvent(
+        ui, "AddLuaDrag", "RemoveLuaDrag",
+        [](B& b, const ObjectPtr& go, const luab::Ref& fn, const luab::Value& target,
+           const luab::Value& param) { b.AddLuaDrag(go.get(), fn, Target("AddLuaDrag", target), param); },
+        &B::RemoveLuaDrag);
+    BindObjectEvent(
+        ui, "AddLuaDragStart", "RemoveLuaDragStart",
+        [](B& b, const ObjectPtr& go, const luab::Ref& fn, const luab::Value& target,
+           const luab::Value& param) {
+            b.AddLuaDragStart(go.get(), fn, Target("AddLuaDragStart", target), param);
+        },
+        &B::RemoveLuaDragStart);
+    BindObjectEvent(
+        ui, "AddLuaDragEnd", "RemoveLuaDragEnd",
+        [](B& b, const ObjectPtr& go, const luab::Ref& fn, const luab::Value& target,
+           const luab::Value& param) {
+            b.AddLuaDragEnd(go.get(), fn, Target("AddLuaDragEnd", target), param);
+        },
+        &B::RemoveLuaDragEnd);
+    BindObjectEvent(
+        ui, "AddLuaScroll", "RemoveLuaScroll",
+        [](B& b, const ObjectPtr& go, const luab::Ref& fn, const luab::Value& target) {
+            b.AddLuaScroll(go.get(), fn, Target("AddLuaScroll", target));
+        },
+        &B::RemoveLuaScroll);
+    BindObjectEvent(
+        ui, "AddAnchorLuaCallback", "RemoveAnchorLuaCallback",
+        [](B& b, const ObjectPtr& go, const luab::Ref& fn, const luab::Value& target) {
+            b.AddAnchorLuaCallback(go.get(), fn, Target("AddAnchorLuaCallback", target));
+        },
+        &B::RemoveAnchorLuaCallback);
+    using SliderPtr = std::shared_ptr<uikit::UISlider>;
+    using InputPtr = std::shared_ptr<uikit::UIInput>;
+    using PopupPtr = std::shared_ptr<uikit::UIPopupList>;
+    ui.Method("AddLuaSliderValChanged",
+              [](B& b, const SliderPtr& slider, const luab::Ref& fn, const luab::Value& target) {
+                  if (slider)
+                      b.AddLuaSliderValChanged(slider.get(), fn, Target("AddLuaSliderValChanged", target));
+              })
+        .Method("RemoveLuaSliderValChanged",
+                [](B& b, const SliderPtr& slider, const luab::Ref& fn) {
+                    b.RemoveLuaSliderValChanged(slider.get(), fn);
+                })
+        .Method("AddInputChangeEvent",
+                [](B& b, const InputPtr& input, const luab::Ref& fn, const luab::Value& target) {
+                    b.AddInputChangeEvent(input.get(), fn, Target("AddInputChangeEvent", target));
+                })
+        .Method("RemoveInputChangeEvent",
+                [](B& b, const InputPtr& input, const luab::Ref& fn) {
+                    b.RemoveInputChangeEvent(input.get(), fn);
+                })
+        .Method("AddPopupListChangeEvent",
+                [](B& b, const PopupPtr& popup, const luab::Ref& fn, const luab::Value& target) {
+                    b.AddPopupListChangeEvent(popup.get(), fn, Target("AddPopupListChangeEvent", target));
+                })
+        .Method("RemovePopupListChangeEvent",
+                [](B& b, const PopupPtr& popup, const luab::Ref& fn) {
+                    b.RemovePopupListChangeEvent(popup.get(), fn);
+                })
+        .Method("ClearLuaButtonClick", [](B& b, const ObjectPtr& go) { b.ClearLuaButtonClick(go.get()); })
+        .Method("ClearAllLuaClick", &B::ClearAllLuaClick)
+        .Method("AddLuaWrapItem",
+                [](B& b, int wgtID, const TransformPtr& parent, const luab::Ref& fn,
+                   const luab::Value& param) { return b.AddLuaWrapItem(wgtID, parent.get(), fn, param); })
+        .Method("RemoveLuaWrapItem", &B::RemoveLuaWrapItem)
+        .Method("WrapItemCallBack", [](B& b, const ObjectPtr& go, int wrapIndex, int realIndex) {
+            b.WrapItemCallBack(go.get(), wrapIndex, realIndex);
+        });
+}
 
 void BindUIBase(luab::Module& global) {
     global.Class<RefData>("RefData")
@@ -26,8 +136,8 @@ void BindUIBase(luab::Module& global) {
         .Property("key", &RefData::key)
         .Property("comp", &RefData::GetComp, &RefData::SetComp);
     using RefList = std::vector<std::shared_ptr<RefData>>;
-    global.Class<UIBase, host::Component>("UIBase")
-        .Property("RefObjs", &UIBase::RefObjs)
+    auto ui = global.Class<UIBase, host::Component>("UIBase");
+    ui.Property("RefObjs", &UIBase::RefObjs)
         .Property(
             "expItems", [](const UIBase& ui) { return ui.expItems; },
             [](UIBase& ui, RefList items) { ui.expItems = std::move(items); })
@@ -71,6 +181,7 @@ void BindUIBase(luab::Module& global) {
         .Method("RemoveChild", &UIBase::RemoveChild)
         .Method("StartLuaCoroutine",
                 [](UIBase& ui, luab::Ref func, luab::Ref target) { ui.StartLuaCoroutine(func, target); });
+    BindUIEvents(ui);
 }
 
 void BindWindows(luab::Module& global) {
