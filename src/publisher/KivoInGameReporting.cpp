@@ -9,10 +9,10 @@
 #include "framework/ServiceSettings.h"
 #include "framework/Util.h"
 #include "platform/host/Host.h"
-#include "platform/host/WebRequest.h"
 #include "publisher/KivoSDK.h"
 #include "publisher/KivoSession.h"
 #include "publisher/KivoStorageService.h"
+#include "publisher/KivoWebPost.h"
 
 using FrameWork::LMDebuger;
 using FrameWork::LoggeTag;
@@ -127,26 +127,14 @@ host::Routine KivoInGameReporting::Send(std::string path, std::string baseUrlKey
     host::WebForm form;
     for (auto& [key, value] : fields) form.AddField(key, value);
     form.AddField("sign", sign);
-    std::shared_ptr<host::WebRequest> request;
-    try {
-        request = host::WebRequest::Post(base + path, std::move(form));
-        if (KivoStorageService::RequestTimeoutSeconds > 0)
-            request->SetTimeout(KivoStorageService::RequestTimeoutSeconds);
-    } catch (const std::exception& e) {
-        LMDebuger::LogError(std::string("Send Error: ") + e.what(), LoggeTag::SDK);
-        if (callback) callback(false, std::nullopt);
-        co_return;
-    }
-    // Named, not built inside the co_await operand (a g++ 12 fault).
-    auto sent = request->SendWebRequest();
-    co_await sent;
-    std::optional<WebRequestReturn> reply;
-    if (request->GetResult() == host::WebRequest::Result::Success) {
-        reply = WebRequestReturn::Parse(request->Data());
-        if (!reply) LMDebuger::LogError("Send Error: the reply is not a report reply", LoggeTag::SDK);
-    } else {
-        LMDebuger::LogError("Send Error: " + request->Error(), LoggeTag::SDK);
-    }
-    request->Dispose();
-    if (callback) callback(reply.has_value(), std::move(reply));
+    host::Routine post = KivoWebPost::Send(
+        base + path, std::move(form),
+        "Send Error: ", [callback = std::move(callback)](std::optional<std::string> body) {
+            std::optional<WebRequestReturn> reply;
+            if (body) reply = WebRequestReturn::Parse(*body);
+            if (body && !reply)
+                LMDebuger::LogError("Send Error: the reply is not a report reply", LoggeTag::SDK);
+            if (callback) callback(reply.has_value(), std::move(reply));
+        });
+    co_await std::move(post);
 }

@@ -20,6 +20,7 @@
 #include "publisher/KivoGunzip.h"
 #include "publisher/KivoSDK.h"
 #include "publisher/KivoWaitForThreadedTask.h"
+#include "publisher/KivoWebPost.h"
 
 using FrameWork::LMDebuger;
 using FrameWork::LoggeTag;
@@ -111,12 +112,6 @@ void WriteWhole(const std::string& target, const std::string& bytes) {
         fs::remove(temporary, ignored);
         throw std::runtime_error("cannot move into '" + target + "': " + renamed.message());
     }
-}
-
-std::shared_ptr<host::WebRequest> Prepared(std::shared_ptr<host::WebRequest> request) {
-    if (KivoStorageService::RequestTimeoutSeconds > 0)
-        request->SetTimeout(KivoStorageService::RequestTimeoutSeconds);
-    return request;
 }
 
 }  // namespace
@@ -299,48 +294,24 @@ host::Routine KivoStorageService::Delete(std::string file, RequestCallback callb
 
 host::Routine KivoStorageService::PostForReply(std::string url, host::WebForm form,
                                                RequestCallback callback) {
-    std::shared_ptr<host::WebRequest> request;
-    try {
-        request = Prepared(host::WebRequest::Post(url, std::move(form)));
-    } catch (const std::exception& e) {
-        LMDebuger::LogError(std::string("Send Error: ") + e.what(), LoggeTag::SDK);
-        if (callback) callback(false, std::nullopt);
-        co_return;
-    }
-    // Named, not built inside the co_await operand (a g++ 12 fault).
-    auto sent = request->SendWebRequest();
-    co_await sent;
-    std::optional<WebRequestReturn> reply;
-    if (request->GetResult() == host::WebRequest::Result::Success) {
-        reply = WebRequestReturn::Parse(request->Data());
-        if (!reply) LMDebuger::LogError("Send Error: the reply is not a storage reply", LoggeTag::SDK);
-    } else {
-        LMDebuger::LogError("Send Error: " + request->Error(), LoggeTag::SDK);
-    }
-    request->Dispose();
-    if (callback) callback(reply.has_value(), std::move(reply));
+    return KivoWebPost::Send(
+        std::move(url), std::move(form),
+        "Send Error: ", [callback = std::move(callback)](std::optional<std::string> body) {
+            std::optional<WebRequestReturn> reply;
+            if (body) reply = WebRequestReturn::Parse(*body);
+            if (body && !reply)
+                LMDebuger::LogError("Send Error: the reply is not a storage reply", LoggeTag::SDK);
+            if (callback) callback(reply.has_value(), std::move(reply));
+        });
 }
 
 host::Routine KivoStorageService::PostForText(std::string url, host::WebForm form, std::string errorPrefix,
                                               TextCallback callback) {
-    std::shared_ptr<host::WebRequest> request;
-    try {
-        request = Prepared(host::WebRequest::Post(url, std::move(form)));
-    } catch (const std::exception& e) {
-        LMDebuger::LogError(errorPrefix + e.what(), LoggeTag::SDK);
-        if (callback) callback(false, std::nullopt);
-        co_return;
-    }
-    // Named, not built inside the co_await operand (a g++ 12 fault).
-    auto sent = request->SendWebRequest();
-    co_await sent;
-    std::optional<std::string> text;
-    if (request->GetResult() == host::WebRequest::Result::Success)
-        text = FrameWork::Util::ToBase64String(request->Data());
-    else
-        LMDebuger::LogError(errorPrefix + request->Error(), LoggeTag::SDK);
-    request->Dispose();
-    if (callback) callback(text.has_value(), std::move(text));
+    return KivoWebPost::Send(std::move(url), std::move(form), std::move(errorPrefix),
+                             [callback = std::move(callback)](std::optional<std::string> body) {
+                                 if (body) body = FrameWork::Util::ToBase64String(*body);
+                                 if (callback) callback(body.has_value(), std::move(body));
+                             });
 }
 
 host::Routine KivoStorageService::Download(std::string url, RequestCallback callback, std::string saveFolder,
@@ -365,11 +336,8 @@ host::Routine KivoStorageService::Download(std::string url, RequestCallback call
         if (callback) callback(true, reply);
         co_return;
     }
-    std::shared_ptr<host::WebRequest> request;
-    try {
-        request = Prepared(host::WebRequest::Get(url));
-    } catch (const std::exception& e) {
-        LMDebuger::LogError(std::string("Send Error: ") + e.what(), LoggeTag::SDK);
+    auto request = KivoWebPost::Get(url, "Send Error: ");
+    if (!request) {
         if (callback) callback(false, std::nullopt);
         co_return;
     }

@@ -74,9 +74,6 @@ public:
     };
     static std::optional<DownloadName> NameOfDownload(const std::string& url);
 
-    // Seconds a request may take; 0 leaves the host's default (none).
-    static inline int RequestTimeoutSeconds = 0;
-
     std::string mStoragePath;
 
 private:

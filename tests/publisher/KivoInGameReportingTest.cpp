@@ -115,10 +115,11 @@ TEST_F(KivoInGameReportingTest, AComplaintPostsEveryFieldSignedOverTheSortedEntr
         std::optional<std::string> type;
         std::string content;
     };
+    // The session stays once the kit has one: the case without comes first.
     const Case cases[] = {
+        {"no session, no character", "", 0, "7", ""},
         {"signed in, character set", "kivo-42", 9007199254740993LL, std::nullopt,
          "rude words & more \xC3\xA9"},
-        {"no session, no character", "", 0, "7", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

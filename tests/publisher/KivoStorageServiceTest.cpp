@@ -197,7 +197,7 @@ TEST_F(KivoStorageServiceTest, RepliesAreReadOrFailWithTheRequestsError) {
     LoopbackHttpServer gone;
     const std::string refused = gone.BaseUrl();
     gone.Stop();
-    KivoStorageService::RequestTimeoutSeconds = 1;
+    KivoWebPost::RequestTimeoutSeconds = 1;
     struct Case {
         std::string name;
         HttpPostRoute route;
@@ -469,6 +469,21 @@ TEST_F(KivoStorageServiceTest, GenericPostsSendTheMapsFieldsAndAnswerBase64) {
     EXPECT_EQ(KivoStorageService::GetMd5Hash(std::string()), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(KivoStorageService::GetMd5Hash(std::string("\xC3\xA9")), Md5("\xC3\xA9"));
     EXPECT_EQ(KivoStorageService::GetMd5Hash(std::nullopt), std::nullopt);
+}
+
+TEST(KivoWebSettingsTest, KeysDefaultEmptyAndTheSampleNamesOnlyKnownOnes) {
+    const FrameWork::ServiceSettings defaults;
+    for (const char* key :
+         {"storage.baseUrl.snd", "storage.baseUrl.tw", "storage.baseUrl.sg", "storage.baseUrl.eu",
+          "storage.signingKey", "reports.complaintBaseUrl", "reports.scoreBaseUrl"})
+        EXPECT_EQ(defaults.Get(key), "") << key;
+    EXPECT_EQ(defaults.Get("storage.gunzipCapBytes"), std::to_string(256u << 20));
+    const auto sample =
+        FrameWork::ServiceSettings::FromFile(LUMARA_SOURCE_DIR "/sample/builtin/ServiceSettings.asset");
+    EXPECT_TRUE(sample.UnknownKeys().empty());
+    // The sample's addresses are placeholders that resolve nowhere.
+    for (const char* key : {"storage.baseUrl.snd", "storage.baseUrl.eu", "reports.scoreBaseUrl"})
+        EXPECT_NE(sample.Get(key).find(".invalid"), std::string::npos) << key;
 }
 
 TEST(KivoGunzipTest, WholeStreamsInflateAndEveryDamageFails) {

@@ -19,6 +19,7 @@
 #include "platform/host/WebRequest.h"
 #include "publisher/KivoInGameReporting.h"
 #include "publisher/KivoStorageService.h"
+#include "publisher/KivoWebPost.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace publishertest {
@@ -66,7 +67,7 @@ protected:
     }
     void TearDown() override {
         host::WebRequest::SetCaCertificateFile("");
-        KivoStorageService::RequestTimeoutSeconds = 0;
+        KivoWebPost::RequestTimeoutSeconds = 0;
         bridge.reset();
         KivoBridgeFixture::TearDown();
     }
