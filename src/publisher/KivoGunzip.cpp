@@ -28,6 +28,13 @@ bool KivoGunzip::Inflate(std::string_view compressed, uint64_t capBytes, std::st
         return false;
     }
     s.open = true;
+    // The trailer's length (mod 2^32) spares the output its regrowth; only a
+    // hint, so bounded by the cap and by deflate's greatest ratio.
+    if (compressed.size() >= 18) {
+        const auto* tail = reinterpret_cast<const unsigned char*>(compressed.data() + compressed.size() - 4);
+        const uint64_t hinted = tail[0] | (tail[1] << 8) | (tail[2] << 16) | (uint64_t{tail[3]} << 24);
+        out.reserve(static_cast<size_t>(std::min({hinted, capBytes, uint64_t{compressed.size()} * 1032})));
+    }
     const auto* next = reinterpret_cast<const Bytef*>(compressed.data());
     size_t left = compressed.size();
     unsigned char chunk[ChunkBytes];
