@@ -114,6 +114,15 @@ void WriteWhole(const std::string& target, const std::string& bytes) {
     }
 }
 
+// A worker that raised ends its call with failure, logged.
+bool AnsweredFailure(const KivoWaitForThreadedTask& task,
+                     const KivoStorageService::RequestCallback& callback) {
+    if (!task.Failed()) return false;
+    LMDebuger::LogError("Send Error: " + task.Error(), LoggeTag::SDK);
+    if (callback) callback(false, std::nullopt);
+    return true;
+}
+
 }  // namespace
 
 std::optional<KivoStorageService::WebRequestReturn> KivoStorageService::WebRequestReturn::Parse(
@@ -264,11 +273,7 @@ host::Routine KivoStorageService::Upload(KivoStorageTime type, std::string file,
     });
     std::shared_ptr<host::Waiter> work = task;
     co_await work;
-    if (task->Failed()) {
-        LMDebuger::LogError("Send Error: " + task->Error(), LoggeTag::SDK);
-        if (callback) callback(false, std::nullopt);
-        co_return;
-    }
+    if (AnsweredFailure(*task, callback)) co_return;
     form.AddFile("video", name, BinaryContentType, std::move(*bytes));
     form.AddField("sign", FrameWork::Util::md5(gameId + name + Setting(SigningKeyKey)));
     const std::string path = type == KivoStorageTime::None ? "/protracted/push.php" : "/push.php";
@@ -364,11 +369,7 @@ host::Routine KivoStorageService::Download(std::string url, RequestCallback call
         });
     std::shared_ptr<host::Waiter> work = task;
     co_await work;
-    if (task->Failed()) {
-        LMDebuger::LogError("Send Error: " + task->Error(), LoggeTag::SDK);
-        if (callback) callback(false, std::nullopt);
-        co_return;
-    }
+    if (AnsweredFailure(*task, callback)) co_return;
     reply.data = target.string();
     if (callback) callback(true, std::move(reply));
 }
