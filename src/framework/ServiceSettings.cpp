@@ -22,6 +22,17 @@ constexpr std::streamoff kMaxFileBytes = 1 << 20;
 const std::map<std::string, std::string>& Defaults() {
     static const std::map<std::string, std::string> defaults = {
         {ServiceSettings::DefaultGameIdKey, ""},
+        // The publisher's web services: storage hosts by data centre, the
+        // storage signing key (a secret, never committed), the report
+        // service, and the cap on a gunzipped download (256 MiB).
+        {"storage.baseUrl.snd", ""},
+        {"storage.baseUrl.tw", ""},
+        {"storage.baseUrl.sg", ""},
+        {"storage.baseUrl.eu", ""},
+        {"storage.signingKey", ""},
+        {"storage.gunzipCapBytes", "268435456"},
+        {"reports.complaintBaseUrl", ""},
+        {"reports.scoreBaseUrl", ""},
     };
     return defaults;
 }

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/host/Host.h"
 #include "platform/host/WebRequest.h"
@@ -252,3 +254,111 @@ TEST(WebRequestTest, DisposeStopsARunningTransferAndIsIdempotent) {
 }
 
 }  // namespace
+
+namespace {
+
+using testsupport::HttpPostRoute;
+
+// Sends `request` and pumps it to its end; the server's one new POST.
+testsupport::HttpPostRecord PostAndRead(testsupport::HostDriver& d, LoopbackHttpServer& server,
+                                        const std::shared_ptr<WebRequest>& request) {
+    const size_t before = server.Posts().size();
+    request->SendWebRequest();
+    EXPECT_TRUE(PumpUntilDone(d, *request));
+    auto posts = server.Posts();
+    EXPECT_EQ(posts.size(), before + 1);
+    return posts.empty() ? testsupport::HttpPostRecord{} : posts.back();
+}
+
+}  // namespace
+
+TEST(WebRequestTest, FormsArriveWithTheirFieldsAndFilesInOrder) {
+    testsupport::HostDriver d("webrequest");
+    LoopbackHttpServer server;
+    server.ServePost("/form", HttpPostRoute{.body = R"({"ok":1})"});
+
+    // URL-encoded: bytes the encoding must escape survive, order and
+    // repeated or empty names included.
+    host::WebForm plain;
+    for (auto [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"z", "a b&c=d+e%"}, {"a", "\xC3\xA9~*"}, {"z", ""}, {"token", "t0k/en?"}})
+        plain.AddField(name, value);
+    auto request = WebRequest::Post(server.Url("/form"), plain);
+    auto post = PostAndRead(d, server, request);
+    EXPECT_EQ(request->GetResult(), Result::Success);
+    EXPECT_EQ(request->Data(), R"({"ok":1})");
+    EXPECT_EQ(post.contentType, "application/x-www-form-urlencoded");
+    ASSERT_EQ(post.parts.size(), 4u);
+    for (size_t i = 0; i < plain.parts.size(); ++i) {
+        EXPECT_EQ(post.parts[i].name, plain.parts[i].name);
+        EXPECT_EQ(post.parts[i].value, plain.parts[i].value);
+        EXPECT_FALSE(post.parts[i].file);
+    }
+
+    // Multipart: a file part between text fields keeps its place, its name,
+    // its type and every byte, NUL included.
+    host::WebForm multi;
+    const std::string bytes = LoopbackHttpServer::RandomBody(70000, 3) + std::string(3, '\0');
+    multi.AddField("v", "3");
+    multi.AddFile("video", "photo.jpg", "application/octet-stream", bytes);
+    multi.AddField("sign", "abc");
+    post = PostAndRead(d, server, WebRequest::Post(server.Url("/form"), multi));
+    EXPECT_EQ(post.contentType, "multipart/form-data");
+    EXPECT_EQ(post.Names(), (std::vector<std::string>{"v", "video", "sign"}));
+    const auto* file = post.Find("video");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->file);
+    EXPECT_EQ(file->fileName, "photo.jpg");
+    EXPECT_EQ(file->contentType, "application/octet-stream");
+    EXPECT_EQ(file->value, bytes);
+    EXPECT_EQ(post.Field("sign"), "abc");
+
+    // An empty form is still a POST.
+    post = PostAndRead(d, server, WebRequest::Post(server.Url("/form"), {}));
+    EXPECT_TRUE(post.parts.empty());
+
+    // Recorded by method and address only: no field value reaches the record.
+    EXPECT_EQ(d.Host().Records().Count("webrequest", "POST"), 3u);
+    EXPECT_EQ(d.Host().Records().Count("webrequest", "GET"), 0u);
+    for (const auto& record : d.Host().Records().OfKind("webrequest")) {
+        EXPECT_EQ(record.detail, server.Url("/form"));
+    }
+    EXPECT_EQ(server.RequestCount("/form"), 3u);
+}
+
+TEST(WebRequestTest, APostEndsInTheRoutesStatusOrAFailure) {
+    testsupport::HostDriver d("webrequest");
+    LoopbackHttpServer server;
+    server.ServePost("/broken", HttpPostRoute{.status = 500, .body = "oops"});
+    server.ServePost("/slow", HttpPostRoute{.body = "late", .delayMs = 4000});
+    server.ServePost("/echo", HttpPostRoute{.answer = [](const testsupport::HttpPostRecord& r) {
+                         return r.Field("a") + r.Field("b");
+                     }});
+    host::WebForm form;
+    form.AddField("a", "1");
+    form.AddField("b", "2");
+
+    auto broken = WebRequest::Post(server.Url("/broken"), form);
+    PostAndRead(d, server, broken);
+    EXPECT_EQ(broken->GetResult(), Result::ProtocolError);
+    EXPECT_EQ(broken->ResponseCode(), 500);
+
+    auto slow = WebRequest::Post(server.Url("/slow"), form);
+    slow->SetTimeout(1);
+    PostAndRead(d, server, slow);
+    EXPECT_EQ(slow->GetResult(), Result::ConnectionError);
+    EXPECT_EQ(slow->Error(), "Request timeout");
+
+    auto echo = WebRequest::Post(server.Url("/echo"), form);
+    PostAndRead(d, server, echo);
+    EXPECT_EQ(echo->Data(), "12");
+    EXPECT_EQ(echo->TakeData(), "12");
+    EXPECT_EQ(echo->Data(), "");
+
+    // A path with no route answers 404, and still counts as a hit.
+    auto none = WebRequest::Post(server.Url("/none"), form);
+    PostAndRead(d, server, none);
+    EXPECT_EQ(none->ResponseCode(), 404);
+    EXPECT_EQ(server.RequestCount("/none"), 1u);
+    EXPECT_THROW(WebRequest::Post("ftp://127.0.0.1/x", form), std::invalid_argument);
+}

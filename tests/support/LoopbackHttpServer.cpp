@@ -92,6 +92,8 @@ struct LoopbackHttpServer::Impl {
     bool stopping = false;
     std::map<std::string, Entry> entries;
     std::vector<HttpRequestRecord> log;
+    std::map<std::string, HttpPostRoute> postRoutes;
+    std::vector<HttpPostRecord> posts;
     int inFlight = 0;
     int peak = 0;
 
@@ -114,7 +116,88 @@ struct LoopbackHttpServer::Impl {
     }
 
     void Handle(const httplib::Request& req, httplib::Response& res);
+    void HandlePost(const httplib::Request& req, httplib::Response& res,
+                    const httplib::ContentReader& reader);
 };
+
+namespace {
+
+// "a=1&b=2" with "+" and "%XX" decoded, pairs in order.
+std::vector<HttpFormPart> ParseUrlEncoded(const std::string& body) {
+    std::vector<HttpFormPart> parts;
+    size_t start = 0;
+    while (start < body.size()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos) end = body.size();
+        const std::string pair = body.substr(start, end - start);
+        const size_t eq = pair.find('=');
+        HttpFormPart part;
+        part.name = httplib::detail::decode_url(pair.substr(0, eq), true);
+        if (eq != std::string::npos) part.value = httplib::detail::decode_url(pair.substr(eq + 1), true);
+        parts.push_back(std::move(part));
+        start = end + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+void LoopbackHttpServer::Impl::HandlePost(const httplib::Request& req, httplib::Response& res,
+                                          const httplib::ContentReader& reader) {
+    Enter();
+    struct LeaveGuard {
+        Impl* impl;
+        ~LeaveGuard() { impl->Leave(); }
+    } leaveGuard{this};
+    HttpPostRecord post;
+    post.path = req.path;
+    post.contentType = Lower(req.get_header_value("Content-Type"));
+    post.contentType = post.contentType.substr(0, post.contentType.find(';'));
+    if (req.is_multipart_form_data()) {
+        reader(
+            [&](const httplib::MultipartFormData& file) {
+                HttpFormPart part;
+                part.name = file.name;
+                part.file = !file.filename.empty();
+                part.fileName = file.filename;
+                part.contentType = file.content_type;
+                post.parts.push_back(std::move(part));
+                return true;
+            },
+            [&](const char* data, size_t length) {
+                if (!post.parts.empty()) post.parts.back().value.append(data, length);
+                return true;
+            });
+    } else {
+        std::string body;
+        reader([&](const char* data, size_t length) {
+            body.append(data, length);
+            return true;
+        });
+        post.parts = ParseUrlEncoded(body);
+    }
+    HttpRequestRecord record{req.method, req.path, {}};
+    for (const auto& [name, value] : req.headers) record.headers[Lower(name)] = value;
+    HttpPostRoute route;
+    bool routed = false;
+    {
+        std::lock_guard guard(lock);
+        log.push_back(std::move(record));
+        posts.push_back(post);
+        auto it = postRoutes.find(req.path);
+        if (it != postRoutes.end()) {
+            route = it->second;
+            routed = true;
+        }
+    }
+    if (!routed) {
+        res.status = 404;
+        return;
+    }
+    if (route.delayMs > 0 && !Wait(route.delayMs)) return;
+    res.status = route.status;
+    res.set_content(route.answer ? route.answer(post) : route.body, "application/json");
+}
 
 void LoopbackHttpServer::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
     Enter();
@@ -243,6 +326,10 @@ void LoopbackHttpServer::Start(std::unique_ptr<httplib::Server> server) {
     s.Get(".*", [impl = m_impl.get()](const httplib::Request& req, httplib::Response& res) {
         impl->Handle(req, res);
     });
+    s.Post(".*", [impl = m_impl.get()](const httplib::Request& req, httplib::Response& res,
+                                       const httplib::ContentReader& reader) {
+        impl->HandlePost(req, res, reader);
+    });
     m_port = s.bind_to_any_port("127.0.0.1");
     if (m_port <= 0) throw std::runtime_error("loopback HTTP server: no port");
     m_impl->thread = std::thread([&s] { s.listen_after_bind(); });
@@ -291,6 +378,33 @@ void LoopbackHttpServer::SetBehaviour(const std::string& path, HttpBehaviour beh
     entry.served = 0;
 }
 
+void LoopbackHttpServer::ServePost(const std::string& path, HttpPostRoute route) {
+    std::lock_guard guard(m_impl->lock);
+    m_impl->postRoutes[path] = std::move(route);
+}
+
+std::vector<HttpPostRecord> LoopbackHttpServer::Posts() const {
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->posts;
+}
+
+std::vector<std::string> HttpPostRecord::Names() const {
+    std::vector<std::string> names;
+    for (const auto& part : parts) names.push_back(part.name);
+    return names;
+}
+
+const HttpFormPart* HttpPostRecord::Find(const std::string& name) const {
+    for (const auto& part : parts)
+        if (part.name == name) return &part;
+    return nullptr;
+}
+
+std::string HttpPostRecord::Field(const std::string& name) const {
+    const HttpFormPart* part = Find(name);
+    return part ? part->value : std::string();
+}
+
 std::string LoopbackHttpServer::BaseUrl() const {
     return std::string(m_https ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port);
 }
@@ -318,6 +432,7 @@ int LoopbackHttpServer::PeakInFlight() const {
 void LoopbackHttpServer::ClearLog() {
     std::lock_guard guard(m_impl->lock);
     m_impl->log.clear();
+    m_impl->posts.clear();
     m_impl->peak = m_impl->inFlight;
 }
 

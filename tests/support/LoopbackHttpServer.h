@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,38 @@ struct HttpRequestRecord {
     }
 };
 
+// One part of a posted form: a text field, or a file part of a multipart form.
+struct HttpFormPart {
+    std::string name;
+    std::string value;
+    bool file = false;
+    std::string fileName;
+    std::string contentType;
+};
+
+// A POST as the server parsed it, parts in the order they arrived.
+struct HttpPostRecord {
+    std::string path;
+    // The request's Content-Type without its parameters.
+    std::string contentType;
+    std::vector<HttpFormPart> parts;
+
+    std::vector<std::string> Names() const;
+    // The first part of that name; null when there is none.
+    const HttpFormPart* Find(const std::string& name) const;
+    // The first part's value; empty when there is none.
+    std::string Field(const std::string& name) const;
+};
+
+// How a POST path answers: a status and body after a delay, or what
+// `answer` makes of the request (a server that checks a signature).
+struct HttpPostRoute {
+    int status = 200;
+    std::string body;
+    int delayMs = 0;
+    std::function<std::string(const HttpPostRecord&)> answer;
+};
+
 // An HTTP or HTTPS server on 127.0.0.1 (a free port) for tests: serves
 // bodies by path, honours "Range: bytes=a-b" (and "a-") with 206 and
 // Content-Range, and misbehaves per path as told. Keeps a log of requests
@@ -83,6 +116,10 @@ public:
     void Serve(const std::string& path, std::shared_ptr<const std::string> body,
                HttpBehaviour behaviour = {});
     void SetBehaviour(const std::string& path, HttpBehaviour behaviour);
+    // POSTs of `path` get this answer; other POST paths get 404. Every POST
+    // is logged with the other requests (so counted per path) and in Posts().
+    void ServePost(const std::string& path, HttpPostRoute route);
+    std::vector<HttpPostRecord> Posts() const;
 
     int Port() const { return m_port; }
     // "http(s)://127.0.0.1:<port>" + path.

@@ -25,6 +25,9 @@ namespace host {
 // are copied out under `mutex` at the frame's fixed point.
 struct WebRequest::Transfer {
     CURL* easy = nullptr;
+    // A multipart body; it belongs to `easy` and goes after it.
+    curl_mime* mime = nullptr;
+    curl_slist* headers = nullptr;
     std::string url;
     std::string hostName;
     bool https = false;
@@ -40,6 +43,10 @@ struct WebRequest::Transfer {
     std::array<char, CURL_ERROR_SIZE> errorBuffer{};
 
     ~Transfer() {
+        // Only a set-up that failed leaves these; the I/O thread lets them go otherwise.
+        if (easy) curl_easy_cleanup(easy);
+        if (mime) curl_mime_free(mime);
+        if (headers) curl_slist_free_all(headers);
         if (digest) EVP_MD_CTX_free(digest);
     }
 
@@ -176,6 +183,14 @@ private:
         if (t.easy) {
             curl_easy_cleanup(t.easy);
             t.easy = nullptr;
+        }
+        if (t.mime) {
+            curl_mime_free(t.mime);
+            t.mime = nullptr;
+        }
+        if (t.headers) {
+            curl_slist_free_all(t.headers);
+            t.headers = nullptr;
         }
     }
 
@@ -321,6 +336,60 @@ std::pair<std::string, std::string> SplitUrl(const std::string& url) {
     return {s, h};
 }
 
+// The ordinary form encoding: the unreserved bytes stay, a space becomes
+// "+", every other byte "%XX".
+std::string FormEncode(const std::string& text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else if (c == ' ') {
+            out.push_back('+');
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+    }
+    return out;
+}
+
+std::string UrlEncodedBody(const WebForm& form) {
+    std::string body;
+    for (const auto& part : form.parts) {
+        if (!body.empty()) body.push_back('&');
+        body += FormEncode(part.name) + "=" + FormEncode(part.value);
+    }
+    return body;
+}
+
+void CheckMime(CURLcode code) {
+    if (code != CURLE_OK)
+        throw std::runtime_error(std::string("web request form: ") + curl_easy_strerror(code));
+}
+
+curl_mime* MultipartBody(CURL* easy, const WebForm& form) {
+    curl_mime* mime = curl_mime_init(easy);
+    if (!mime) throw std::bad_alloc();
+    try {
+        for (const auto& part : form.parts) {
+            curl_mimepart* mimePart = curl_mime_addpart(mime);
+            if (!mimePart) throw std::bad_alloc();
+            CheckMime(curl_mime_name(mimePart, part.name.c_str()));
+            CheckMime(curl_mime_data(mimePart, part.value.data(), part.value.size()));
+            if (!part.file) continue;
+            CheckMime(curl_mime_filename(mimePart, part.fileName.c_str()));
+            if (!part.contentType.empty()) CheckMime(curl_mime_type(mimePart, part.contentType.c_str()));
+        }
+    } catch (...) {
+        curl_mime_free(mime);
+        throw;
+    }
+    return mime;
+}
+
 }  // namespace
 
 WebRequest::WebRequest(std::string url) : m_url(std::move(url)) {}
@@ -328,6 +397,14 @@ WebRequest::WebRequest(std::string url) : m_url(std::move(url)) {}
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     SplitUrl(url);
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(url)));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, WebForm form) {
+    SplitUrl(url);
+    auto request = std::shared_ptr<WebRequest>(new WebRequest(std::move(url)));
+    request->m_post = true;
+    request->m_form = std::move(form);
+    return request;
 }
 
 WebRequest::~WebRequest() {
@@ -366,7 +443,7 @@ std::shared_ptr<AsyncOperation> WebRequest::SendWebRequest() {
     if (m_disposed) throw std::logic_error("a disposed web request cannot be sent");
     Host& h = Host::Current();
     m_sent = true;
-    h.Records().Add("webrequest", "GET", m_url);
+    h.Records().Add("webrequest", Method(), m_url);
     auto self = std::static_pointer_cast<WebRequest>(shared_from_this());
     h.AddPending(self);
 
@@ -418,6 +495,22 @@ std::shared_ptr<AsyncOperation> WebRequest::SendWebRequest() {
     SetOpt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
     if (m_timeout > 0) SetOpt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeout) * 1000L);
     SetOpt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+    if (m_post) {
+        if (m_form.multipart) {
+            t->mime = MultipartBody(easy, m_form);
+            SetOpt(easy, CURLOPT_MIMEPOST, t->mime);
+        } else {
+            const std::string body = UrlEncodedBody(m_form);
+            SetOpt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            SetOpt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+        }
+        // A form is the whole message: no "Expect: 100-continue" round trip.
+        t->headers = curl_slist_append(nullptr, "Expect:");
+        if (!t->headers) throw std::bad_alloc();
+        SetOpt(easy, CURLOPT_HTTPHEADER, t->headers);
+        // The easy handle holds its own copies now.
+        m_form = WebForm{};
+    }
     SetOpt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
     SetOpt(easy, CURLOPT_HEADERDATA, t.get());
     SetOpt(easy, CURLOPT_WRITEFUNCTION, &OnBody);

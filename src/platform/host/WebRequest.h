@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/host/AsyncOperation.h"
 
@@ -30,18 +32,48 @@ public:
     virtual bool ValidateCertificate(const CertificateInfo& certificate) = 0;
 };
 
-// An HTTP GET over libcurl, into memory or streamed to a file. The I/O runs
+// The body of a POST: text fields and, for a multipart form, file parts,
+// sent in the order they were added.
+struct WebForm {
+    struct Part {
+        std::string name;
+        // The text, or a file part's bytes.
+        std::string value;
+        bool file = false;
+        std::string fileName;
+        std::string contentType;
+    };
+    // URL-encoded unless it is multipart.
+    bool multipart = false;
+    std::vector<Part> parts;
+
+    void AddField(std::string name, std::string value) {
+        parts.push_back({std::move(name), std::move(value), false, {}, {}});
+    }
+    // Makes the form multipart.
+    void AddFile(std::string name, std::string fileName, std::string contentType, std::string bytes) {
+        multipart = true;
+        parts.push_back(
+            {std::move(name), std::move(bytes), true, std::move(fileName), std::move(contentType)});
+    }
+};
+
+// An HTTP GET over libcurl, into memory or streamed to a file, or a form
+// POST whose answer is kept in memory. The I/O runs
 // on one shared thread; what callers see (done, result, bytes, progress)
 // changes only where the host advances its pending operations, once per
 // frame before the per-frame notices, so a request sent in a frame is
 // never done before the next one. Every request is recorded on the host as
-// ("webrequest", "GET", url).
+// ("webrequest", "GET", url) or ("webrequest", "POST", url); a form body is
+// neither recorded nor logged, since it carries tokens and signatures.
 class WebRequest : public AsyncOperation {
 public:
     enum class Result { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
 
     // An unusable URL (not HTTP or HTTPS) raises std::invalid_argument.
     static std::shared_ptr<WebRequest> Get(std::string url);
+    // The same for a POST of `form`.
+    static std::shared_ptr<WebRequest> Post(std::string url, WebForm form);
     ~WebRequest() override;
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
@@ -59,6 +91,8 @@ public:
     int Timeout() const { return m_timeout; }
     const std::string& Url() const { return m_url; }
     const std::string& DownloadFile() const { return m_file; }
+    // "GET" or "POST".
+    const char* Method() const { return m_post ? "POST" : "GET"; }
 
     // Starts the transfer on the current host; once only. Answers this
     // request, which routines may wait on.
@@ -73,6 +107,13 @@ public:
     float DownloadProgress() const;
     // The body of an in-memory request, once done.
     const std::string& Data() const { return m_data; }
+    // The same body moved out, so that a large one is not copied on the
+    // main thread; Data() is empty afterwards.
+    std::string TakeData() {
+        std::string body;
+        body.swap(m_data);
+        return body;
+    }
     // With SetDigestBody, once done with success: the body's MD5 as 32
     // lower-case hex digits; empty otherwise.
     const std::string& BodyMd5() const { return m_bodyMd5; }
@@ -96,6 +137,8 @@ private:
 
     std::string m_url;
     std::string m_file;
+    bool m_post = false;
+    WebForm m_form;
     std::shared_ptr<CertificateHandler> m_handler;
     int m_timeout = 0;
     bool m_digest = false;
