@@ -22,6 +22,10 @@ constexpr std::streamoff kMaxFileBytes = 1 << 20;
 const std::map<std::string, std::string>& Defaults() {
     static const std::map<std::string, std::string> defaults = {
         {ServiceSettings::DefaultGameIdKey, ""},
+        {ServiceSettings::AttributionDeveloperKey, ""},    // never in the program text
+        {ServiceSettings::AttributionAppIdGlobalKey, ""},  // the global store's app
+        {ServiceSettings::AttributionAppIdChinaKey, ""},   // the China store's app
+        {ServiceSettings::AttributionHostKey, ""},         // the vendor's host name
     };
     return defaults;
 }

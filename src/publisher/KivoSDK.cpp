@@ -467,3 +467,7 @@ KivoTranslator KivoSDK::getPreparedTranslator() {
 KivoAppRating KivoSDK::getAppRating() {
     return KivoAppRating(Core("getAppRating", JavaType::Object));
 }
+
+KivoAgreementSigning KivoSDK::getAgreementSigning() {
+    return KivoAgreementSigning(Core("getPreparedAgreementSigning", JavaType::Object));
+}

@@ -10,6 +10,7 @@
 #include "framework/Util.h"
 #include "platform/host/Host.h"
 #include "platform/lua/Value.h"
+#include "publisher/KivoAdvertisementSDK.h"
 #include "publisher/KivoSDK.h"
 
 namespace FrameWork {
@@ -54,8 +55,20 @@ void SDKManager::InitKivoSDK() {
             loaded->Type = KivoSDK::appConfig() ? SDKMessageType::Success : SDKMessageType::Faile;
             adapter->OnLoadConfigResult(loaded);
             adapter->OnInitResult(nullptr);
+            RequestAssignedAgreements();
         });
     });
+    StartAttribution();
+}
+
+void SDKManager::StartAttribution() {
+    auto ads = KivoAdvertisementSDK::shareInstance();
+    if (!ads->InitFinish.load()) ads->initialized({});
+}
+
+void SDKManager::RequestAssignedAgreements() {
+    KivoSDK::shareInstance()->getAgreementSigning().requestAssignedAgreements(
+        [](KivoException, KivoAssignedAgreements agreements) { s_agreements = agreements.getAgreements(); });
 }
 
 void SDKManager::AutoLogin() {
@@ -115,6 +128,7 @@ void SDKManager::Reset() {
     _kivoInitResult.reset();
     _kivoLoadConfigResult.reset();
     s_serverTime.reset();
+    s_agreements.clear();
     m_Inited = false;
 }
 
