@@ -92,7 +92,8 @@ void RegisterAttribution(luab::Module& module) {
                 })
         .Method("OnFetchKivoID", &Ads::OnFetchKivoID)
         .Method("AddReceiveConversionDataListener", &Ads::AddReceiveConversionDataListener)
-        .Method("GetAppsFlyerConversionData", &Ads::GetAppsFlyerConversionData);
+        .Method("GetAppsFlyerConversionData",
+                [](const Ads& self) { return std::string(self.GetAppsFlyerConversionData()); });
 }
 
 }  // namespace

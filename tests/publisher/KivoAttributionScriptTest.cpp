@@ -81,12 +81,12 @@ TEST_F(KivoAttributionScriptTest, AScriptRequestsInformsAndSignsOnTheMainThread)
         Answer::Call("onResponse", {kits::MakeNoException(), status},
                      {kits::ExceptionClass, "com.qsk.sdk.agreementsigning.QSKAgreementSigningStatus"})
             .On(Where::Kit));
-    KitFake::Script(
-        "com.qsk.sdk.agreementsigning.QSKAgreementSigning", "sign",
-        Answer::Call("onSigned", {kits::MakeNoException()}, {kits::ExceptionClass}).On(Where::Kit));
 
     state.DoString(R"(
         heard = {}
+        local kit = require("kitharness")
+        kit.script("com.qsk.sdk.agreementsigning.QSKAgreementSigning", "sign", {calls = {{method = "onSigned",
+            args = {kit.noException()}, types = {"com.qsk.sdk.QSKException"}}}, on = "kit"})
         local signing = KivoSDK.shareInstance():getAgreementSigning()
         signing:requestAssignedAgreements(function(ex, agreements)
             local items = agreements:getAgreements()
@@ -113,6 +113,11 @@ TEST_F(KivoAttributionScriptTest, AScriptRequestsInformsAndSignsOnTheMainThread)
     driver->PumpFrames(1);
     ASSERT_EQ(HeardCount(), 3);
     EXPECT_EQ(Heard(3), "signed true");
+    EXPECT_EQ(state
+                  .DoString(R"(return #require("kitharness").journal(
+        "com.qsk.sdk.agreementsigning.QSKAgreementSigning", "sign"))")[0]
+                  .AsInteger(),
+              1);
     const auto sign = android::JavaJournal::Find("com.qsk.sdk.agreementsigning.QSKAgreementSigning", "sign");
     ASSERT_EQ(sign.size(), 1u);
     EXPECT_EQ(android::ObjectOf(sign[0].args.at(0)), android::ObjectOf(file));
