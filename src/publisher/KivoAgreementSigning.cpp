@@ -1,6 +1,7 @@
 #include "publisher/KivoAgreementSigning.h"
 
 #include <exception>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -47,8 +48,29 @@ const char* TypeName(KivoSDKConstant::KivoAgreementType type) {
     return nullptr;
 }
 
-std::shared_ptr<android::JavaProxy> Proxy(std::shared_ptr<android::JavaProxy> adapter) {
-    return adapter;
+// One answer of the agreement service: the exception, then a record over
+// each further argument, captured on the kit's thread and handed to the
+// callback on the main thread. Nothing is queued without a callback.
+template <class... Records, class Callback>
+std::optional<android::JavaValue> Deliver(const android::ProxyCall& call, const char* method,
+                                          const Callback& callback) {
+    if (call.method != method) return std::nullopt;
+    if (!callback) return android::JavaValue{};
+    KivoException exception(Args::Arg(call, 0));
+    size_t index = 1;
+    // Braced initialisation runs in order: the records follow the arguments.
+    std::tuple<Records...> records{Records(Args::Arg(call, index++))...};
+    KivoSDK::RunInMainThread([callback, exception, records] {
+        std::apply([&](const auto&... record) { callback(exception, record...); }, records);
+    });
+    return android::JavaValue{};
+}
+
+// Asks the controller to inform the player, answering through a status adapter.
+void Inform(const KivoObject& controller, const char* method,
+            KivoAgreementSigning::KivoStatusRequestListener::Listener listener) {
+    auto adapter = std::make_shared<KivoAgreementSigning::KivoStatusRequestListener>(std::move(listener));
+    controller.Call(method, JavaType::Void, {android::Ref(adapter)});
 }
 
 }  // namespace
@@ -117,63 +139,34 @@ KivoAgreementSigningFile KivoAgreementSigningStatus::prepareFileToBeSigned() con
 
 std::optional<android::JavaValue> KivoAgreementSigning::KivoAssignedAgreementsRequestListener::Answer(
     const android::ProxyCall& call) {
-    if (call.method != "onResponse") return std::nullopt;
-    if (m_callback) {
-        KivoException exception(Args::Arg(call, 0));
-        KivoAssignedAgreements agreements(Args::Arg(call, 1));
-        KivoSDK::RunInMainThread(
-            [callback = m_callback, exception, agreements] { callback(exception, agreements); });
-    }
-    return android::JavaValue{};
+    return Deliver<KivoAssignedAgreements>(call, "onResponse", m_callback);
 }
 
 std::optional<android::JavaValue> KivoAgreementSigning::KivoStatusRequestListener::Answer(
     const android::ProxyCall& call) {
-    if (call.method != "onResponse") return std::nullopt;
-    LMDebuger::Log("KivoStatusRequestListener.onResponse");
-    if (m_callback) {
-        KivoException exception(Args::Arg(call, 0));
-        KivoAgreementSigningStatus status(Args::Arg(call, 1));
-        KivoSDK::RunInMainThread([callback = m_callback, exception, status] { callback(exception, status); });
-    }
-    return android::JavaValue{};
+    if (call.method == "onResponse") LMDebuger::Log("KivoStatusRequestListener.onResponse");
+    return Deliver<KivoAgreementSigningStatus>(call, "onResponse", m_callback);
 }
 
 std::optional<android::JavaValue> KivoAgreementSigning::KivoSigningListener::Answer(
     const android::ProxyCall& call) {
-    if (call.method != "onSigned") return std::nullopt;
-    if (m_callback) {
-        KivoException exception(Args::Arg(call, 0));
-        KivoSDK::RunInMainThread([callback = m_callback, exception] { callback(exception); });
-    }
-    return android::JavaValue{};
+    return Deliver<>(call, "onSigned", m_callback);
 }
 
 std::optional<android::JavaValue>
 KivoAgreementTerminationController::KivoAssignedAgreementsRequestForTerminationListener::Answer(
     const android::ProxyCall& call) {
-    if (call.method != "onResponse") return std::nullopt;
-    if (m_callback) {
-        KivoException exception(Args::Arg(call, 0));
-        KivoAgreementSigningFile file(Args::Arg(call, 1));
-        KivoSDK::RunInMainThread([callback = m_callback, exception, file] { callback(exception, file); });
-    }
-    return android::JavaValue{};
+    return Deliver<KivoAgreementSigningFile>(call, "onResponse", m_callback);
 }
 
 std::optional<android::JavaValue> KivoAgreementTerminationController::KivoTerminateRequestListener::Answer(
     const android::ProxyCall& call) {
-    if (call.method != "onResponse") return std::nullopt;
-    if (m_callback) {
-        KivoException exception(Args::Arg(call, 0));
-        KivoSDK::RunInMainThread([callback = m_callback, exception] { callback(exception); });
-    }
-    return android::JavaValue{};
+    return Deliver<>(call, "onResponse", m_callback);
 }
 
 void KivoAgreementSigning::requestAssignedAgreements(
     KivoAssignedAgreementsRequestListener::Listener listener) const {
-    auto adapter = Proxy(std::make_shared<KivoAssignedAgreementsRequestListener>(std::move(listener)));
+    auto adapter = std::make_shared<KivoAssignedAgreementsRequestListener>(std::move(listener));
     Call("requestAssignedAgreements", JavaType::Void, {android::Ref(adapter)});
 }
 
@@ -183,20 +176,16 @@ KivoAgreementSigningController KivoAgreementSigning::getAgreementSigningControll
 
 void KivoAgreementSigning::sign(const KivoAgreementSigningFile& signingFile,
                                 KivoSigningListener::Listener listener) const {
-    auto adapter = Proxy(std::make_shared<KivoSigningListener>(std::move(listener)));
+    auto adapter = std::make_shared<KivoSigningListener>(std::move(listener));
     Call("sign", JavaType::Void, {signingFile.Value(), android::Ref(adapter)});
 }
 
 void KivoAgreementSigningController::informAsap(
     KivoAgreementSigning::KivoStatusRequestListener::Listener listener) const {
-    auto adapter =
-        Proxy(std::make_shared<KivoAgreementSigning::KivoStatusRequestListener>(std::move(listener)));
-    Call("informAsap", JavaType::Void, {android::Ref(adapter)});
+    Inform(*this, "informAsap", std::move(listener));
 }
 
 void KivoAgreementSigningController::informKindly(
     KivoAgreementSigning::KivoStatusRequestListener::Listener listener) const {
-    auto adapter =
-        Proxy(std::make_shared<KivoAgreementSigning::KivoStatusRequestListener>(std::move(listener)));
-    Call("informKindly", JavaType::Void, {android::Ref(adapter)});
+    Inform(*this, "informKindly", std::move(listener));
 }
