@@ -33,6 +33,10 @@ const std::map<std::string, std::string>& Defaults() {
         {"storage.gunzipCapBytes", "268435456"},
         {"reports.complaintBaseUrl", ""},
         {"reports.scoreBaseUrl", ""},
+        {ServiceSettings::AttributionDeveloperKey, ""},    // never in the program text
+        {ServiceSettings::AttributionAppIdGlobalKey, ""},  // the global store's app
+        {ServiceSettings::AttributionAppIdChinaKey, ""},   // the China store's app
+        {ServiceSettings::AttributionHostKey, ""},         // the vendor's host name
     };
     return defaults;
 }

@@ -23,6 +23,11 @@ public:
     static constexpr const char* AssetName = "ServiceSettings";
     // The publisher kit's game id until a configuration entry names one.
     static constexpr const char* DefaultGameIdKey = "publisher.defaultGameId";
+    // The attribution kit's developer key, its store app ids and its host.
+    static constexpr const char* AttributionDeveloperKey = "attribution.developerKey";
+    static constexpr const char* AttributionAppIdGlobalKey = "attribution.appIdGlobal";
+    static constexpr const char* AttributionAppIdChinaKey = "attribution.appIdChina";
+    static constexpr const char* AttributionHostKey = "attribution.host";
 
     // Every known key with its default.
     ServiceSettings();

@@ -473,3 +473,7 @@ KivoTranslator KivoSDK::getPreparedTranslator() {
 KivoAppRating KivoSDK::getAppRating() {
     return KivoAppRating(Core("getAppRating", JavaType::Object));
 }
+
+KivoAgreementSigning KivoSDK::getAgreementSigning() {
+    return KivoAgreementSigning(Core("getPreparedAgreementSigning", JavaType::Object));
+}

@@ -11,6 +11,7 @@
 #include "framework/SystemLanguage.h"
 #include "platform/android/JavaClass.h"
 #include "platform/host/Component.h"
+#include "publisher/KivoAgreementSigning.h"
 #include "publisher/KivoAppConfig.h"
 #include "publisher/KivoAppRating.h"
 #include "publisher/KivoException.h"
@@ -81,6 +82,8 @@ public:
     android::JavaRef getPreparedCompliance();
     KivoTranslator getPreparedTranslator();
     KivoAppRating getAppRating();
+    // A new wrapper over the core's prepared agreement signing on every call.
+    KivoAgreementSigning getAgreementSigning();
     // The publisher game id in use (mGameID).
     const std::string& getGameId() const { return mGameID; }
 

@@ -63,3 +63,10 @@ struct ThirdAccountPlatformType {
     static constexpr const char* QSKACCOUNT = "qskaccount";
     static constexpr const char* HUAWEI = "huawei";
 };
+
+namespace KivoSDKConstant {
+
+// The kinds of agreement a player signs, by the kit's ordinals.
+enum class KivoAgreementType : int32_t { TermsOfService = 1, PrivacyPolicy = 2, TermsOfSubscription = 3 };
+
+}  // namespace KivoSDKConstant

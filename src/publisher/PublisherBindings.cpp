@@ -9,6 +9,7 @@
 #include "publisher/PublisherAccountBindings.h"
 #include "publisher/KivoServiceBindings.h"
 #include "publisher/KivoWebServiceBindings.h"
+#include "publisher/KivoAttributionBindings.h"
 
 void RegisterPublisherBindings(luab::State& state) {
     luab::Module module(state);
@@ -49,4 +50,5 @@ void RegisterPublisherBindings(luab::State& state) {
     RegisterPublisherAccountBindings(state);
     RegisterKivoServiceBindings(state);
     RegisterKivoWebServiceBindings(state);
+    RegisterKivoAttributionBindings(state);
 }

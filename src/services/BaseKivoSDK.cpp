@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/lua/AnyObject.h"
+#include "publisher/KivoAdvertisementSDK.h"
 #include "publisher/KivoLoginTypes.h"
 #include "publisher/KivoPushNotification.h"
 #include "publisher/KivoSDK.h"
@@ -117,8 +118,9 @@ void BaseKivoSDK::OnLoginFinished(std::optional<KivoException> exception, std::o
     OnLoginResult(msg);
 }
 
-void BaseKivoSDK::FetchKivoIdStep(const std::string& /*kivoid*/) {
-    // Will call KivoAdvertisementSDK::OnFetchKivoID(kivoid).
+void BaseKivoSDK::FetchKivoIdStep(const std::string& kivoid) {
+    // Attribution hears the account before anything else does.
+    KivoAdvertisementSDK::shareInstance()->OnFetchKivoID(kivoid);
 }
 
 void BaseKivoSDK::PaymentInitStep() {

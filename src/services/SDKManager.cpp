@@ -11,6 +11,7 @@
 #include "platform/host/Host.h"
 #include "platform/lua/Value.h"
 #include "publisher/KivoLogin.h"
+#include "publisher/KivoAdvertisementSDK.h"
 #include "publisher/KivoSDK.h"
 
 namespace FrameWork {
@@ -56,8 +57,20 @@ void SDKManager::InitKivoSDK() {
             loaded->Type = KivoSDK::appConfig() ? SDKMessageType::Success : SDKMessageType::Faile;
             adapter->OnLoadConfigResult(loaded);
             adapter->OnInitResult(nullptr);
+            RequestAssignedAgreements();
         });
     });
+    StartAttribution();
+}
+
+void SDKManager::StartAttribution() {
+    auto ads = KivoAdvertisementSDK::shareInstance();
+    if (!ads->InitFinish.load()) ads->initialized({});
+}
+
+void SDKManager::RequestAssignedAgreements() {
+    KivoSDK::shareInstance()->getAgreementSigning().requestAssignedAgreements(
+        [](KivoException, KivoAssignedAgreements agreements) { s_agreements = agreements.getAgreements(); });
 }
 
 void SDKManager::AutoLogin() {
@@ -180,6 +193,7 @@ void SDKManager::Reset() {
     _kivoCheckStateResult.reset();
     _kivoSessionResult.reset();
     s_serverTime.reset();
+    s_agreements.clear();
     m_Inited = false;
 }
 

@@ -4,9 +4,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/BaseCommonCallFun.h"
 #include "platform/lua/Ref.h"
+#include "publisher/KivoAgreementSigning.h"
 #include "services/BaseKivoSDK.h"
 
 namespace FrameWork {
@@ -71,7 +73,15 @@ public:
     // Set by the first Init; false at process start.
     static inline bool m_Inited = false;
 
+    // The agreements of the kit's last answer to the init step's request.
+    static const std::vector<KivoAgreement>& AssignedAgreements() { return s_agreements; }
+
 private:
+    // The attribution kits start with the publisher kit unless they already have.
+    static void StartAttribution();
+    // Asks the kit which agreements are assigned, keeping the answer's list.
+    static void RequestAssignedAgreements();
+
     static inline std::unique_ptr<KivoSDKFrameWork::BaseKivoSDK> _kivoSDK;
     static inline std::shared_ptr<BaseCommonCallFun> _kivoInitResult;
     static inline std::shared_ptr<BaseCommonCallFun> _kivoLoadConfigResult;
@@ -80,6 +90,7 @@ private:
     static inline std::shared_ptr<BaseCommonCallFun> _kivoCheckStateResult;
     static inline std::shared_ptr<BaseCommonCallFun> _kivoSessionResult;
     static inline std::optional<int64_t> s_serverTime;
+    static inline std::vector<KivoAgreement> s_agreements;
 };
 
 }  // namespace FrameWork

@@ -22,6 +22,8 @@
 #include "platform/kits/KitFake.h"
 #include "platform/lua/HostBindings.h"
 #include "platform/lua/State.h"
+#include "platform/android/JavaJournal.h"
+#include "publisher/KivoAdvertisementSDK.h"
 #include "publisher/KivoSDK.h"
 #include "publisher/PublisherBindings.h"
 #include "services/SDKManager.h"
@@ -193,6 +195,48 @@ TEST_F(SDKManagerTest, NoKeyOrSecretReachesALog) {
         for (const char* secret :
              {kits::DefaultGuestAccessKey, "ENHANCED-KEY-MARKER", "SECRE-KEY-MARKER", "PAYMENT-KEY-MARKER"})
             EXPECT_EQ(text.find(secret), std::string::npos) << text;
+}
+
+// The kit's start also starts the measurement kits, unless they already
+// finished, and its init step asks which agreements are assigned, keeping
+// the answer's list.
+TEST_F(SDKManagerTest, TheKitsStartBringsUpAttributionAndAsksForTheAgreements) {
+    KivoSDK::shareInstance();
+    auto agreement = kits::NewKitObject("com.qsk.sdk.agreementsigning.QSKAgreement");
+    android::ObjectOf(agreement)->Script("getTitle", [](const std::vector<android::JavaValue>&) {
+        return android::JavaValue(std::string("terms"));
+    });
+    auto list = kits::MakeList({agreement});
+    auto assigned = kits::NewKitObject("com.qsk.sdk.agreementsigning.QSKAssignedAgreements");
+    android::ObjectOf(assigned)->Script("getAgreements",
+                                        [list](const std::vector<android::JavaValue>&) { return list; });
+    KitFake::Script("com.qsk.sdk.agreementsigning.QSKAgreementSigning", "requestAssignedAgreements",
+                    Answer::Call("onResponse", {kits::MakeNoException(), assigned},
+                                 {kits::ExceptionClass, "com.qsk.sdk.agreementsigning.QSKAssignedAgreements"})
+                        .On(kits::Where::Kit));
+    KitInitializes(kits::MakeAppConfig("{}"));
+    const auto count = [](const char* cls, const char* method) {
+        return android::JavaJournal::Find(cls, method).size();
+    };
+    android::JavaJournal::Clear();
+    SDKManager::InitKivoSDK();
+    EXPECT_EQ(count("AppsFlyer", "initSDK"), 1u);
+    EXPECT_EQ(count("FacebookKit", "Init"), 1u);
+    EXPECT_EQ(count("com.qsk.sdk.agreementsigning.QSKAgreementSigning", "requestAssignedAgreements"), 0u);
+    Frame();  // the bridge's listener
+    Frame();  // the hub's step
+    EXPECT_EQ(count("com.qsk.sdk.agreementsigning.QSKAgreementSigning", "requestAssignedAgreements"), 1u);
+    ASSERT_TRUE(android::JavaThreads::WaitIdle());
+    EXPECT_TRUE(SDKManager::AssignedAgreements().empty());
+    Frame();
+    ASSERT_EQ(SDKManager::AssignedAgreements().size(), 1u);
+    EXPECT_EQ(SDKManager::AssignedAgreements()[0].title(), "terms");
+
+    KivoAdvertisementSDK::shareInstance()->InitFinish = true;
+    android::JavaJournal::Clear();
+    SDKManager::InitKivoSDK();
+    EXPECT_EQ(count("AppsFlyer", "initSDK"), 0u);
+    EXPECT_EQ(count("FacebookKit", "Init"), 0u);
 }
 
 }  // namespace

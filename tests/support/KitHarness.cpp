@@ -9,7 +9,10 @@
 #include "platform/android/JavaException.h"
 #include "platform/android/JavaJournal.h"
 #include "platform/android/JavaThreads.h"
+#include "platform/host/WallClock.h"
+#include "platform/kits/AppsFlyerKit.h"
 #include "platform/kits/FacebookKit.h"
+#include "platform/kits/FirebaseAnalyticsKit.h"
 #include "platform/kits/KitFake.h"
 #include "platform/lua/State.h"
 
@@ -21,6 +24,9 @@ class KitReset : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override {
         kits::KitFake::Reset();
         kits::FacebookKit::Reset();
+        kits::AppsFlyerKit::Reset();
+        kits::FirebaseAnalyticsKit::Reset();
+        host::WallClock::Set(std::nullopt);
         android::JavaJournal::Clear();
     }
 };

@@ -260,7 +260,7 @@ class com.qsk.sdk.agreementsigning.QSKAgreement
  getVersion s
  getInnerVersion i
  getUrl s
-enum com.qsk.sdk.agreementsigning.QSKAgreementType PRIVACY_POLICY TERMS_OF_SERVICE OTHER
+enum com.qsk.sdk.agreementsigning.QSKAgreementType NONE TERMS_OF_SERVICE PRIVACY_POLICY TERMS_OF_SUBSCRIPTION
 class com.qsk.sdk.compliance.QSKCompliance
  check v
  setConfigName v
