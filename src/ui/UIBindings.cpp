@@ -7,6 +7,7 @@
 #include "platform/lua/State.h"
 #include "platform/uikit/UIPanel.h"
 #include "ui/UILayer.h"
+#include "ui/UIHelperBindings.h"
 #include "ui/UIMask.h"
 #include "ui/UIPanelBase.h"
 #include "ui/WidgetBase.h"
@@ -160,6 +161,7 @@ void RegisterUIBindings(luab::State& state) {
     BindWindows(global);
     BindLayers(state, global);
     BindSettings(state);
+    RegisterUIHelperBindings(state);
 }
 
 }  // namespace FrameWork
