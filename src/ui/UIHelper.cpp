@@ -2,7 +2,9 @@
 
 #include <lua.hpp>
 
+#include "framework/LMDebuger.h"
 #include "platform/host/Host.h"
+#include "platform/lua/ScriptError.h"
 #include "platform/lua/StackDelegate.h"
 #include "platform/lua/State.h"
 #include "platform/lua/Value.h"
@@ -28,6 +30,19 @@ luab::Value ActionValue(const std::function<void()>& action) {
     luab::Ref ref = luab::Ref::FromStack(L, -1);
     lua_pop(L, 1);
     return luab::Value(ref);
+}
+
+// "uiManager"."function"(nil, args...); a script error there is logged and
+// answers nil, so the scene switch and the web view that ask for the circle
+// go on without it.
+luab::Value AskWindowManager(const std::string& function, std::vector<luab::Value> args) {
+    try {
+        return WindowLua::CallManager(function, std::move(args));
+    } catch (const luab::ScriptError& e) {
+        LMDebuger::LogError("Failed to call 'uiManager." + function +
+                            "' for the loading circle: " + e.Message() + ".");
+        return {};
+    }
 }
 
 // The Lua host's start flag; a VM lent without a Lua host (a tool, a test)
@@ -83,7 +98,7 @@ void UIHelper::ShowHideCircleView(bool isShow, const std::string& tag, bool hasT
         auto window = m_LoadingCircleView.lock();
         if (!window || window->IsDestroyed() || !window->LuaInstance.IsPresent()) {
             CircleViewTagList.clear();
-            WindowLua::CallManager("CloseWnd", {window ? luab::Value::Object(window) : luab::Value()});
+            AskWindowManager("CloseWnd", {window ? luab::Value::Object(window) : luab::Value()});
             m_LoadingCircleView.reset();
             s_circleHeld = false;
             s_circleShown = false;
@@ -91,7 +106,7 @@ void UIHelper::ShowHideCircleView(bool isShow, const std::string& tag, bool hasT
     }
 
     if (!s_circleHeld && isShow) {
-        luab::Value answer = WindowLua::CallManager("OpenWndByName", {luab::Value(LoadingCircleViewName)});
+        luab::Value answer = AskWindowManager("OpenWndByName", {luab::Value(LoadingCircleViewName)});
         std::shared_ptr<UIPanelBase> window = answer.IsObject() ? answer.As<UIPanelBase>() : nullptr;
         if (window) {
             m_LoadingCircleView = window;

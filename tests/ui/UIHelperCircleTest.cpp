@@ -25,6 +25,7 @@ function uiManager:OpenWndByName(view)
     Rec('OpenWndByName', self, view)
     if OpenAnswer == 'nothing' then return nil end
     if OpenAnswer == 'table' then return {} end
+    if OpenAnswer == 'error' then error('no circle today') end
     local w = Spawner.Spawn(view, nil)
     if w then w:Create(0, view, OpenAnswer == 'unbound' and '' or 'Circle', nil); w:InitDepthInfo() end
     return w
@@ -163,10 +164,11 @@ TEST_F(UIHelperCircleTest, AForcedHideForgetsTheTagsAndKeepsTheWindow) {
     for (const auto& line : TakeLog()) EXPECT_EQ(line.find("OpenWndByName"), std::string::npos) << line;
 }
 
-// A failed open, an answer that is no window or a window without instance:
+// A failed open (nothing, a script error), an answer that is no window or a
+// window without instance:
 // nothing to call timers on, but the tags are still counted.
 TEST_F(UIHelperCircleTest, WithoutABoundWindowTimersAreSkippedAndTagsStillCount) {
-    for (const char* answer : {"nothing", "table", "unbound"}) {
+    for (const char* answer : {"nothing", "table", "error", "unbound"}) {
         UIHelper::ResetCircleView();
         Run(std::string("OpenAnswer = '") + answer + "'");
         TakeLog();
@@ -176,7 +178,11 @@ TEST_F(UIHelperCircleTest, WithoutABoundWindowTimersAreSkippedAndTagsStillCount)
         EXPECT_TRUE(UIHelper::CircleViewShown()) << answer;
         const Lines log = TakeLog();
         for (const auto& line : log) EXPECT_EQ(line.rfind("Add", 0), std::string::npos) << answer;
-        EXPECT_EQ(scriptErrors, Lines{}) << answer;
+        if (std::string(answer) == "error")
+            EXPECT_EQ(HostLogCount("Failed to call 'uiManager.OpenWndByName' for the loading circle"), 1u);
+        else
+            EXPECT_EQ(scriptErrors, Lines{}) << answer;
+        scriptErrors.clear();
         if (std::string(answer) == "unbound") {
             // An unbound window counts as one whose instance is gone: the
             // next call closes it.
