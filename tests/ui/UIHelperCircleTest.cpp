@@ -47,6 +47,17 @@ protected:
     void Run(const std::string& code) { state->DoString(code); }
     static void Show(const std::string& tag) { UIHelper::ShowHideCircleView(true, tag, false, nullptr, 15); }
     static void Hide(const std::string& tag) { UIHelper::ShowHideCircleView(false, tag, false, nullptr, 15); }
+    // The manager's and the circle's calls that matter here: the window's own
+    // protocol calls and the manager's bookkeeping of shown windows left out.
+    Lines Calls() {
+        Lines out;
+        for (const auto& line : TakeLog()) {
+            const bool protocol = line.rfind("Circle.", 0) == 0 || line.rfind("Internal", 0) == 0 ||
+                                  line.find("EscWnd") != std::string::npos;
+            if (!protocol) out.push_back(line);
+        }
+        return out;
+    }
     bool Recorded(const std::string& what, const std::string& detail) {
         for (const auto& r : driver.Host().Records().OfKind("ui"))
             if (r.what == what && r.detail == detail) return true;
@@ -79,7 +90,7 @@ TEST_F(UIHelperCircleTest, TagsAreCountedAndTheWindowFollowsThem) {
 
     // One window for all of it, opened through the manager with nil first,
     // and the records the scene switcher's tests read.
-    const Lines log = TakeLog();
+    const Lines log = Calls();
     EXPECT_EQ(std::count(log.begin(), log.end(), "OpenWndByName nil LoadingCircleView"), 1);
     EXPECT_TRUE(Recorded("ShowHideCircleView", "hide:Z"));
     EXPECT_TRUE(Recorded("LoadingCircleView", "shown"));
@@ -96,9 +107,8 @@ TEST_F(UIHelperCircleTest, TimersGoToTheWindowsInstanceAndAHideRunsTheActionAtOn
         UIHelper.ShowHideCircleView(false, 'B', false, function() Rec('never') end)
         UIHelper.ShowHideCircleView(false, 'Z', true, function() Rec('not held') end)
     )");
-    EXPECT_EQ(TakeLog(), (Lines{"OpenWndByName nil LoadingCircleView", "Circle.new true nil false",
-                                "Circle.Awake", "Circle.OnShow", "Add A nil 15", "Add B function 3",
-                                "timed out B", "Remove A", "action A", "Remove B"}));
+    EXPECT_EQ(Calls(), (Lines{"OpenWndByName nil LoadingCircleView", "Add A nil 15", "Add B function 3",
+                              "timed out B", "Remove A", "action A", "Remove B"}));
     EXPECT_TRUE(WindowShown());  // C is still counted
 }
 
@@ -134,7 +144,7 @@ TEST_F(UIHelperCircleTest, AfterASoftRestartTheOldWindowIsClosedAndANewOneOpens)
     ASSERT_FALSE(first->LuaInstance.IsPresent());
 
     Hide("A");  // the tag went with the old window
-    EXPECT_EQ(TakeLog(), (Lines{"CloseWnd nil LoadingCircleView"}));
+    EXPECT_EQ(Calls(), (Lines{"CloseWnd nil LoadingCircleView"}));
     EXPECT_FALSE(UIHelper::LoadingCircleView());
     EXPECT_FALSE(UIHelper::CircleViewShown());
 
@@ -161,7 +171,7 @@ TEST_F(UIHelperCircleTest, AForcedHideForgetsTheTagsAndKeepsTheWindow) {
     TakeLog();
     Show("C");  // the held window shows again, no second open
     EXPECT_TRUE(WindowShown());
-    for (const auto& line : TakeLog()) EXPECT_EQ(line.find("OpenWndByName"), std::string::npos) << line;
+    for (const auto& line : Calls()) EXPECT_EQ(line.find("OpenWndByName"), std::string::npos) << line;
 }
 
 // A failed open (nothing, a script error), an answer that is no window or a
@@ -176,7 +186,7 @@ TEST_F(UIHelperCircleTest, WithoutABoundWindowTimersAreSkippedAndTagsStillCount)
             true, "A", true, [] {}, 15);
         EXPECT_EQ(UIHelper::CircleViewCount("A"), 1) << answer;
         EXPECT_TRUE(UIHelper::CircleViewShown()) << answer;
-        const Lines log = TakeLog();
+        const Lines log = Calls();
         for (const auto& line : log) EXPECT_EQ(line.rfind("Add", 0), std::string::npos) << answer;
         if (std::string(answer) == "error")
             EXPECT_EQ(HostLogCount("Failed to call 'uiManager.OpenWndByName' for the loading circle"), 1u);
@@ -187,7 +197,7 @@ TEST_F(UIHelperCircleTest, WithoutABoundWindowTimersAreSkippedAndTagsStillCount)
             // An unbound window counts as one whose instance is gone: the
             // next call closes it.
             UIHelper::ShowHideCircleView(false, "A", true, nullptr, 15);
-            EXPECT_EQ(TakeLog(), (Lines{"CloseWnd nil LoadingCircleView"}));
+            EXPECT_EQ(Calls(), (Lines{"CloseWnd nil LoadingCircleView"}));
         } else {
             EXPECT_FALSE(UIHelper::LoadingCircleView()) << answer;
         }

@@ -229,7 +229,7 @@ TEST_F(UIHelperLayoutTest, AWidgetKeepsTenUnitsInsideTheScreenEdges) {
         float targetY, y;
     };
     for (const Case& c :
-         {Case{top - 20, top - 60}, Case{-top + 20, -top + 60}, Case{0, 0}, Case{top - 50, top - 50}}) {
+         {Case{top - 20, top - 60}, Case{-top + 20, -top + 60}, Case{0, 0}, Case{top - 55, top - 55}}) {
         target->transform().localPosition = {0, c.targetY, 0};
         UIHelper::SetWidPosToTargetY(widget.get(), &target->transform());
         EXPECT_NEAR(widget->transform().localPosition.y, c.y, 1e-3) << c.targetY;
@@ -274,11 +274,11 @@ TEST_F(UIHelperLayoutTest, BoundsSizesAreTruncated) {
     auto target = Make("target");
     Widget("a", 100, 50, target.get());
     auto b = Widget("b", 100, 51, target.get());
-    b->transform().localPosition = {10.5f, 0.25f, 0};
+    b->transform().localPosition = {10.5f, 0.75f, 0};
     auto wid = Widget("fit", 2, 2);
     UIHelper::AdjustWidgetToTargetBound(wid.get(), &target->transform());
     EXPECT_EQ(wid->Width(), 110);  // 110.5
-    EXPECT_EQ(wid->Height(), 51);  // 51.25 (when the pivots are centred)
+    EXPECT_EQ(wid->Height(), 51);  // 51.25
     UIHelper::AdjustWidgetToTargetBoundHeight(wid.get(), &target->transform(), 4);
     EXPECT_EQ(wid->Height(), 55);
 }

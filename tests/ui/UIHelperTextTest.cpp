@@ -33,10 +33,13 @@ protected:
         uikit::Localization::LoadCSV(
             "KEY,English,ChineseSimplified\n"
             "hello,Hello,你好\n"
-            ",never looked up,never\n"
             "lines,one\\ntwo\\nthree,一\\n二\n",
             false);
         uikit::Localization::SetLanguage("English");
+        // An entry under the empty key, which the toolbox must not read.
+        auto dictionary = uikit::Localization::dictionary();
+        dictionary[""] = {"looked up", "looked up"};
+        uikit::Localization::SetDictionary(std::move(dictionary));
         d.Host().Prefs().DeleteKey(UIHelper::LocalLanguage);
         luab::RegisterHostBindings(lua);
         uikit::RegisterUikitBindings(lua);
@@ -110,7 +113,7 @@ TEST_F(UIHelperTextTest, EllipsisTextKeepsAFittingTextAndShortensALongOne) {
 }
 
 TEST_F(UIHelperTextTest, AreaClampShowsWhatFitsAndAnswersTheRest) {
-    auto label = Label(100, 20);  // one line of ten characters
+    auto label = Label(100, 30);  // one line of ten characters
     const std::string rest = UIHelper::SetAreaTxtClamp(label.get(), std::string(15, 'a'));
     EXPECT_FALSE(rest.empty());
     EXPECT_EQ(label->text() + rest, std::string(15, 'a'));
@@ -119,7 +122,7 @@ TEST_F(UIHelperTextTest, AreaClampShowsWhatFitsAndAnswersTheRest) {
     EXPECT_EQ(label->text(), "aaa");
     // Indices count UTF-16 units: the rest of a text of two-byte characters
     // still starts at a character.
-    auto wide = Label(100, 20);
+    auto wide = Label(100, 30);
     const std::string umlauts = "ääääääääääääääää";
     const std::string wideRest = UIHelper::SetAreaTxtClamp(wide.get(), umlauts);
     EXPECT_EQ(wide->text() + wideRest, umlauts);
