@@ -60,21 +60,27 @@ protected:
         CollectDrawCallLayers(uikit::Dump(*rootObject), layers);
         return layers;
     }
+    // The script builds the default UI camera and counts the button's
+    // clicks; the button is the global "Button".
+    void ListenForClicks(host::SceneObject& window) {
+        auto setup = lua->DoString(R"(
+            return function(button)
+                Button = button
+                Camera = M:GetDefaultSivrelCamera()
+                Clicks = 0
+                uikit.UIEventListener.Get(button):AddClick(function(go) Clicks = Clicks + 1 end)
+            end
+        )")
+                         .at(0)
+                         .AsRef();
+        lua->Call(setup, {luab::Value::Object(window.transform().GetChild(0)->shared_from_this())});
+    }
     int Clicks() { return static_cast<int>(lua->DoString("return Clicks").at(0).AsInteger()); }
 };
 
 TEST_F(UICameraInputTest, ATapReachesAWindowOnTheInputLayerOnly) {
     auto window = Window();
-    auto setup = lua->DoString(R"(
-        return function(button)
-            Camera = M:GetDefaultSivrelCamera()
-            Clicks = 0
-            uikit.UIEventListener.Get(button):AddClick(function(go) Clicks = Clicks + 1 end)
-        end
-    )")
-                     .at(0)
-                     .AsRef();
-    lua->Call(setup, {luab::Value::Object(window->transform().GetChild(0)->shared_from_this())});
+    ListenForClicks(*window);
     auto camera = manager->DefaultUICamera();
     ASSERT_TRUE(camera);
     driver.PumpFrames(2);
@@ -108,17 +114,7 @@ namespace {
 TEST_F(UICameraInputTest, TheToolboxTurnsAWindowsResponseOffAndOn) {
     FrameWork::RegisterUIHelperBindings(*lua);
     auto window = Window();
-    auto setup = lua->DoString(R"(
-        return function(button)
-            Button = button
-            Camera = M:GetDefaultSivrelCamera()
-            Clicks = 0
-            uikit.UIEventListener.Get(button):AddClick(function(go) Clicks = Clicks + 1 end)
-        end
-    )")
-                     .at(0)
-                     .AsRef();
-    lua->Call(setup, {luab::Value::Object(window->transform().GetChild(0)->shared_from_this())});
+    ListenForClicks(*window);
     driver.PumpFrames(2);
 
     lua->DoString("UIHelper.DisableResponse(Button)");
