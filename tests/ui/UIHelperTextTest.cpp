@@ -16,6 +16,8 @@
 #include "publisher/KivoSDK.h"
 #include "ui/UIBindings.h"
 #include "ui/UIHelper.h"
+#include "ui/UILabelParamLibrary.h"
+#include "ui/UILocalizeLabel.h"
 #include "uikit/TextFixture.h"
 #include "uikit/UikitFixture.h"
 #include "widgets/UILocalizeMultiKey.h"
@@ -179,6 +181,9 @@ TEST_F(UIHelperTextTest, FormatMarkersAndBroadcastMarkup) {
 TEST_F(UIHelperTextTest, StyleSelectionWrapSwitchAndTheSampleMap) {
     auto label = Label(100, 20);
     EXPECT_TRUE(UIHelper::SelectStyle(label->Object(), "Title", true));  // no localised label: still true
+    label->Object()->AddComponent<FrameWork::UILocalizeLabel>();
+    EXPECT_TRUE(UIHelper::SelectStyle(label->Object(), "NoSuchStyle", false));  // nothing to paste: still true
+    FrameWork::UILabelParamLibrary::DropInstance();
     EXPECT_TRUE(lua.DoString("return UIHelper.SelectStyle(nil, 'Title', false)").at(0).AsBool());
     lua.DoString("UIHelper.UITextForceTextWrap(true)");
     EXPECT_TRUE(uikit::TextLayout::ForceEastern);
