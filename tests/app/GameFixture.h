@@ -145,7 +145,10 @@ private:
             const nlohmann::json circle = {
                 {"name", "LoadingCircleView"},
                 {"active", false},
-                {"components", {{{"type", "UIPanelBase"}, {"Layer", 5}}, {{"type", "UIPanel"}}}}};
+                {"components",
+                 {{{"type", "UIPanelBase"},
+                   {"Layer", static_cast<int>(FrameWork::UILayer::Layer::LoadingLayer)}},
+                  {{"type", "UIPanel"}}}}};
             // Kept across scene loads, as under the game's persistent UI root.
             auto object = Host().InstantiateTree(circle, nullptr);
             Host().DontDestroyOnLoad(object.get());

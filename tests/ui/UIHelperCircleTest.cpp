@@ -37,7 +37,8 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         UIHelper::ResetCircleView();
-        templates[UIHelper::LoadingCircleViewName] = PanelWindow(UIHelper::LoadingCircleViewName, {0}, 5);
+        templates[UIHelper::LoadingCircleViewName] = PanelWindow(
+            UIHelper::LoadingCircleViewName, {0}, static_cast<int>(FrameWork::UILayer::Layer::LoadingLayer));
         state->DoString(kCircle);
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include "platform/uikit/TextLayout.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UILocalize.h"
+#include "platform/uikit/UIRoot.h"
 #include "platform/uikit/UikitBindings.h"
 #include "publisher/KivoSDK.h"
 #include "ui/UIBindings.h"
@@ -43,6 +44,9 @@ protected:
         dictionary[""] = {"looked up", "looked up"};
         uikit::Localization::SetDictionary(std::move(dictionary));
         d.Host().Prefs().DeleteKey(UIHelper::LocalLanguage);
+        // Language changes reach the labels under a UI root.
+        uiRoot = Make("UI Root");
+        uiRoot->AddComponent<uikit::UIRoot>();
         luab::RegisterHostBindings(lua);
         uikit::RegisterUikitBindings(lua);
         FrameWork::RegisterUIBindings(lua);
@@ -55,7 +59,7 @@ protected:
         d.Host().Prefs().DeleteKey(UIHelper::LocalLanguage);
     }
     std::shared_ptr<uikit::UILabel> Label(int width, int height) {
-        auto label = Add<uikit::UILabel>("Label");
+        auto label = Add<uikit::UILabel>("Label", uiRoot.get());
         label->SetBitmapFont(uikit::test::TestFont());
         label->SetFontSize(20);
         label->SetOverflowMethod(static_cast<int>(Overflow::ClampContent));
@@ -73,6 +77,7 @@ protected:
         return {};
     }
 
+    host::ObjectPtr uiRoot;
     luab::State lua;
 };
 
@@ -182,7 +187,8 @@ TEST_F(UIHelperTextTest, StyleSelectionWrapSwitchAndTheSampleMap) {
     auto label = Label(100, 20);
     EXPECT_TRUE(UIHelper::SelectStyle(label->Object(), "Title", true));  // no localised label: still true
     label->Object()->AddComponent<FrameWork::UILocalizeLabel>();
-    EXPECT_TRUE(UIHelper::SelectStyle(label->Object(), "NoSuchStyle", false));  // nothing to paste: still true
+    EXPECT_TRUE(
+        UIHelper::SelectStyle(label->Object(), "NoSuchStyle", false));  // nothing to paste: still true
     FrameWork::UILabelParamLibrary::DropInstance();
     EXPECT_TRUE(lua.DoString("return UIHelper.SelectStyle(nil, 'Title', false)").at(0).AsBool());
     lua.DoString("UIHelper.UITextForceTextWrap(true)");
