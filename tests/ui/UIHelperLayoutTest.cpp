@@ -14,6 +14,7 @@
 #include "platform/lua/Module.h"
 #include "platform/lua/State.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UICenterOnChild.h"
 #include "platform/uikit/UIGrid.h"
 #include "platform/uikit/UIInput.h"
 #include "platform/uikit/UIPanel.h"
@@ -341,6 +342,28 @@ TEST_F(UIHelperLayoutTest, WidgetStateOperations) {
     EXPECT_EQ(child->Layer(), 5);
     UIHelper::SetUITranScale(parent.get(), 2);
     EXPECT_EQ(parent->transform().localScale, glm::vec3(2));
+}
+
+// Script callbacks hear the centred child when the centring starts and,
+// once its spring has arrived, when it finishes.
+TEST_F(UIHelperLayoutTest, CentringCallbacksReceiveTheCentredChild) {
+    auto view = View();
+    auto content = Make("Content", view->Object());
+    auto centre = content->AddComponent<uikit::UICenterOnChild>();
+    Widget("first", 100, 100, content.get());
+    auto second = Widget("second", 100, 100, content.get());
+    second->transform().localPosition = {0, -150, 0};
+    Frame();
+    RunWith(R"(
+        Heard = {}
+        UIHelper.BindOnCenterCallback(A, function(go) Heard[#Heard + 1] = 'center ' .. go.name end)
+        UIHelper.BindOnFinishedCallback(A, function(go) Heard[#Heard + 1] = 'finished ' .. go.name end)
+    )",
+            {V(content)});
+    centre->CenterOn(second->Object());
+    Frame(90);
+    EXPECT_EQ(lua.DoString("return table.concat(Heard, ';')").at(0).AsString(),
+              "center second;finished second");
 }
 
 TEST_F(UIHelperLayoutTest, MissingObjectsDoNothingAndWrongTypesNameTheOperation) {
