@@ -10,6 +10,7 @@
 #include "platform/uikit/UIPopupList.h"
 #include "platform/uikit/UISlider.h"
 #include "ui/UILayer.h"
+#include "ui/UIHelperBindings.h"
 #include "ui/UIMask.h"
 #include "ui/UIPanelBase.h"
 #include "ui/WidgetBase.h"
@@ -271,6 +272,7 @@ void RegisterUIBindings(luab::State& state) {
     BindWindows(global);
     BindLayers(state, global);
     BindSettings(state);
+    RegisterUIHelperBindings(state);
 }
 
 }  // namespace FrameWork

@@ -50,10 +50,24 @@ public:
             uiManager = { updates = 0 }
             function uiManager.Update() uiManager.updates = uiManager.updates + 1 end
             function uiManager.CloseAll() note("uiManager.CloseAll") end
-            local circle = {}
-            function circle:AddTimeOutTimer(tag, action, timeout) note("AddTimeOutTimer " .. tag .. " " .. timeout) end
-            function circle:RemoveTimeOutTimer(tag) note("RemoveTimeOutTimer " .. tag) end
-            function uiManager.OpenWndByName(name) note("OpenWndByName " .. name) return circle end
+            -- The loading circle's class and the window manager's side of it
+            -- (nil first, as the system calls the manager).
+            LoadingCircleView = {}
+            LoadingCircleView.__index = LoadingCircleView
+            function LoadingCircleView.new(comp) return setmetatable({}, LoadingCircleView) end
+            function LoadingCircleView:AddTimeOutTimer(tag, action, timeout) note("AddTimeOutTimer " .. tag .. " " .. timeout) end
+            function LoadingCircleView:RemoveTimeOutTimer(tag) note("RemoveTimeOutTimer " .. tag) end
+            function uiManager.OpenWndByName(_, name)
+                note("OpenWndByName " .. name)
+                local window = SpawnLoadingCircle and SpawnLoadingCircle()
+                if window then window:Create(0, name, "LoadingCircleView", nil); window:InitDepthInfo() end
+                return window
+            end
+            function uiManager.CloseWnd(_, window) note("CloseWnd " .. tostring(window and window.ViewName)) end
+            for _, name in ipairs({"RegisterEscWnd", "UnregisterEscWnd", "InternalShowWnd", "InternalHideWnd",
+                                   "InternalCloseWnd"}) do
+                uiManager[name] = function() end
+            end
             return GameApp
         )");
         Script("game/ui/login/loginview.lua.bytes",

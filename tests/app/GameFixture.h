@@ -7,8 +7,10 @@
 #include "app/LumaraApp.h"
 #include "app/SceneManager.h"
 #include "framework/CommonCShaperCallFun.h"
+#include "platform/lua/Module.h"
 #include "platform/lua/State.h"
 #include "script/LuaManager.h"
+#include "ui/UIPanelBase.h"
 
 namespace apptest {
 
@@ -44,10 +46,17 @@ protected:
             driver->PumpFrames(1);
         }
     }
-    // The VM's own messages go to the journal too.
+    // The VM's own messages go to the journal too. Every VM also gets
+    // "SpawnLoadingCircle", through which the scripts' window manager opens
+    // its loading circle: a window made from the circle's template.
     void WatchVM() {
         auto* lua = FrameWork::LuaManager::Instance();
         ASSERT_NE(lua, nullptr);
+        ProvideCircleWindow();
+        auto provide = std::make_shared<FrameWork::CommonCShaperCallFun>(
+            [this](const std::any&) { ProvideCircleWindow(); });
+        lua->RegisterMsg(FrameWork::LuaManager::MSG_LuaInit, provide);
+        m_watchers.push_back(provide);
         for (const char* message :
              {FrameWork::LuaManager::MSG_LuaInit, FrameWork::LuaManager::MSG_LuaDispos}) {
             auto cb = std::make_shared<FrameWork::CommonCShaperCallFun>(
@@ -127,6 +136,26 @@ protected:
     }
 
     std::vector<std::shared_ptr<FrameWork::BaseCommonCallFun>> m_watchers;
+
+private:
+    void ProvideCircleWindow() {
+        auto* lua = FrameWork::LuaManager::Instance();
+        if (!lua || !lua->GetState()) return;
+        luab::Module(*lua->GetState()).Function("SpawnLoadingCircle", [this]() -> luab::Value {
+            const nlohmann::json circle = {
+                {"name", "LoadingCircleView"},
+                {"active", false},
+                {"components",
+                 {{{"type", "UIPanelBase"},
+                   {"Layer", static_cast<int>(FrameWork::UILayer::Layer::LoadingLayer)}},
+                  {{"type", "UIPanel"}}}}};
+            // Kept across scene loads, as under the game's persistent UI root.
+            auto object = Host().InstantiateTree(circle, nullptr);
+            Host().DontDestroyOnLoad(object.get());
+            auto window = object->GetComponent<FrameWork::UIPanelBase>();
+            return window ? luab::Value::Object(window) : luab::Value();
+        });
+    }
 };
 
 }  // namespace apptest

@@ -12,6 +12,7 @@
 #include "platform/uikit/UIPanel.h"
 #include "platform/uikit/UISprite.h"
 #include "platform/uikit/UISpriteAtlas.h"
+#include "ui/UIHelperBindings.h"
 
 namespace uitest {
 namespace {
@@ -59,21 +60,27 @@ protected:
         CollectDrawCallLayers(uikit::Dump(*rootObject), layers);
         return layers;
     }
+    // The script builds the default UI camera and counts the button's
+    // clicks; the button is the global "Button".
+    void ListenForClicks(host::SceneObject& window) {
+        auto setup = lua->DoString(R"(
+            return function(button)
+                Button = button
+                Camera = M:GetDefaultSivrelCamera()
+                Clicks = 0
+                uikit.UIEventListener.Get(button):AddClick(function(go) Clicks = Clicks + 1 end)
+            end
+        )")
+                         .at(0)
+                         .AsRef();
+        lua->Call(setup, {luab::Value::Object(window.transform().GetChild(0)->shared_from_this())});
+    }
     int Clicks() { return static_cast<int>(lua->DoString("return Clicks").at(0).AsInteger()); }
 };
 
 TEST_F(UICameraInputTest, ATapReachesAWindowOnTheInputLayerOnly) {
     auto window = Window();
-    auto setup = lua->DoString(R"(
-        return function(button)
-            Camera = M:GetDefaultSivrelCamera()
-            Clicks = 0
-            uikit.UIEventListener.Get(button):AddClick(function(go) Clicks = Clicks + 1 end)
-        end
-    )")
-                     .at(0)
-                     .AsRef();
-    lua->Call(setup, {luab::Value::Object(window->transform().GetChild(0)->shared_from_this())});
+    ListenForClicks(*window);
     auto camera = manager->DefaultUICamera();
     ASSERT_TRUE(camera);
     driver.PumpFrames(2);
@@ -94,6 +101,37 @@ TEST_F(UICameraInputTest, ATapReachesAWindowOnTheInputLayerOnly) {
     }
     driver.Tap({540, 960});
     EXPECT_EQ(Clicks(), 1) << "no input on the no-event layer";
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// The toolbox's response switch moves the panel of a widget's window, not
+// just the widget, so the whole window stops answering and stays drawn.
+TEST_F(UICameraInputTest, TheToolboxTurnsAWindowsResponseOffAndOn) {
+    FrameWork::RegisterUIHelperBindings(*lua);
+    auto window = Window();
+    ListenForClicks(*window);
+    driver.PumpFrames(2);
+
+    lua->DoString("UIHelper.DisableResponse(Button)");
+    EXPECT_EQ(window->Layer(), kNoEvent);
+    EXPECT_EQ(window->transform().GetChild(0)->Layer(), kNoEvent);
+    driver.PumpFrames(2);
+    EXPECT_FALSE(DrawCallLayers().empty()) << "still drawn";
+    driver.Tap({540, 960});
+    EXPECT_EQ(Clicks(), 0);
+
+    lua->DoString("UIHelper.EnableResponse(Button)");
+    EXPECT_EQ(window->Layer(), kSivrel);
+    EXPECT_EQ(window->transform().GetChild(0)->Layer(), kSivrel);
+    driver.PumpFrames(2);
+    driver.Tap({540, 960});
+    EXPECT_EQ(Clicks(), 1);
+    EXPECT_EQ(rootObject->Layer(), 0) << "nothing above the window's panel moves";
 }
 
 }  // namespace
