@@ -8,6 +8,7 @@
 #include "publisher/KivoSDK.h"
 #include "publisher/PublisherAccountBindings.h"
 #include "publisher/KivoServiceBindings.h"
+#include "publisher/ComplianceBindings.h"
 
 void RegisterPublisherBindings(luab::State& state) {
     luab::Module module(state);
@@ -47,4 +48,5 @@ void RegisterPublisherBindings(luab::State& state) {
         });
     RegisterPublisherAccountBindings(state);
     RegisterKivoServiceBindings(state);
+    RegisterComplianceBindings(state);
 }
