@@ -61,7 +61,7 @@ public:
     void ClearPurchaseRestriction() {
         writes.push_back([](ComplianceSystem& s) { s.SetPurchaseRestriction(nullptr); });
     }
-    // R: what every full answer starts from.
+    // What every full answer starts from.
     void CommonReset() {
         Set(&ComplianceSystem::Violation, Text());
         Set(&ComplianceSystem::ViolationDuring, Text());
@@ -71,12 +71,12 @@ public:
         Set(&ComplianceSystem::PurchaseTips, Text(""));
         Set(&ComplianceSystem::During, 0.0);
     }
-    // M
+    // The verification mode, when the status has one.
     void Mode(const JavaValue& status) {
         auto mode = Object(status, "getRealNameVerficationMode");
         if (!android::IsNull(mode)) Set(&ComplianceSystem::realNameMode, KivoObject::ObjectToEnum(mode));
     }
-    // S
+    // The verification state, for a player whose verification is on.
     void State(const JavaValue& status) {
         if (!realName) return;
         auto state = Object(Object(status, "getRealNameVerificationResult"), "getState");
@@ -93,12 +93,18 @@ public:
         Set(&ComplianceSystem::alert, TextOf(text, "alert"));
         Set(&ComplianceSystem::executed, TextOf(text, "executed"));
     }
-    double Duration(const JavaValue& duration) {
+    // The time window and the duration of the restrictions; answers the
+    // duration's text object, null when there is none.
+    JavaValue TimeAndDuration(const JavaValue& restrictions) {
+        TimeRestriction(restrictions);
+        auto duration = Object(restrictions, "getDuration");
+        if (android::IsNull(duration)) return android::JavaRef{};
         auto value = KivoCall::Method(duration, "getDuration", JavaType::Double);
         auto* d = std::get_if<double>(&value);
-        return d ? *d : 0.0;
+        Set(&ComplianceSystem::During, d ? *d : 0.0);
+        return Object(duration, "getText");
     }
-    // P
+    // The purchase restriction and its tip.
     void Purchase(const JavaValue& restrictions) {
         auto purchase = Object(restrictions, "getPurchase");
         if (android::IsNull(purchase)) return;
@@ -107,23 +113,18 @@ public:
         if (!restriction->getText().isNull())
             Set(&ComplianceSystem::PurchaseTips, TextOf(restriction->getText().Value(), "restrcied"));
     }
-    // D1 step 3 with restrictions.
+    // A minor's restrictions.
     void MinorRestrictions(const JavaValue& restrictions) {
-        TimeRestriction(restrictions);
-        auto duration = Object(restrictions, "getDuration");
-        if (!android::IsNull(duration)) {
-            Set(&ComplianceSystem::During, Duration(duration));
-            auto text = Object(duration, "getText");
-            if (!android::IsNull(text)) {
-                Set(&ComplianceSystem::stagedOf60Mintutes, TextOf(text, "stagedOf", {int32_t{60}}));
-                Set(&ComplianceSystem::stagedOf120Mintutes, TextOf(text, "stagedOf", {int32_t{120}}));
-                Set(&ComplianceSystem::alertOf179Minutes, TextOf(text, "alertOf", {int32_t{179}}));
-                Set(&ComplianceSystem::forceOffline, TextOf(text, "executed"));
-                Set(&ComplianceSystem::overTimeCannotEnterGame, TextOf(text, "restrcied"));
-                Set(&ComplianceSystem::stagedOf30Mintutes, TextOf(text, "stagedOf", {int32_t{30}}));
-                Set(&ComplianceSystem::alertOf89Minutes, TextOf(text, "alertOf", {int32_t{89}}));
-                MarkTexts(text);
-            }
+        auto text = TimeAndDuration(restrictions);
+        if (!android::IsNull(text)) {
+            Set(&ComplianceSystem::stagedOf60Mintutes, TextOf(text, "stagedOf", {int32_t{60}}));
+            Set(&ComplianceSystem::stagedOf120Mintutes, TextOf(text, "stagedOf", {int32_t{120}}));
+            Set(&ComplianceSystem::alertOf179Minutes, TextOf(text, "alertOf", {int32_t{179}}));
+            Set(&ComplianceSystem::forceOffline, TextOf(text, "executed"));
+            Set(&ComplianceSystem::overTimeCannotEnterGame, TextOf(text, "restrcied"));
+            Set(&ComplianceSystem::stagedOf30Mintutes, TextOf(text, "stagedOf", {int32_t{30}}));
+            Set(&ComplianceSystem::alertOf89Minutes, TextOf(text, "alertOf", {int32_t{89}}));
+            MarkTexts(text);
         }
         Purchase(restrictions);
     }
@@ -147,21 +148,16 @@ public:
             fill(s.alertMintutes, s.alertOfMintuteArray, "alertOf");
         });
     }
-    // D2
+    // The restrictions of a guest or of an error answer.
     void GuestRestrictions(const JavaValue& restrictions) {
         if (android::IsNull(restrictions)) return;
         Set(&ComplianceSystem::advanceNotice, TextOf(restrictions, "advanceNotice"));
-        TimeRestriction(restrictions);
-        auto duration = Object(restrictions, "getDuration");
-        if (!android::IsNull(duration)) {
-            Set(&ComplianceSystem::During, Duration(duration));
-            auto text = Object(duration, "getText");
-            if (!android::IsNull(text)) {
-                Set(&ComplianceSystem::alertOf59Minutes, TextOf(text, "alertOf", {int32_t{59}}));
-                Set(&ComplianceSystem::forceOffline, TextOf(text, "executed"));
-                Set(&ComplianceSystem::overTimeCannotEnterGame, TextOf(text, "restrcied"));
-                Set(&ComplianceSystem::stagedOf30Mintutes, TextOf(text, "stagedOf", {int32_t{30}}));
-            }
+        auto text = TimeAndDuration(restrictions);
+        if (!android::IsNull(text)) {
+            Set(&ComplianceSystem::alertOf59Minutes, TextOf(text, "alertOf", {int32_t{59}}));
+            Set(&ComplianceSystem::forceOffline, TextOf(text, "executed"));
+            Set(&ComplianceSystem::overTimeCannotEnterGame, TextOf(text, "restrcied"));
+            Set(&ComplianceSystem::stagedOf30Mintutes, TextOf(text, "stagedOf", {int32_t{30}}));
         }
         Purchase(restrictions);
     }

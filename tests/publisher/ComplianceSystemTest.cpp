@@ -20,10 +20,6 @@ using Text = std::optional<std::string>;
 constexpr const char* ExceptionClass = "com.qsk.sdk.QSKException";
 constexpr const char* Secret = "PI-SECRET-7731";
 
-JavaValue Str(const std::string& s) {
-    return s;
-}
-
 class ComplianceSystemTest : public ComplianceFixture {
 protected:
     // A status of a verified player with every restriction switched on.
@@ -222,7 +218,9 @@ TEST_F(ComplianceSystemTest, EachAnswerFillsTheStateThenCallsBackOnTheMainThread
         EXPECT_EQ(c.pi, k.pi);
         EXPECT_EQ(c.Violation, none);
         EXPECT_EQ(c.PurchaseRestriction() != nullptr, k.purchaseTips == Text("no buy"));
-        if (k.method == "onError") EXPECT_TRUE(logs.Contains("Comliance Error:E1 basecode:B7"));
+        if (k.method == "onError") {
+            EXPECT_TRUE(logs.Contains("Comliance Error:E1 basecode:B7"));
+        }
         if (k.method == "onGuest" && k.restrictions) {
             EXPECT_EQ(c.alertOf59Minutes, Text("alert 59"));
             EXPECT_EQ(c.stagedOf30Mintutes, Text("staged 30"));

@@ -48,11 +48,13 @@ TEST_F(KivoPaymentTest, EachInitializeMakesTheChannelsPaymentObjectAfresh) {
         std::vector<std::string> methods;
         for (const auto& e : android::JavaJournal::Entries())
             if (e.className == PaymentClass) methods.push_back(e.method);
-        if (previous == 0)
-            EXPECT_EQ(methods, (std::vector<std::string>{"<init>", "initialize"}));
-        else
-            EXPECT_EQ(methods, (std::vector<std::string>{"destroy", "<init>", "initialize"}));
-        if (previous != 0) EXPECT_EQ(Only(PaymentClass, "destroy").objectId, previous);
+        const std::vector<std::string> expected =
+            previous == 0 ? std::vector<std::string>{"<init>", "initialize"}
+                          : std::vector<std::string>{"destroy", "<init>", "initialize"};
+        EXPECT_EQ(methods, expected);
+        if (previous != 0) {
+            EXPECT_EQ(Only(PaymentClass, "destroy").objectId, previous);
+        }
 
         auto made = Only(PaymentClass, "<init>");
         ASSERT_EQ(made.args.size(), 4u);
@@ -143,7 +145,9 @@ TEST_F(KivoPaymentTest, TheListComesThroughEitherItemsCallbackAndANullListIsEmpt
         EXPECT_EQ(loaded[0].first, std::this_thread::get_id());
         EXPECT_EQ(Ids(loaded[0].second),
                   k.nullList ? std::vector<std::string>{} : (std::vector<std::string>{"31", "32"}));
-        if (k.nullList) EXPECT_TRUE(logs.Contains("onLoadCachePaymentItemsFinished null"));
+        if (k.nullList) {
+            EXPECT_TRUE(logs.Contains("onLoadCachePaymentItemsFinished null"));
+        }
     }
 }
 
