@@ -129,9 +129,12 @@ void ComplianceSystem::Check() {
 void ComplianceSystem::showRealNameVerificationPanel() {
     const android::JavaRef activity = FrameWork::ActivityBridge::currentActivity();
     std::weak_ptr<ComplianceSystem> weak = weak_from_this();
-    auto runnable = android::MakeRunnable([weak, activity] {
+    // The activity keeps what it was handed, so the runnable holds it weakly.
+    std::weak_ptr<android::JavaObject> weakActivity = activity.object;
+    auto runnable = android::MakeRunnable([weak, weakActivity] {
         auto self = weak.lock();
-        if (!self) return;
+        const android::JavaRef activity{weakActivity.lock()};
+        if (!self || !activity) return;
         const KivoObject& appearance = self->m_RealNamePanelAppearance;
         appearance.Call("setHeaderBackgroundColor", JavaType::Void, {std::string(HeaderBackgroundColor)});
         self->m_complianceJava.Call("setAppearance", JavaType::Void, {appearance.Value()});

@@ -451,10 +451,10 @@ TEST_F(ComplianceSystemTest, ThePanelPostFailingIsLoggedNotRaised) {
 }
 
 TEST_F(ComplianceSystemTest, NeitherTheLogsNorTheTextFormCarryTheIdentityToken) {
-    AnswerCheck("onMinor", {FullStatus(), Restrictions()}, {StatusClass, RestrictionsClass});
-    CheckAndDeliver();
     AnswerCheck("onError", {Error(), FullStatus(), Restrictions()},
                 {ExceptionClass, StatusClass, RestrictionsClass});
+    CheckAndDeliver();
+    AnswerCheck("onMinor", {FullStatus(), Restrictions()}, {StatusClass, RestrictionsClass});
     CheckAndDeliver();
     ASSERT_EQ(compliance->pi, Text(Secret));
     EXPECT_EQ(compliance->ToString().find(Secret), std::string::npos);
