@@ -147,6 +147,8 @@ UIManager::WindowPtr UIManager::ToWindow(const std::shared_ptr<UIBase>& ui, cons
     if (!window) {
         LMDebuger::LogError("Failed to load the window " + what + ": its template holds no window.");
         host::Host::Current().Destroy(ui->Object());
+        // The load took a use of the template's bundle: give it back.
+        if (auto* res = ResManager::Instance()) res->UnLoadAsset(ui->ResPath);
     }
     return window;
 }

@@ -20,6 +20,8 @@
 #include "platform/lua/HostBindings.h"
 #include "platform/lua/Module.h"
 #include "platform/lua/State.h"
+#include "LogLines.h"
+#include "WindowFixture.h"
 #include "support/HostDriver.h"
 #include "ui/LuaComponent.h"
 #include "ui/LuaComponentBindings.h"
@@ -29,13 +31,8 @@ namespace {
 using FrameWork::LuaComponent;
 using Lines = std::vector<std::string>;
 
-constexpr const char* kRecorder = R"(
-Log = {}
-function Rec(...)
-    local parts = {}
-    for i = 1, select('#', ...) do parts[#parts + 1] = tostring((select(i, ...))) end
-    Log[#Log + 1] = table.concat(parts, ' ')
-end
+// With the windows' recorder: Rec(...) appends a line to "Log".
+constexpr const char* kNamed = R"(
 -- f(t) logs its name and what it was called with.
 function Named(name)
     return function(...)
@@ -53,7 +50,8 @@ protected:
         luab::RegisterHostBindings(*state);
         FrameWork::RegisterLuaComponentBindings(*state);
         FrameWork::RegisterLuaComponentTypes(driver.Host().Registry());
-        state->DoString(kRecorder);
+        state->DoString(uitest::kRecorder);
+        state->DoString(kNamed);
     }
     void TearDown() override { state.reset(); }
 
@@ -85,16 +83,8 @@ protected:
         return camera;
     }
     Lines TakeLog() {
-        const std::string all =
-            state->DoString("local l = Log; Log = {}; return table.concat(l, '\\n')").at(0).AsString();
-        Lines out;
-        for (size_t start = 0; start < all.size();) {
-            size_t end = all.find('\n', start);
-            if (end == std::string::npos) end = all.size();
-            out.push_back(all.substr(start, end - start));
-            start = end + 1;
-        }
-        return out;
+        return uitest::SplitLines(
+            state->DoString(std::string("return ") + uitest::kTakeLog).at(0).AsString());
     }
 
     testsupport::HostDriver driver{"lua-component"};

@@ -10,9 +10,11 @@
 
 #include "../app/GameContent.h"
 #include "../script/LuaHostFixture.h"
+#include "LogLines.h"
 #include "WindowFixture.h"
 #include "content/LocalDataManager.h"
 #include "content/Table.h"
+#include "framework/WaitForCompleta.h"
 #include "platform/lua/HostBindings.h"
 #include "platform/uikit/UIRoot.h"
 #include "platform/uikit/UikitBindings.h"
@@ -62,6 +64,9 @@ public:
         luab::RegisterHostBindings(state);
         uikit::RegisterUikitBindings(state);
         FrameWork::RegisterUIBindings(state);
+        luab::Module(state)
+            .Class<FrameWork::WaitForCompleta>("WaitForCompleta")
+            .Property("Complete", &FrameWork::WaitForCompleta::Complete);
     }
 };
 
@@ -123,18 +128,7 @@ protected:
                      FrameWork::PathTool::AssetBundleBuildPath);
         FrameWork::AssetBundleVersionControl::Instance().Reset();
     }
-    Lines TakeLog() {
-        const std::string all =
-            Eval("(function() local l = Log; Log = {}; return table.concat(l, '\\n') end)()").AsString();
-        Lines out;
-        for (size_t start = 0; start < all.size();) {
-            size_t end = all.find('\n', start);
-            if (end == std::string::npos) end = all.size();
-            out.push_back(all.substr(start, end - start));
-            start = end + 1;
-        }
-        return out;
-    }
+    Lines TakeLog() { return uitest::SplitLines(Eval(uitest::kTakeLog).AsString()); }
     void Run(const std::string& code) { State().DoString(code); }
     // Lines of the framework's log holding both fragments.
     size_t LogCount(const std::string& one, const std::string& two) const {
@@ -277,7 +271,14 @@ TEST_F(UIManagerTest, OpeningByNameTakesTheFirstRowAndUnknownRowsAndTemplatesGiv
 }
 
 TEST_F(UIManagerTest, OpenWndAsyCallsBackWithTheShownWindowAndTheTargetFirstWhenGiven) {
+    // The asynchronous creation waits until the class completes its waiter.
     Run(R"(
+        local plainNew = Win.new
+        Win.new = function(comp, param, cor)
+            local instance = plainNew(comp, param, cor)
+            if cor then cor.Complete = true end
+            return instance
+        end
         Target = {tag = 'target'}
         function Answer(...)
             local a, b = ...
@@ -286,13 +287,14 @@ TEST_F(UIManagerTest, OpenWndAsyCallsBackWithTheShownWindowAndTheTargetFirstWhen
     )");
     manager->OpenWndAsy(2, luab::Value("async"), Eval("Answer").AsRef(), Eval("Target").AsRef());
     manager->OpenWndAsy(1, luab::Value("alone"), Eval("Answer").AsRef(), {});
-    Frames(6);
+    Frames(10);
     const Lines log = TakeLog();
     const auto has = [&log](const std::string& line) {
         return std::find(log.begin(), log.end(), line) != log.end();
     };
     EXPECT_TRUE(has("answer 2 target Popup"));
     EXPECT_TRUE(has("answer 1 Main nil"));
+    EXPECT_TRUE(has("Win.new true async true")) << "created with a waiter";
     EXPECT_EQ(Views(manager->GetActiveWnds()).size(), 2u);
     for (const auto& w : manager->mWndList) EXPECT_TRUE(w->IsWndActive()) << w->ViewName;
 }
@@ -337,8 +339,7 @@ TEST_F(UIManagerTest, BulkOperationsSpareTheWindowsThatOutliveScenes) {
     auto popup = Open(2, "popup");
     manager->SnapShot(1);
     EXPECT_EQ(main->SnapShotCount(), 1);
-    EXPECT_EQ(manager->mWndList.front()->SnapShotCount(), 1)
-        << "the exempt window takes snapshots itself only";
+    EXPECT_EQ(manager->mWndList.front()->SnapShotCount(), 0) << "the exempt window takes none";
     auto fresh = Open(1, "fresh");
     TakeLog();
     manager->CloseAllWndExceptSnapshot();
