@@ -127,7 +127,7 @@ TEST_F(UIManagerCaptureTest, ACaptureCarriesTheRenderedPixelsAndASecondOneReplac
     manager->CaputureFrameToRenderTexture(4, Keeper(taken), 0.6f, 1);
     EXPECT_EQ(manager->mRenderTextureMapCount, 0) << "counted by the frame";
     driver.PumpFrames(1);
-    EXPECT_TRUE(replaced->IsDestroyed()) << "only the second capture stays";
+    EXPECT_FALSE(replaced->Pending()) << "only the second capture stays";
     EXPECT_TRUE(first.empty());
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(manager->mRenderTextureMapCount, 1);

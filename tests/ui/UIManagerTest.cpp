@@ -83,6 +83,11 @@ protected:
 
 class UIManagerTest : public scripttest::LuaHostFixture {
 protected:
+    // The window table as CSV text.
+    void Configure(FrameWork::FrameWorkConfig& c) override {
+        LuaHostFixture::Configure(c);
+        c.useBinary = false;
+    }
     void SetUp() override {
         LuaHostFixture::SetUp();
         auto& registry = Host().Registry();
@@ -371,6 +376,7 @@ TEST_F(UIManagerTest, EscapeReachesTheDeepestShownRegisteredWindowOnly) {
     ASSERT_EQ(b->MaxDepth(), 1020);
     manager->RegisterEscWnd(a);
     manager->RegisterEscWnd(b);
+    Frames(3);  // past the windows' first-frame calls
     TakeLog();
     driver->Key("escape");
     EXPECT_EQ(TakeLog(), Lines{"Win/b.OnClickEsc"});
@@ -401,6 +407,7 @@ TEST_F(UIManagerTest, AClosedWindowLeavesTheEscapeListSoEscapeNeverReachesIt) {
     manager->RegisterEscWnd(b);
     manager->RegisterEscWnd(b);
     manager->CloseWnd(b);
+    Frames(3);  // past the window's first-frame calls
     EXPECT_EQ(manager->mGoBackHandlerWnds, std::vector<WindowPtr>{a});
     TakeLog();
     driver->Key("escape");
