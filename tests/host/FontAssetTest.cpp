@@ -96,6 +96,15 @@ TEST(FontAssetTest, CompositeGlyphsMustNameExistingGlyphsWithoutALoop) {
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
     }
 
+    // The square cut to its first point, off the curve: the rasteriser would
+    // look past the last point for where the contour starts.
+    std::string lone = tiny;
+    size_t square = TableAt(tiny, "glyf") + Get(tiny, TableAt(tiny, "loca") + 4, 4);
+    Put(lone, square + 10, 2, 0);
+    Put(lone, square + 14, 1, 0);
+    EXPECT_FALSE(host::FontAsset::Validate(lone, tables, reason));
+    EXPECT_NE(reason.find("one off-curve point"), std::string::npos) << reason;
+
     // The square is 500 wide; the rasteriser keeps placed coordinates in 16
     // bits, so an offset that carries its far edge past them is refused.
     struct Offset {

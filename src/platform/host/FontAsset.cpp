@@ -63,6 +63,11 @@ struct Checker {
         double minX = 0, maxX = 0, minY = 0, maxY = 0;
     };
     std::vector<Box> glyphBox;
+    // How many outline vertices the rasteriser builds for a glyph, composite
+    // parts included; bounded so nested composites cannot multiply it without
+    // end.
+    std::vector<uint64_t> glyphVertices;
+    static constexpr uint64_t kMaxVertices = 1u << 17;
 
     bool Fail(std::string text) {
         reason = std::move(text);
@@ -153,6 +158,7 @@ struct Checker {
         glyphEnd.resize(n);
         glyphState.assign(n, 0);
         glyphBox.assign(n, Box{});
+        glyphVertices.assign(n, 0);
         uint32_t prev = 0;
         for (int i = 0; i <= n; ++i) {
             uint32_t at = 0;
@@ -204,6 +210,7 @@ struct Checker {
                 }
                 flags[i] = static_cast<uint8_t>(flag);
             }
+            if (!Outline(g, index, contours, flags)) return false;
             Box& box = glyphBox[index];
             for (int axis = 0; axis < 2; ++axis) {
                 uint8_t shortBit = axis == 0 ? 2 : 4, sameBit = axis == 0 ? 16 : 32;
@@ -274,6 +281,8 @@ struct Checker {
                                 " refers to a glyph the font does not have");
                 if (!Glyph(component, depth + 1)) return false;
                 if (!Place(index, glyphBox[component], mtx)) return false;
+                glyphVertices[index] += glyphVertices[component];
+                if (glyphVertices[index] > kMaxVertices) return TooLarge(index);
                 if (!(flag & 32)) break;
             }
         }
@@ -281,6 +290,55 @@ struct Checker {
         glyphState[index] = 2;
         return true;
     }
+    // Replays how the rasteriser turns a simple glyph's points into outline
+    // vertices: it sizes its buffer from the point and contour counts and
+    // looks one point ahead where a contour starts off the curve, so end
+    // points that run backwards, or a contour that starts off the curve on the
+    // last point, must not pass.
+    bool Outline(const Span& g, int index, int contours, const std::vector<uint8_t>& flags) {
+        const size_t n = flags.size();
+        const uint64_t room = n + 2ull * static_cast<uint64_t>(contours);
+        uint64_t count = 0;
+        size_t nextMove = 0, j = 0;
+        bool wasOff = false, startOff = false;
+        auto close = [&] { count += (startOff && wasOff) ? 2 : 1; };
+        for (size_t i = 0; i < n; ++i) {
+            if (nextMove == i) {
+                if (i != 0) close();
+                startOff = !(flags[i] & 1);
+                if (startOff) {
+                    if (i + 1 >= n)
+                        return Fail("glyph " + std::to_string(index) +
+                                    " ends on a contour of one off-curve point");
+                    if (flags[i + 1] & 1) ++i;
+                }
+                ++count;
+                wasOff = false;
+                uint32_t end = 0;
+                if (!g.U16(10 + 2 * j, end)) return BadGlyph(index);
+                nextMove = 1 + static_cast<size_t>(end);
+                ++j;
+            } else if (!(flags[i] & 1)) {
+                if (wasOff) ++count;
+                wasOff = true;
+            } else {
+                ++count;
+                wasOff = false;
+            }
+            if (count > room) break;
+        }
+        close();
+        if (count > room)
+            return Fail("glyph " + std::to_string(index) + "'s contour ends do not match its points");
+        glyphVertices[index] = count;
+        if (count > kMaxVertices) return TooLarge(index);
+        return true;
+    }
+    bool TooLarge(int index) {
+        return Fail("glyph " + std::to_string(index) + " has more than " + std::to_string(kMaxVertices) +
+                    " outline points");
+    }
+
     // Where a part lands once placed: the transform is linear, so the corners
     // of the part's range bound it. A part that would land outside 16 bits is
     // refused, as the rasteriser could not store it.

@@ -1,5 +1,6 @@
 #include "platform/uikit/TrueTypeFont.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -39,6 +40,31 @@ const stbtt_fontinfo& Info(const std::vector<unsigned char>& storage) {
 }
 
 constexpr int kSolidSide = 2;
+
+// Draws a glyph's outline into its box. A glyph's header gives the box, its
+// points the outline; a broken font can put points far outside the box the
+// header claims, and the rasteriser would then cut its curves into ever more
+// pieces for pixels nobody sees. Such a glyph is left blank.
+void Rasterize(stbtt_fontinfo& info, int index, float scale, int x0, int y0, int w, int h,
+               unsigned char* out) {
+    stbtt_vertex* vertices = nullptr;
+    int count = stbtt_GetGlyphShape(&info, index, &vertices);
+    const float margin = 2.0f + static_cast<float>(std::max(w, h));
+    auto inside = [&](float x, float y) {
+        float px = x * scale - static_cast<float>(x0), py = -y * scale - static_cast<float>(y0);
+        return px >= -margin && px <= w + margin && py >= -margin && py <= h + margin;
+    };
+    bool sound = true;
+    for (int i = 0; i < count && sound; ++i) {
+        const stbtt_vertex& v = vertices[i];
+        sound = inside(v.x, v.y) && (v.type != STBTT_vcurve || inside(v.cx, v.cy));
+    }
+    if (sound && count > 0) {
+        stbtt__bitmap bitmap{w, h, w, out};
+        stbtt_Rasterize(&bitmap, 0.35f, vertices, count, scale, scale, 0.0f, 0.0f, x0, y0, 1, info.userdata);
+    }
+    stbtt_FreeShape(&info, vertices);
+}
 
 }  // namespace
 
@@ -139,7 +165,7 @@ const TrueTypeFont::Glyph& TrueTypeFont::GetGlyph(char32_t ch, int size) {
                 Place(w, h, px, py);
             }
             std::vector<unsigned char> coverage(static_cast<size_t>(w) * h);
-            stbtt_MakeGlyphBitmap(&info, coverage.data(), w, h, w, scale, scale, index);
+            Rasterize(info, index, scale, x0, y0, w, h, coverage.data());
             for (int row = 0; row < h; ++row)
                 for (int col = 0; col < w; ++col)
                     m_texture->SetPixel(
