@@ -46,20 +46,20 @@ int HexValue(char c) {
     return 15;
 }
 
-// The cell of a column that must exist with that declared type.
-const TableData& Cell(const TableRecord& row, const char* column, Table::FILETYPE type,
-                      const std::string& table) {
-    const auto cell = row.Get(column);
+// The value of a column that must exist with that declared type. Read, not
+// taken as a cell object: the table is let go once its rows are read.
+TableData Cell(const TableRecord& row, const char* column, Table::FILETYPE type, const std::string& table) {
+    auto cell = row.Read(column);
     if (!cell || cell->Key() != static_cast<uint8_t>(type))
         throw std::runtime_error("Label parameter table '" + table + "': column '" + column +
                                  "' is missing or not of its declared type.");
-    return *cell;
+    return std::move(*cell);
 }
 
-const std::string& Text(const TableRecord& row, const char* column, const std::string& table) {
-    static const std::string kEmpty;
-    const std::string* text = Cell(row, column, Table::FILETYPE::STRING, table).String();
-    return text ? *text : kEmpty;
+std::string Text(const TableRecord& row, const char* column, const std::string& table) {
+    const TableData cell = Cell(row, column, Table::FILETYPE::STRING, table);
+    const std::string* text = cell.String();
+    return text ? *text : std::string();
 }
 
 int Int(const TableRecord& row, const char* column, const std::string& table) {

@@ -156,6 +156,29 @@ TEST_F(TableQueryTest, EachCellIsOneObjectThatItsRowsDisposeReaches) {
     }
 }
 
+TEST_F(TableQueryTest, ReadAnswersTheValueOfTheCellGetWouldAnswer) {
+    auto table =
+        Csv("STRING,INTARRAY,STRING\nk,tags,v\na,1|2,first\nb,-4,a longer text than fits in place\n");
+    auto row = table->query("b");
+    ASSERT_TRUE(row->Read("v"));
+    EXPECT_EQ(*row->Read("v")->String(), "a longer text than fits in place");
+    EXPECT_EQ(row->Read("tags")->ToString(), "-4");
+    EXPECT_FALSE(row->Read("missing"));
+    // A cell already handed out is the one read, as changed since.
+    auto a = table->query("a");
+    a->Get("tags")->Dispose();
+    EXPECT_TRUE(a->Read("tags")->IntArray()->empty());
+    // Added cells win, a null one included.
+    a->AddValue("v", std::make_shared<TableData>(4, "replaced"));
+    a->AddValue("k", nullptr);
+    EXPECT_EQ(*a->Read("v")->String(), "replaced");
+    EXPECT_FALSE(a->Read("k"));
+    // Reading left the row's own cells as they were.
+    EXPECT_EQ(row->Get("tags")->ToString(), "-4");
+    table->Dispose();
+    EXPECT_THROW(row->Read("v"), NullObjectError);
+}
+
 TEST(TableRecordTest, AddValueReplacesUnderTheSameNameAndNullCellsCount) {
     TableRecord row(2);
     row.AddValue("a", std::make_shared<TableData>(0, 1));
