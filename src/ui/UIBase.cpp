@@ -11,7 +11,6 @@
 #include "platform/host/Host.h"
 #include "platform/host/Transform.h"
 #include "platform/lua/Protected.h"
-#include "platform/lua/ScriptError.h"
 #include "platform/lua/TableAccess.h"
 #include "ui/WidgetBase.h"
 #include "ui/WindowLua.h"
@@ -114,19 +113,14 @@ void UIBase::ReadFields(const nlohmann::json& fields, host::FieldContext& contex
 }
 
 void UIBase::CallProtocol(const char* name, const std::vector<luab::Value>& args) {
-    if (!LuaInstance.IsPresent()) return;
-    // A copy: the call may rebind or release this component.
-    const luab::Ref instance = LuaInstance;
     // Every notice of every window comes through here: the method is looked
     // up without a protected call where the lookup cannot raise, and one
-    // message handler serves both calls.
-    lua_State* L = instance.L();
-    const int base = lua_gettop(L);
-    if (!lua_checkstack(L, static_cast<int>(args.size()) + 10))
-        throw luab::ScriptError("Lua stack overflow", {});
+    // message handler serves both calls. The instance is held by the stack
+    // from here on, so the call may rebind or release this component.
+    int base = 0;
+    lua_State* L = LuaInstance.BeginCall(static_cast<int>(args.size()) + 10, base);
+    if (!L) return;
     try {
-        luab::PushTraceback(L);
-        instance.Push(L);
         lua_pushstring(L, name);
         if (!PushPlainField(L, base + 2, base + 3)) {
             lua_pushcfunction(L, &IndexField);
