@@ -1,6 +1,7 @@
 #include "content/TableRecord.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "content/NullObjectError.h"
 
@@ -71,6 +72,28 @@ std::optional<TableData> TableRecord::Read(std::string_view column) const {
     if (found) return *found ? std::optional<TableData>(**found) : std::nullopt;
     if (j == TableColumns::npos) return std::nullopt;
     return m_cells->Cell(std::string_view(m_bytes, m_size), j);
+}
+
+void TableRecord::Read(std::span<const std::string_view> columns,
+                       std::span<std::optional<TableData>> values) const {
+    if (values.size() != columns.size())
+        throw std::invalid_argument("Failed to read cells: " + std::to_string(columns.size()) + " columns, " +
+                                    std::to_string(values.size()) + " places for their values.");
+    std::vector<std::pair<size_t, size_t>> loaded;  // (column, slot)
+    loaded.reserve(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const std::shared_ptr<TableData>* found = nullptr;
+        const size_t j = Locate(columns[i], found);
+        if (found)
+            values[i] = *found ? std::optional<TableData>(**found) : std::nullopt;
+        else if (j == TableColumns::npos)
+            values[i].reset();
+        else
+            loaded.emplace_back(j, i);
+    }
+    if (loaded.empty()) return;
+    std::sort(loaded.begin(), loaded.end());
+    m_cells->Cells(std::string_view(m_bytes, m_size), loaded, values);
 }
 
 bool TableRecord::HasValue(std::string_view column) const {

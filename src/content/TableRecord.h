@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +30,9 @@ public:
     // object for a loaded one: for a row read once and let go. None where
     // Get answers null.
     std::optional<TableData> Read(std::string_view column) const;
+    // Read of each of `columns` into `values` (as many), passing over the
+    // row's bytes once.
+    void Read(std::span<const std::string_view> columns, std::span<std::optional<TableData>> values) const;
     bool HasValue(std::string_view column) const;
     // Adds the cell, or replaces the one under the same name.
     void AddValue(const std::string& column, std::shared_ptr<TableData> cell);
