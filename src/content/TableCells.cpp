@@ -116,4 +116,20 @@ std::optional<TableData> TableCells::Cell(std::string_view row, size_t column) c
     return Read(reader, m_codes[column]);
 }
 
+void TableCells::Cells(std::string_view row, std::span<const std::pair<size_t, size_t>> wanted,
+                       std::span<std::optional<TableData>> out) const {
+    BinaryReader reader(row);
+    size_t next = 0;  // the column the reader stands at
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        const auto [column, slot] = wanted[k];
+        if (k > 0 && wanted[k - 1].first == column) {
+            out[slot] = out[wanted[k - 1].second];
+            continue;
+        }
+        for (; next < column; ++next) Skip(reader, m_codes[next]);
+        out[slot] = Read(reader, m_codes[column]);
+        ++next;
+    }
+}
+
 }  // namespace FrameWork

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "content/TableColumns.h"
@@ -39,6 +41,11 @@ public:
     // The value of `column` in the row laid out in `row`; none for a
     // column whose type stores nothing.
     std::optional<TableData> Cell(std::string_view row, size_t column) const;
+    // The values of several columns of the row in one pass over its bytes:
+    // each of `wanted` (column, slot), in ascending column order, puts that
+    // column's value into `out[slot]`.
+    void Cells(std::string_view row, std::span<const std::pair<size_t, size_t>> wanted,
+               std::span<std::optional<TableData>> out) const;
 
     // One cell of type `code`: its value, or none (reading nothing) for the
     // codes from UNKNOW on. Every count is checked against the bytes left

@@ -1,6 +1,7 @@
 #include "content/TableRecord.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "content/NullObjectError.h"
 
@@ -33,20 +34,66 @@ size_t TableRecord::LoadedColumn(std::string_view column) const {
     return m_cells ? m_cells->Columns().Find(column, m_filled) : TableColumns::npos;
 }
 
-std::shared_ptr<TableData> TableRecord::Get(std::string_view column) const {
+size_t TableRecord::Locate(std::string_view column, const std::shared_ptr<TableData>*& cell) const {
     CheckLive("read a cell");
-    if (const auto* added = FindAdded(column)) return added->second;
+    cell = nullptr;
+    if (const auto* added = FindAdded(column)) {
+        cell = &added->second;
+        return TableColumns::npos;
+    }
     const size_t j = LoadedColumn(column);
-    if (j == TableColumns::npos || m_cells->Columns().CellOf(j) == TableColumns::npos) return nullptr;
+    if (j == TableColumns::npos || m_cells->Columns().CellOf(j) == TableColumns::npos)
+        return TableColumns::npos;
     if (m_extra)
-        for (const auto& [made, cell] : m_extra->made)
-            if (made == j) return cell;
+        for (const auto& [made, madeCell] : m_extra->made)
+            if (made == j) {
+                cell = &madeCell;
+                return TableColumns::npos;
+            }
+    return j;
+}
+
+std::shared_ptr<TableData> TableRecord::Get(std::string_view column) const {
+    const std::shared_ptr<TableData>* found = nullptr;
+    const size_t j = Locate(column, found);
+    if (found) return *found;
+    if (j == TableColumns::npos) return nullptr;
     // The bytes were checked when the table loaded, so this reads a value.
     std::optional<TableData> value = m_cells->Cell(std::string_view(m_bytes, m_size), j);
     if (!value) return nullptr;
     auto cell = std::make_shared<TableData>(std::move(*value));
     Own().made.emplace_back(j, cell);
     return cell;
+}
+
+std::optional<TableData> TableRecord::Read(std::string_view column) const {
+    const std::shared_ptr<TableData>* found = nullptr;
+    const size_t j = Locate(column, found);
+    if (found) return *found ? std::optional<TableData>(**found) : std::nullopt;
+    if (j == TableColumns::npos) return std::nullopt;
+    return m_cells->Cell(std::string_view(m_bytes, m_size), j);
+}
+
+void TableRecord::Read(std::span<const std::string_view> columns,
+                       std::span<std::optional<TableData>> values) const {
+    if (values.size() != columns.size())
+        throw std::invalid_argument("Failed to read cells: " + std::to_string(columns.size()) + " columns, " +
+                                    std::to_string(values.size()) + " places for their values.");
+    std::vector<std::pair<size_t, size_t>> loaded;  // (column, slot)
+    loaded.reserve(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const std::shared_ptr<TableData>* found = nullptr;
+        const size_t j = Locate(columns[i], found);
+        if (found)
+            values[i] = *found ? std::optional<TableData>(**found) : std::nullopt;
+        else if (j == TableColumns::npos)
+            values[i].reset();
+        else
+            loaded.emplace_back(j, i);
+    }
+    if (loaded.empty()) return;
+    std::sort(loaded.begin(), loaded.end());
+    m_cells->Cells(std::string_view(m_bytes, m_size), loaded, values);
 }
 
 bool TableRecord::HasValue(std::string_view column) const {

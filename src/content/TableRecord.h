@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,13 @@ public:
 
     // The cell of that column, or null.
     std::shared_ptr<TableData> Get(std::string_view column) const;
+    // The value of the cell Get answers, without making or keeping a cell
+    // object for a loaded one: for a row read once and let go. None where
+    // Get answers null.
+    std::optional<TableData> Read(std::string_view column) const;
+    // Read of each of `columns` into `values` (as many), passing over the
+    // row's bytes once.
+    void Read(std::span<const std::string_view> columns, std::span<std::optional<TableData>> values) const;
     bool HasValue(std::string_view column) const;
     // Adds the cell, or replaces the one under the same name.
     void AddValue(const std::string& column, std::shared_ptr<TableData> cell);
@@ -58,6 +66,10 @@ private:
     const std::pair<std::string, std::shared_ptr<TableData>>* FindAdded(std::string_view column) const;
     // The loaded column shown under that name, or npos.
     size_t LoadedColumn(std::string_view column) const;
+    // Where Get finds the cell of that column: an added or already made
+    // cell in `cell`, else the loaded column to read (npos when there is
+    // none).
+    size_t Locate(std::string_view column, const std::shared_ptr<TableData>*& cell) const;
 
     std::shared_ptr<const TableCells> m_cells;
     const char* m_bytes = nullptr;

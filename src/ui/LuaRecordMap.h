@@ -25,7 +25,9 @@ public:
     V* Find(T& object) {
         auto it = m_entries.find(&object);
         if (it == m_entries.end()) return nullptr;
-        if (it->second.owner.lock().get() != &object) {
+        // A live owner can only be `object` itself, which sits at its
+        // address; an expired one was an earlier object there.
+        if (it->second.owner.expired()) {
             V stale = std::move(it->second.value);
             m_entries.erase(it);
             Drop(stale);

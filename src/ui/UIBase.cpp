@@ -10,6 +10,7 @@
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
 #include "platform/host/Transform.h"
+#include "platform/lua/Protected.h"
 #include "platform/lua/TableAccess.h"
 #include "ui/WidgetBase.h"
 #include "ui/WindowLua.h"
@@ -23,6 +24,43 @@ std::string TextField(const nlohmann::json& fields, const char* key, const std::
     if (!fields[key].is_string())
         throw std::invalid_argument(std::string("Failed to read '") + key + "': it must be a text.");
     return fields[key].get<std::string>();
+}
+
+int IndexField(lua_State* L) {
+    lua_gettable(L, 1);
+    return 1;
+}
+
+// object[key] as the index operation finds it, through the object's table
+// and the tables its metatables' "__index" name, none of which can raise.
+// False, with nothing pushed, where the operation would call a metamethod or
+// index a value that is no table: that lookup needs a protected call.
+bool PushPlainField(lua_State* L, int object, int key) {
+    lua_pushliteral(L, "__index");
+    const int index = lua_gettop(L);
+    lua_pushvalue(L, object);
+    // The index operation's own bound on a chain of "__index" tables.
+    constexpr int kChain = 100;
+    for (int depth = 0; depth < kChain && lua_type(L, -1) == LUA_TTABLE; ++depth) {
+        lua_pushvalue(L, key);
+        lua_rawget(L, -2);
+        if (!lua_isnil(L, -1) || !lua_getmetatable(L, -2)) {
+            lua_replace(L, index);
+            lua_settop(L, index);
+            return true;
+        }
+        lua_pushvalue(L, index);
+        lua_rawget(L, -2);  // table, nil, metatable, its "__index"
+        if (lua_isnil(L, -1)) {
+            lua_replace(L, index);
+            lua_settop(L, index);
+            return true;
+        }
+        lua_replace(L, -4);
+        lua_pop(L, 2);
+    }
+    lua_settop(L, index - 1);
+    return false;
 }
 
 const nlohmann::json& FieldArray(const nlohmann::json& fields, const char* key) {
@@ -75,10 +113,31 @@ void UIBase::ReadFields(const nlohmann::json& fields, host::FieldContext& contex
 }
 
 void UIBase::CallProtocol(const char* name, const std::vector<luab::Value>& args) {
-    if (!LuaInstance.IsPresent()) return;
-    // A copy: the call may rebind or release this component.
-    const luab::Ref instance = LuaInstance;
-    instance.CallMethod(name, args);
+    // Every notice of every window comes through here: the method is looked
+    // up without a protected call where the lookup cannot raise, and one
+    // message handler serves both calls. The instance is held by the stack
+    // from here on, so the call may rebind or release this component.
+    int base = 0;
+    lua_State* L = LuaInstance.BeginCall(static_cast<int>(args.size()) + 10, base);
+    if (!L) return;
+    try {
+        lua_pushstring(L, name);
+        if (!PushPlainField(L, base + 2, base + 3)) {
+            lua_pushcfunction(L, &IndexField);
+            lua_pushvalue(L, base + 2);
+            lua_pushvalue(L, base + 3);
+            luab::ProtectedCallAt(L, base + 1, 2, 1);
+        }
+        if (lua_type(L, -1) == LUA_TFUNCTION) {
+            lua_pushvalue(L, base + 2);
+            for (const auto& arg : args) arg.Push(L);
+            luab::ProtectedCallAt(L, base + 1, static_cast<int>(args.size()) + 1, 0);
+        }
+    } catch (...) {
+        lua_settop(L, base);
+        throw;
+    }
+    lua_settop(L, base);
 }
 
 void UIBase::OnCreate() {

@@ -28,16 +28,19 @@ namespace {
 
 // Built into a new text rather than replaced in place: each match is
 // searched for after the previous one, never inside what replaced it.
+// A text without a match, the common case, is left as it is without a
+// buffer being made for it.
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    size_t at = text.find(from);
+    if (at == std::string::npos) return;
     std::string out;
     out.reserve(text.size());
     size_t start = 0;
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+    for (; at != std::string::npos; at = text.find(from, start)) {
         out.append(text, start, at - start);
         out.append(to);
         start = at + from.size();
     }
-    if (start == 0) return;
     out.append(text, start, std::string::npos);
     text = std::move(out);
 }
@@ -62,7 +65,7 @@ void CallBack(const luab::Ref& callback, const std::vector<luab::Value>& args) {
 
 std::string UIHelper::GetLocalizeValue(const std::string& key) {
     if (key.empty()) return {};
-    std::string text = uikit::Localization::Get(key);
+    std::string text(uikit::Localization::GetView(key));
     ReplaceAll(text, "\\n", "\n");
     return text;
 }

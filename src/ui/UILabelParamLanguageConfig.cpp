@@ -2,10 +2,12 @@
 
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 
 #include "content/ResManager.h"
 #include "content/Table.h"
+#include "content/TableRecord.h"
 #include "framework/GameConfig.h"
 #include "platform/host/Asset.h"
 
@@ -46,34 +48,62 @@ int HexValue(char c) {
     return 15;
 }
 
-// The cell of a column that must exist with that declared type.
-const TableData& Cell(const TableRecord& row, const char* column, Table::FILETYPE type,
-                      const std::string& table) {
-    const auto cell = row.Get(column);
-    if (!cell || cell->Key() != static_cast<uint8_t>(type))
-        throw std::runtime_error("Label parameter table '" + table + "': column '" + column +
-                                 "' is missing or not of its declared type.");
-    return *cell;
-}
+// The twelve columns of a parameter row.
+enum Column {
+    kName,
+    kFontSize,
+    kFontStyle,
+    kApplyGradient,
+    kGradientTop,
+    kGradientBottom,
+    kEffectStyle,
+    kEffectColor,
+    kEffectDistance,
+    kSpacingX,
+    kSpacingY,
+    kFontColor,
+    kColumns
+};
+constexpr std::string_view kColumnNames[kColumns] = {
+    "Name",        "FontSize",    "UIFontStyle",    "ApplyGradient", "GradientTop", "GradientBottom",
+    "EffectStyle", "EffectColor", "EffectDistance", "SpacingX",      "SpacingY",    "FontColor"};
 
-const std::string& Text(const TableRecord& row, const char* column, const std::string& table) {
-    static const std::string kEmpty;
-    const std::string* text = Cell(row, column, Table::FILETYPE::STRING, table).String();
-    return text ? *text : kEmpty;
-}
-
-int Int(const TableRecord& row, const char* column, const std::string& table) {
-    return Cell(row, column, Table::FILETYPE::INT, table).Int();
-}
-
-glm::vec4 Colour(const TableRecord& row, const char* column, const std::string& table) {
-    try {
-        return UILabelParamLanguageConfig::ParseColor(Text(row, column, table));
-    } catch (const std::invalid_argument& e) {
-        throw std::runtime_error("Label parameter table '" + table + "': column '" + column +
-                                 "': " + e.what());
+// The values of one row's columns, read in one pass over the row and not
+// taken as cell objects: the table is let go once its rows are read.
+class RowCells {
+public:
+    RowCells(const TableRecord& row, const std::string& table) : m_table(table) {
+        row.Read(kColumnNames, m_values);
     }
-}
+
+    // The value of a column that must exist with that declared type.
+    const TableData& Cell(Column column, Table::FILETYPE type) const {
+        const auto& cell = m_values[column];
+        if (!cell || cell->Key() != static_cast<uint8_t>(type))
+            throw std::runtime_error("Label parameter table '" + m_table + "': column '" +
+                                     std::string(kColumnNames[column]) +
+                                     "' is missing or not of its declared type.");
+        return *cell;
+    }
+    const std::string& Text(Column column) const {
+        static const std::string kEmpty;
+        const std::string* text = Cell(column, Table::FILETYPE::STRING).String();
+        return text ? *text : kEmpty;
+    }
+    int Int(Column column) const { return Cell(column, Table::FILETYPE::INT).Int(); }
+    glm::vec4 Colour(Column column) const {
+        try {
+            return UILabelParamLanguageConfig::ParseColor(Text(column));
+        } catch (const std::invalid_argument& e) {
+            throw std::runtime_error("Label parameter table '" + m_table + "': column '" +
+                                     std::string(kColumnNames[column]) + "': " + e.what());
+        }
+    }
+
+private:
+    const std::string& m_table;
+    std::optional<TableData> m_values[kColumns];
+};
 
 }  // namespace
 
@@ -132,19 +162,20 @@ void UILabelParamLanguageConfig::LoadRows(const Table& table, const std::string&
     if (!table.values()) throw std::runtime_error("Label parameter table '" + fileName + "' has no rows.");
     for (const auto& row : *table.values()) {
         if (!row) continue;
+        const RowCells cells(*row, fileName);
         auto param = std::make_shared<UILabelParam>();
-        param->mName = Text(*row, "Name", fileName);
-        param->mFontSize = Int(*row, "FontSize", fileName);
-        param->mFontStyle = static_cast<host::FontStyle>(Int(*row, "UIFontStyle", fileName));
-        param->mApplyGradient = Cell(*row, "ApplyGradient", Table::FILETYPE::BOOL, fileName).Bool();
-        param->mGradientTop = Colour(*row, "GradientTop", fileName);
-        param->mGradientBottom = Colour(*row, "GradientBottom", fileName);
-        param->mEffectStyle = static_cast<uikit::TextEffect>(Int(*row, "EffectStyle", fileName));
-        param->mEffectColor = Colour(*row, "EffectColor", fileName);
-        param->mEffectDistance = ParseVector2(Text(*row, "EffectDistance", fileName));
-        param->mSpacingX = Int(*row, "SpacingX", fileName);
-        param->mSpacingY = Int(*row, "SpacingY", fileName);
-        param->mColor = Colour(*row, "FontColor", fileName);
+        param->mName = cells.Text(kName);
+        param->mFontSize = cells.Int(kFontSize);
+        param->mFontStyle = static_cast<host::FontStyle>(cells.Int(kFontStyle));
+        param->mApplyGradient = cells.Cell(kApplyGradient, Table::FILETYPE::BOOL).Bool();
+        param->mGradientTop = cells.Colour(kGradientTop);
+        param->mGradientBottom = cells.Colour(kGradientBottom);
+        param->mEffectStyle = static_cast<uikit::TextEffect>(cells.Int(kEffectStyle));
+        param->mEffectColor = cells.Colour(kEffectColor);
+        param->mEffectDistance = ParseVector2(cells.Text(kEffectDistance));
+        param->mSpacingX = cells.Int(kSpacingX);
+        param->mSpacingY = cells.Int(kSpacingY);
+        param->mColor = cells.Colour(kFontColor);
         mParamMap[param->mName] = std::move(param);
     }
 }

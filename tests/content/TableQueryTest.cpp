@@ -1,7 +1,10 @@
 // Queries on tables, rows and cells, and the errors a table without rows
 // gives: the window table and story code rely on getting an error there.
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/NullObjectError.h"
@@ -154,6 +157,60 @@ TEST_F(TableQueryTest, EachCellIsOneObjectThatItsRowsDisposeReaches) {
         EXPECT_EQ(row->MainKey(), "a") << c.name;
         EXPECT_THROW(row->Get("tags"), NullObjectError) << c.name;
     }
+}
+
+TEST_F(TableQueryTest, ReadAnswersTheValueOfTheCellGetWouldAnswer) {
+    auto table =
+        Csv("STRING,INTARRAY,STRING\nk,tags,v\na,1|2,first\nb,-4,a longer text than fits in place\n");
+    auto row = table->query("b");
+    ASSERT_TRUE(row->Read("v"));
+    EXPECT_EQ(*row->Read("v")->String(), "a longer text than fits in place");
+    EXPECT_EQ(row->Read("tags")->ToString(), "-4");
+    EXPECT_FALSE(row->Read("missing"));
+    // A cell already handed out is the one read, as changed since.
+    auto a = table->query("a");
+    a->Get("tags")->Dispose();
+    EXPECT_TRUE(a->Read("tags")->IntArray()->empty());
+    // Added cells win, a null one included.
+    a->AddValue("v", std::make_shared<TableData>(4, "replaced"));
+    a->AddValue("k", nullptr);
+    EXPECT_EQ(*a->Read("v")->String(), "replaced");
+    EXPECT_FALSE(a->Read("k"));
+    // Reading left the row's own cells as they were.
+    EXPECT_EQ(row->Get("tags")->ToString(), "-4");
+    table->Dispose();
+    EXPECT_THROW(row->Read("v"), NullObjectError);
+}
+
+TEST_F(TableQueryTest, ReadingSeveralColumnsAtOnceAnswersWhatReadingEachAnswers) {
+    // A repeated column name, a short row, and columns asked for out of
+    // order, twice, or not there.
+    auto table = Csv("STRING,INT,STRING,INTARRAY,INT\nk,n,v,tags,v\na,1,x,4|5,2\nb,3\nc,6,y,8|9,7\n");
+    const std::vector<std::string_view> columns = {"v", "missing", "k", "tags", "n", "v"};
+    table->query("c")->AddValue("n", std::make_shared<TableData>(Code(FILETYPE::INT), 60));
+    table->query("c")->Get("tags")->Dispose();
+    for (const char* key : {"a", "b", "c"}) {
+        SCOPED_TRACE(key);
+        auto row = table->query(key);
+        std::vector<std::optional<TableData>> values(columns.size());
+        row->Read(columns, values);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const auto one = row->Read(columns[i]);
+            ASSERT_EQ(values[i].has_value(), one.has_value()) << columns[i];
+            if (one) {
+                EXPECT_EQ(values[i]->ToString(), one->ToString()) << columns[i];
+            }
+        }
+    }
+    std::vector<std::optional<TableData>> values(columns.size());
+    table->query("a")->Read(columns, values);
+    EXPECT_EQ(values[0]->Int(), 2) << "the last column of a repeated name";
+    EXPECT_EQ(values[3]->ToString(), "4|5");
+    table->query("c")->Read(columns, values);
+    EXPECT_EQ(values[4]->Int(), 60);
+    EXPECT_TRUE(values[3]->IntArray()->empty());
+    std::vector<std::optional<TableData>> tooFew(2);
+    EXPECT_THROW(table->query("a")->Read(columns, tooFew), std::invalid_argument);
 }
 
 TEST(TableRecordTest, AddValueReplacesUnderTheSameNameAndNullCellsCount) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <lua.hpp>
+
 #include "WindowFixture.h"
 #include "platform/host/Host.h"
 #include "platform/host/Transform.h"
@@ -120,6 +122,56 @@ TEST_F(WindowProtocolTest, MissingFunctionsAreSkippedAndErrorsReachTheHostsLog) 
     loud->Show();
     EXPECT_EQ(HostLogCount("OnShow failed"), 1u);
     EXPECT_TRUE(loud->Object()->ActiveSelf()) << "nothing is rolled back";
+}
+
+TEST_F(WindowProtocolTest, AProtocolFunctionIsFoundWhereverIndexingTheInstanceFindsIt) {
+    state->DoString(R"(
+local function Shown(tag) return function() Rec(tag) end end
+Direct = {new = function() return {OnShow = Shown('direct')} end}
+local deep = {OnShow = Shown('deep')}
+for i = 1, 50 do deep = setmetatable({}, {__index = deep}) end
+Deep = {new = function() return setmetatable({}, {__index = deep}) end}
+local function OnlyOnShow(tag) return function(t, k) if k == 'OnShow' then return Shown(tag) end end end
+ByFunction = {new = function() return setmetatable({}, {__index = OnlyOnShow('function')}) end}
+Mixed = {new = function()
+    return setmetatable({}, {__index = setmetatable({}, {__index = OnlyOnShow('mixed')})})
+end}
+Looped = {new = function()
+    local a, b = {}, {}
+    setmetatable(a, {__index = b})
+    setmetatable(b, {__index = a})
+    return a
+end}
+Text = {new = function() return 'text' end}
+Number = {new = function() return 7 end}
+)");
+    struct Case {
+        const char* className;
+        Lines shown;
+        const char* error;  // in the host's log; null: none
+    };
+    const Case cases[] = {
+        {"Direct", {"direct"}, nullptr},       {"Deep", {"deep"}, nullptr},
+        {"ByFunction", {"function"}, nullptr}, {"Mixed", {"mixed"}, nullptr},
+        {"Looped", {}, "loop in gettable"},    {"Text", {}, nullptr},
+        {"Number", {}, "attempt to index"},
+    };
+    lua_State* L = state->L();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className);
+        auto win = Instantiate(PanelWindow(c.className, {0}, 0));
+        win->BindLua(c.className, luab::Value());
+        ASSERT_TRUE(win->IsBound());
+        const int top = lua_gettop(L);
+        const size_t logBefore = LogSize();
+        win->Show();
+        EXPECT_EQ(TakeLog(), c.shown);
+        EXPECT_EQ(lua_gettop(L), top) << "the stack is left as it was";
+        if (c.error)
+            EXPECT_GT(HostLogCount(c.error), 0u);
+        else
+            EXPECT_EQ(LogSize(), logBefore);
+    }
 }
 
 TEST_F(WindowProtocolTest, AsynchronousBindingEndsWhenTheClassCompletesItsWaiter) {

@@ -45,6 +45,39 @@ TEST_F(UIEventListenerTest, HandlersComeAndGoOneByOneEvenWhileTheListRuns) {
     EXPECT_TRUE(listener->onClick.Empty());
 }
 
+TEST_F(UIEventListenerTest, ADispatchRunsTheListItBeganWithWhateverItsHandlersDoToIt) {
+    using List = uikit::UIHandlerList<int>;
+    Strings ran;
+    List list;
+    List* self = &list;
+    // The running handler replaces the whole list, then empties it: it and
+    // the handler after it still run to the end of this dispatch.
+    list.Add([&](int n) {
+        self->Set([&](int m) { ran.push_back("new " + std::to_string(m)); });
+        self->Clear();
+        ran.push_back("first " + std::to_string(n));
+    });
+    list.Add([&](int n) { ran.push_back("second " + std::to_string(n)); });
+    const List copy = list;
+    list.Invoke(1);
+    EXPECT_EQ(ran, (Strings{"first 1", "second 1"}));
+    EXPECT_TRUE(list.Empty());
+    list.Invoke(2);
+    EXPECT_EQ(ran.size(), 2u);
+
+    // A copy keeps its own handlers, and changing one leaves the other alone.
+    ran.clear();
+    List other = copy;
+    EXPECT_TRUE(other.Remove(2));
+    EXPECT_FALSE(other.Remove(2));
+    EXPECT_EQ(copy.Size(), 2u);
+    self = &other;
+    other.Invoke(3);
+    EXPECT_EQ(ran, (Strings{"first 3"}));
+    EXPECT_TRUE(other.Empty());
+    EXPECT_EQ(copy.Size(), 2u) << "the copy's handlers are its own";
+}
+
 TEST_F(UIEventListenerTest, EachEventReachesItsListWithItsArgument) {
     EventCamera("UICamera", 10, 1 << kSivrel);
     auto w = Widget("W", {540, 960});
