@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,20 @@ std::vector<std::shared_ptr<T>> All(host::SceneObject& root) {
     std::vector<std::shared_ptr<T>> out;
     root.GetComponentsInChildren<T>(out, true);
     return out;
+}
+
+// A count the input may give, held within its range; a field that is missing
+// or no number counts as the fallback (reading it as a number would throw).
+inline int Count(const nlohmann::json& doc, const char* key, int fallback, int lo, int hi) {
+    auto it = doc.find(key);
+    if (it == doc.end() || !it->is_number()) return fallback;
+    const double v = it->get<double>();
+    return v < lo ? lo : v > hi ? hi : static_cast<int>(v);
+}
+
+inline std::string Text(const nlohmann::json& doc, const char* key) {
+    auto it = doc.find(key);
+    return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // False for bytes that are no JSON object: those say nothing of the toolkit.

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         window->Show();
         opened.push_back(window);
     }
-    const int frames = std::clamp(doc.value("frames", 2), 0, 10);
+    const int frames = fuzzkit::Count(doc, "frames", 2, 0, 10);
     for (int i = 0; i < frames; ++i) h.Step(0.1);
     for (const auto& window : opened) {
         const auto band = UILayer::Windows(window->Layer);

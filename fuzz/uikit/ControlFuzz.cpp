@@ -26,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzkit::InstallToolkit(h);
     host::ObjectPtr root;
     if (!fuzzkit::BuildTree(h, doc, root)) return 0;
-    const auto text = doc.value("text", std::string());
+    const auto text = fuzzkit::Text(doc, "text");
     for (auto& input : fuzzkit::All<uikit::UIInput>(*root)) {
         input->Append(text);
         if (input->characterLimit > 0)
             fuzzkit::Check(uikit::ToUtf16(input->Value()).size() <=
                            2 * static_cast<size_t>(input->characterLimit));
     }
-    const int frames = std::clamp(doc.value("frames", 3), 0, 30);
+    const int frames = fuzzkit::Count(doc, "frames", 3, 0, 30);
     for (int i = 0; i < frames; ++i) h.Step(0.1);
     for (auto& tween : fuzzkit::All<uikit::UITween>(*root))
         fuzzkit::Check(tween->TweenFactor() >= 0 && tween->TweenFactor() <= 1);

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzkit::InstallToolkit(h);
     host::ObjectPtr root;
     if (!fuzzkit::BuildTree(h, doc, root)) return 0;
-    const int frames = std::clamp(doc.value("frames", 3), 0, 30);
+    const int frames = fuzzkit::Count(doc, "frames", 3, 0, 30);
     glm::vec3 move(0.0f);
     if (auto it = doc.find("move"); it != doc.end() && it->is_array() && it->size() == 2)
         move = {Number((*it)[0]), Number((*it)[1]), 0};

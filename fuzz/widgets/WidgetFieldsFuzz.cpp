@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto& row : fuzzkit::All<Lumara::SetStars>(*root)) row->SetStarNum(stars);
     for (auto& mask : fuzzkit::All<Lumara::GuideMask>(*root)) mask->SetGuideMaterialInfo(1, 2, 3, 4);
     for (auto& list : fuzzkit::All<Lumara::UnequalWidthList>(*root)) list->Reposition();
-    const int frames = std::clamp(static_cast<int>(number("frames")), 0, 30);
+    const int frames = fuzzkit::Count(doc, "frames", 0, 0, 30);
     for (int i = 0; i < frames; ++i) h.Step(0.1);
     const float low = std::min(from, to), high = std::max(from, to);
     for (auto& tween : fuzzkit::All<Lumara::CustomSliderValueTween>(*root))
