@@ -20,6 +20,7 @@
 #include "story/DiyTimeController.h"
 #include "story/GestureListener.h"
 #include "story/GestureScaler.h"
+#include "story/StoryMapComponents.h"
 #include "story/TriggerEventLua2D.h"
 #include "story/UIPolyline.h"
 #include "ui/ShaderManager.h"
@@ -59,6 +60,8 @@ void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<UILocalizeLabel>("UILocalizeLabel");
     registry.Register<UILableTemplate>("UILableTemplate");
     registry.Register<UILocalizeStyle>("UILocalizeStyle");
+    // The story map and book templates carry them.
+    Lumara::RegisterStoryMapComponents(registry);
 }
 
 bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneName) {

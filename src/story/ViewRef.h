@@ -91,6 +91,41 @@ void ReadRefList(const nlohmann::json& fields, const char* name, host::FieldCont
     }
 }
 
+// An object a view names without owning it: views name their own object or
+// objects above it as often as below, and an owning link would keep a
+// hierarchy alive through itself.
+using ObjectLink = std::weak_ptr<host::SceneObject>;
+
+// The linked object unless it is gone or destroyed.
+inline std::shared_ptr<host::SceneObject> LiveObject(const ObjectLink& link) {
+    auto object = link.lock();
+    return object && !object->IsDestroyed() ? object : nullptr;
+}
+
+// Object fields; an unknown path throws, naming the field.
+inline void ReadObjectField(const nlohmann::json& fields, const char* name, host::FieldContext& context,
+                            ObjectLink& out) {
+    auto it = fields.find(name);
+    if (it == fields.end() || it->is_null()) return;
+    auto object = context.ResolveObject(*it);
+    if (!object)
+        throw std::runtime_error(std::string("Failed to read '") + name + "': no object " + it->dump() + ".");
+    out = object;
+}
+inline void ReadObjectList(const nlohmann::json& fields, const char* name, host::FieldContext& context,
+                           std::vector<ObjectLink>& out) {
+    auto it = fields.find(name);
+    if (it == fields.end() || it->is_null()) return;
+    if (!it->is_array())
+        throw std::runtime_error(std::string("Failed to read '") + name + "': it must be an array.");
+    std::vector<ObjectLink> read;
+    for (const auto& entry : *it) {
+        read.emplace_back();
+        ReadObjectField(nlohmann::json{{name, entry}}, name, context, read.back());
+    }
+    out = std::move(read);
+}
+
 // An integer field; anything else throws, naming the field.
 inline void ReadIntField(const nlohmann::json& fields, const char* name, int32_t& out) {
     auto it = fields.find(name);
