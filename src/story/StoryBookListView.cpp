@@ -108,7 +108,8 @@ void StoryBookListView::Move(int step) {
 void StoryBookListView::BlockInput() {
     FrameWork::UIHelper::DisableResponse(Object());
     m_blocked = true;
-    StartRoutine(UnblockLater(Duration), "StoryBookListView.EnableResponse");
+    // An inactive book runs no routines: it would never take input again.
+    if (!StartRoutine(UnblockLater(Duration), "StoryBookListView.EnableResponse")) UnblockInput();
 }
 
 host::Routine StoryBookListView::UnblockLater(float seconds) {

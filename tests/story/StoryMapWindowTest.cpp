@@ -8,46 +8,23 @@
 
 #include "content/ResManagerFixture.h"
 #include "platform/host/Asset.h"
-#include "platform/lua/HostBindings.h"
 #include "platform/lua/Module.h"
 #include "platform/lua/State.h"
-#include "platform/uikit/UikitBindings.h"
 #include "story/SectionInfo.h"
 #include "story/SectionPath.h"
 #include "story/SectionPathList.h"
 #include "story/StoryBindings.h"
 #include "story/StoryMapComponents.h"
 #include "StoryMapFixture.h"
-#include "ui/UIBindings.h"
-#include "ui/UILayer.h"
+#include "WindowScripts.h"
 #include "ui/UIPanelBase.h"
 #include "ui/WidgetBase.h"
-#include "ui/WindowLua.h"
 
 namespace storytest {
 namespace {
 
-constexpr const char* kClasses = R"(
-Bound = {}
-local function Class(name)
-    local c = {}
-    c.__index = c
-    function c.new(comp, param)
-        local args = param and loadstring("return " .. param)() or nil
-        Bound[#Bound + 1] = { class = name, param = param, args = args }
-        return setmetatable({ comp = comp, args = args }, c)
-    end
-    return c
-end
-StoryMapWindow = Class("StoryMapWindow")
-SectionInfoItem = Class("SectionInfoItem")
-Item_SectionPath = Class("Item_SectionPath")
-
-function BoundTexts()
-    local out = {}
-    for i, b in ipairs(Bound) do out[i] = b.class .. " " .. tostring(b.param) end
-    return table.concat(out, "\n")
-end
+// The map screen's classes, and what its scripts do with the map.
+const std::string kClasses = RecordingClasses({"StoryMapWindow", "SectionInfoItem", "Item_SectionPath"}, R"(
 -- The numbers the classes read from their texts.
 function Parsed()
     local out = {}
@@ -67,7 +44,7 @@ function Reveal()
     paths:SetActivePath(7, false)
     paths:FadeIn(7, function(self, param) Revealed = self.name .. " " .. param.to end, { name = "map" }, { to = 7 })
 end
-)";
+)");
 
 class StoryMapWindowTest : public contenttest::ResManagerFixture {
 protected:
@@ -93,12 +70,8 @@ protected:
         Start(StandardPackage(),
               {{"UI/StoryMap/StoryMap.prefab", tree.dump()}, {"Lua/StoryMap/storymap.lua.txt", kClasses}});
         lua = std::make_unique<luab::State>();
-        luab::RegisterHostBindings(*lua);
-        uikit::RegisterUikitBindings(*lua);
-        FrameWork::RegisterUIBindings(*lua);
+        OpenWindowScripts(*lua);
         Lumara::RegisterStoryBindings(*lua);
-        FrameWork::WindowLua::UseState(lua.get());
-        FrameWork::UILayer::Clear();
         luab::Module(*lua)
             .StaticClass("Map")
             .StaticMethod("Path",
@@ -111,8 +84,7 @@ protected:
         if (window) window->Destroy();
         window.reset();
         root.reset();
-        FrameWork::UILayer::Clear();
-        FrameWork::WindowLua::UseState(nullptr);
+        CloseWindowScripts();
         lua.reset();
         ResManagerFixture::TearDown();
     }
