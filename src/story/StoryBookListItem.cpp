@@ -9,10 +9,17 @@
 
 namespace Lumara {
 
-void StoryBookListItem::OnCreate() {
-    m_animation = GetComponent<host::LegacyAnimation>();
+std::shared_ptr<uikit::UITweenPosition> StoryBookListItem::PositionTween() const {
+    if (auto tween = m_tween.lock(); tween && !tween->IsDestroyed()) return tween;
     auto tween = GetComponent<uikit::UITweenPosition>();
     m_tween = tween;
+    if (auto view = ListView(); tween && view) tween->SetDuration(view->Duration);
+    return tween;
+}
+
+void StoryBookListItem::OnCreate() {
+    m_animation = GetComponent<host::LegacyAnimation>();
+    auto tween = PositionTween();
     m_target = tween ? tween->to : transform().localPosition;
     for (auto* above = transform().Parent(); above; above = above->transform().Parent())
         if (auto view = above->GetComponent<StoryBookListView>()) {

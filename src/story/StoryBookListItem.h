@@ -40,7 +40,9 @@ public:
     // Puts the item in the slot at once, stopping a slide under way.
     void JumpTo(int32_t slot);
 
-    std::shared_ptr<uikit::UITweenPosition> PositionTween() const { return m_tween.lock(); }
+    // Looked up again when the one found is gone (or was added after the
+    // item), taking the view's Duration.
+    std::shared_ptr<uikit::UITweenPosition> PositionTween() const;
     std::shared_ptr<StoryBookListView> ListView() const { return m_view.lock(); }
     // Called by the view the item is put under.
     void AttachTo(const std::shared_ptr<StoryBookListView>& view);
@@ -51,7 +53,7 @@ public:
 private:
     glm::vec3 SlotPosition(int32_t slot) const;
 
-    std::weak_ptr<uikit::UITweenPosition> m_tween;
+    mutable std::weak_ptr<uikit::UITweenPosition> m_tween;
     std::weak_ptr<host::LegacyAnimation> m_animation;
     std::weak_ptr<StoryBookListView> m_view;
     glm::vec3 m_target{0.0f};

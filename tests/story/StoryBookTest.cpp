@@ -103,7 +103,7 @@ TEST_F(StoryBookTest, MovesSlideEveryItemOneSlotAndWrapTheEndItemWithTheNextBook
         std::vector<std::string> fades;
     };
     const Case cases[] = {
-        {true, {3, 2, 1, 0}, {4, 5, 6, 11}, 3, {"out 5", "in 6"}},
+        {true, {3, 2, 1, 0}, {4, 5, 6, 11}, 3, {"in 6", "out 5"}},
         {false, {1, 0, 3, 2}, {4, 5, 10, 7}, 2, {"in 4", "out 5"}},
     };
     for (const auto& c : cases) {
