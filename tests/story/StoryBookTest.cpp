@@ -228,5 +228,18 @@ TEST_F(StoryBookTest, ABookClosedOrDestroyedWhileBlockedTakesInputAgain) {
     }
 }
 
+TEST_F(StoryBookTest, AMoveOnAnInactiveBookLeavesItsPanelTakingInput) {
+    Center();
+    book->Object()->SetActive(false);
+    // No routine runs on an inactive object, so none could take input again.
+    book->MoveRight();
+    EXPECT_EQ(window->Layer(), Layer("Sivrel"));
+    EXPECT_FALSE(book->InputBlocked());
+    EXPECT_EQ(items[3]->DataID, 11);
+    book->Object()->SetActive(true);
+    Frames(4);
+    EXPECT_EQ(window->Layer(), Layer("Sivrel"));
+}
+
 }  // namespace
 }  // namespace storytest
