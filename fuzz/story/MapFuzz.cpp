@@ -2,7 +2,8 @@
 // tree>}. A build either succeeds or throws; then every marker and path
 // reads its name, the lists collect, paths reveal and the book moves, all
 // over a few frames: a malformed name or slot raises and changes nothing,
-// and a book item stays within its view's slots.
+// and a book item stays within its view's slots. Last the tree is cloned,
+// which writes the fields back and reads them again.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -88,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Lists(*root);
     Book(*root);
     for (int frame = 0; frame < 4; ++frame) h.Step(0.25);
+    Try([&] { h.DestroyImmediate(h.Instantiate(*root).get()); });
     h.DestroyImmediate(root.get());
     return 0;
 }

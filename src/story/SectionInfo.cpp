@@ -65,9 +65,16 @@ void SectionInfo::CleanupTestObject() {
 void SectionInfo::ReadFields(const nlohmann::json& fields, host::FieldContext& context) {
     Component::ReadFields(fields, context);
     ReadIntField(fields, "SectionID", SectionID);
-    ReadObjectField(fields, "Focus", context, Focus);
-    ReadObjectList(fields, "Clouds", context, Clouds);
-    ReadObjectField(fields, "mTestObject", context, mTestObject);
+    ReadRefField(fields, "Focus", context, Focus);
+    ReadRefList(fields, "Clouds", context, Clouds);
+    ReadRefField(fields, "mTestObject", context, mTestObject);
+}
+
+nlohmann::json SectionInfo::WriteFields() const {
+    return {{"SectionID", SectionID},
+            {"Focus", WriteRef(*this, Focus)},
+            {"Clouds", WriteRefList(*this, Clouds)},
+            {"mTestObject", WriteRef(*this, mTestObject)}};
 }
 
 }  // namespace Lumara

@@ -35,6 +35,7 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
+    nlohmann::json WriteFields() const override;
 };
 
 }  // namespace Lumara

@@ -42,7 +42,11 @@ void SectionInfoList::SwitchFocus(bool active) {
 
 void SectionInfoList::ReadFields(const nlohmann::json& fields, host::FieldContext& context) {
     Component::ReadFields(fields, context);
-    ReadObjectField(fields, "TestObject", context, TestObject);
+    ReadRefField(fields, "TestObject", context, TestObject);
+}
+
+nlohmann::json SectionInfoList::WriteFields() const {
+    return {{"TestObject", WriteRef(*this, TestObject)}};
 }
 
 }  // namespace Lumara

@@ -27,6 +27,7 @@ public:
     void HideFocus() { SwitchFocus(false); }
 
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
+    nlohmann::json WriteFields() const override;
 
 private:
     std::vector<std::shared_ptr<SectionInfo>> ActiveMarkers() const;

@@ -71,4 +71,11 @@ void SectionPath::ReadFields(const nlohmann::json& fields, host::FieldContext& c
     uikit::ReadFloat(fields, "Duration", Duration);
 }
 
+nlohmann::json SectionPath::WriteFields() const {
+    return {{"SectionID", SectionID},
+            {"SectionIDFrom", SectionIDFrom},
+            {"SectionIDTo", SectionIDTo},
+            {"Duration", Duration}};
+}
+
 }  // namespace Lumara

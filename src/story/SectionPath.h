@@ -30,6 +30,7 @@ public:
     int32_t CurrentPiece() const { return m_current; }
 
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
+    nlohmann::json WriteFields() const override;
 
 private:
     host::Routine Reveal(luab::Ref luafunc, luab::Ref target, luab::Ref param);

@@ -51,4 +51,8 @@ void SkeletalIntro::ReadFields(const nlohmann::json& fields, host::FieldContext&
     uikit::ReadText(fields, "AnimIdle", AnimIdle);
 }
 
+nlohmann::json SkeletalIntro::WriteFields() const {
+    return {{"AnimStart", AnimStart}, {"DurationStart", DurationStart}, {"AnimIdle", AnimIdle}};
+}
+
 }  // namespace Lumara

@@ -30,6 +30,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
+    nlohmann::json WriteFields() const override;
 
 protected:
     // Null when the object has no initialised skeletal animation.

@@ -85,4 +85,8 @@ void StoryBookListItem::ReadFields(const nlohmann::json& fields, host::FieldCont
     ReadIntField(fields, "DataID", DataID);
 }
 
+nlohmann::json StoryBookListItem::WriteFields() const {
+    return {{"PosID", PosID}, {"DataID", DataID}};
+}
+
 }  // namespace Lumara

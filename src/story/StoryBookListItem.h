@@ -49,6 +49,7 @@ public:
 
     void OnCreate() override;
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
+    nlohmann::json WriteFields() const override;
 
 private:
     glm::vec3 SlotPosition(int32_t slot) const;

@@ -138,4 +138,13 @@ void StoryBookListView::ReadFields(const nlohmann::json& fields, host::FieldCont
     ReadIntField(fields, "MaxID", MaxID);
 }
 
+nlohmann::json StoryBookListView::WriteFields() const {
+    return {{"TestItems", WriteRefList(*this, TestItems)},
+            {"Center", WriteRef(*this, Center)},
+            {"Duration", Duration},
+            {"Positions", WriteRefList(*this, Positions)},
+            {"MinID", MinID},
+            {"MaxID", MaxID}};
+}
+
 }  // namespace Lumara

@@ -54,6 +54,7 @@ public:
     void OnCreate() override;
     void OnDisable() override;
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
+    nlohmann::json WriteFields() const override;
 
 private:
     std::vector<std::shared_ptr<StoryBookListItem>> ActiveItems() const;

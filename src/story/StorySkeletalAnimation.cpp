@@ -29,4 +29,10 @@ void StorySkeletalAnimation::ReadFields(const nlohmann::json& fields, host::Fiel
     uikit::ReadText(fields, "AnimHide", AnimHide);
 }
 
+nlohmann::json StorySkeletalAnimation::WriteFields() const {
+    auto fields = SkeletalIntro::WriteFields();
+    fields["AnimHide"] = AnimHide;
+    return fields;
+}
+
 }  // namespace Lumara

@@ -20,6 +20,7 @@ public:
 
     void OnUpdate() override;
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
+    nlohmann::json WriteFields() const override;
 
 private:
     host::Routine HideUnnamed();
