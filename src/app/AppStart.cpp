@@ -21,6 +21,7 @@
 #include "story/DiyTimeController.h"
 #include "story/GestureListener.h"
 #include "story/GestureScaler.h"
+#include "story/StoryMapComponents.h"
 #include "story/TriggerEventLua2D.h"
 #include "story/UIPolyline.h"
 #include "ui/LuaComponentBindings.h"
@@ -62,6 +63,8 @@ void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<UILocalizeLabel>("UILocalizeLabel");
     registry.Register<UILableTemplate>("UILableTemplate");
     registry.Register<UILocalizeStyle>("UILocalizeStyle");
+    // The story map and book templates carry them.
+    Lumara::RegisterStoryMapComponents(registry);
     RegisterLuaComponentTypes(registry);
     // The native window manager captures from the scene camera, which lives
     // up here.

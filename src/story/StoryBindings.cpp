@@ -24,6 +24,10 @@
 #include "platform/lua/Overloads.h"
 #include "platform/lua/State.h"
 #include "story/GestureListener.h"
+#include "story/SectionInfo.h"
+#include "story/SectionInfoList.h"
+#include "story/SectionPath.h"
+#include "story/SectionPathList.h"
 #include "story/StoryLineDataHelper.h"
 #include "story/TriggerEventLua2D.h"
 
@@ -347,6 +351,56 @@ void BindActionGraph(luab::State& state) {
         .Property("ToActionType", &L::ToActionType);
 }
 
+// What the story map's scripts reach on its markers and paths; the links
+// to objects read as nil once their object is gone.
+void BindStoryMap(luab::State& state) {
+    using I = SectionInfo;
+    using IL = SectionInfoList;
+    using P = SectionPath;
+    using PL = SectionPathList;
+    luab::Module global(state);
+    global.Class<I, host::Component>("SectionInfo")
+        .StaticMethod("GetSectionInfos", &I::GetSectionInfos)
+        .Method("CreateTestObject", &I::CreateTestObject)
+        .Method("CleanupTestObject", &I::CleanupTestObject)
+        .Method("DrawID", &I::DrawID)
+        .Property("SectionID", &I::SectionID)
+        .Property(
+            "Focus", [](const I& i) { return TransformOf(LiveObject(i.Focus)); },
+            [](I& i, TransformPtr t) { i.Focus = ObjectOf(t); })
+        .Property(
+            "Clouds",
+            [](const I& i) {
+                std::vector<host::ObjectPtr> clouds;
+                for (const auto& c : i.Clouds) clouds.push_back(LiveObject(c));
+                return clouds;
+            },
+            [](I& i, std::vector<host::ObjectPtr> clouds) { i.Clouds.assign(clouds.begin(), clouds.end()); })
+        .Property(
+            "mTestObject", [](const I& i) { return LiveObject(i.mTestObject); },
+            [](I& i, host::ObjectPtr o) { i.mTestObject = o; });
+    global.Class<IL, host::Component>("SectionInfoList")
+        .Method("GetSectionInfos", &IL::GetSectionInfos)
+        .Method("CleanupTestObject", &IL::CleanupTestObject)
+        .Method("ShowFocus", &IL::ShowFocus)
+        .Method("HideFocus", &IL::HideFocus)
+        .Property(
+            "TestObject", [](const IL& l) { return LiveObject(l.TestObject); },
+            [](IL& l, host::ObjectPtr o) { l.TestObject = o; });
+    global.Class<P, host::Component>("SectionPath")
+        .Method("SetActive", &P::SetActive)
+        .Method("FadeIn", &P::FadeIn)
+        .Method("RefreshLua", &P::RefreshLua)
+        .Property("SectionID", &P::SectionID)
+        .Property("SectionIDFrom", &P::SectionIDFrom)
+        .Property("SectionIDTo", &P::SectionIDTo)
+        .Property("Duration", &P::Duration);
+    global.Class<PL, host::Component>("SectionPathList")
+        .Method("GetSectionPaths", &PL::GetSectionPaths)
+        .Method("SetActivePath", &PL::SetActivePath)
+        .Method("FadeIn", &PL::FadeIn);
+}
+
 }  // namespace
 
 void RegisterStoryBindings(luab::State& state) {
@@ -355,6 +409,7 @@ void RegisterStoryBindings(luab::State& state) {
     BindDiyCameras(state);
     BindGestureListener(state);
     BindActionGraph(state);
+    BindStoryMap(state);
     state.Preload("TriggerEventLua2D", &OpenTriggerEventLua2D);
 }
 

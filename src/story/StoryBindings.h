@@ -9,7 +9,8 @@ namespace Lumara {
 
 // The story folder's script-visible names: StoryLineDataHelper,
 // StorylineData, GestureListener, the graph views ActionGraphNode and
-// ActionGraphLine and the enum ActionGraphNodeType in the global module, the string tree in
+// ActionGraphLine and the enum ActionGraphNodeType, the story map's SectionInfo,
+// SectionInfoList, SectionPath and SectionPathList in the global module, the string tree in
 // "Lumara", and TriggerEventLua2D as a module opened on its first require.
 void RegisterStoryBindings(luab::State& state);
 // The callback types scripts make by name: "GestureListener.VoidDelegate".

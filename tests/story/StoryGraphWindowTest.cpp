@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GraphFixture.h"
+#include "WindowScripts.h"
 #include "platform/host/Asset.h"
 #include "platform/lua/HostBindings.h"
 #include "platform/lua/Module.h"
@@ -24,30 +25,10 @@ namespace {
 
 // The story-line screen's classes: each parses its parameter text as the
 // game's scripts do and records it.
-constexpr const char* kClasses = R"(
-Bound = {}
-local function Class(name)
-    local c = {}
-    c.__index = c
-    function c.new(comp, param)
-        local args = param and loadstring("return " .. param)() or nil
-        Bound[#Bound + 1] = { class = name, param = param, args = args }
-        return setmetatable({ comp = comp, args = args }, c)
-    end
-    return c
-end
-StoryLineWindow = Class("StoryLineWindow")
-StoryLineActionNode = Class("StoryLineActionNode")
-StorylineTextOption = Class("StorylineTextOption")
-StorylineEndOption = Class("StorylineEndOption")
-StorylineCGOption = Class("StorylineCGOption")
-ActionGraphLine = Class("ActionGraphLine")
-
-function BoundTexts()
-    local out = {}
-    for i, b in ipairs(Bound) do out[i] = b.class .. " " .. tostring(b.param) end
-    return table.concat(out, "\n")
-end
+const std::string kClasses =
+    RecordingClasses({"StoryLineWindow", "StoryLineActionNode", "StorylineTextOption", "StorylineEndOption",
+                      "StorylineCGOption", "ActionGraphLine"},
+                     R"(
 function ParsedLine(key)
     for _, b in ipairs(Bound) do
         if b.class == "ActionGraphLine" and b.args.from.actionID .. "." .. b.args.from.index .. "-" .. b.args.to.actionID == key then
@@ -72,7 +53,7 @@ function Play()
     return Graph.Node(12).IsFocus, line.FromActionID, line.FromSelection, line.ToActionID,
         #line.ToSelections, line.ToActionType == ActionGraphNodeType.End
 end
-)";
+)");
 
 class StoryGraphWindowTest : public GraphFixture {
 protected:
@@ -83,11 +64,7 @@ protected:
         tree["active"] = false;  // as window loaders make them
         StartGraphTables(
             {{"UI/StoryLine/StoryLine.prefab", tree.dump()}, {"Lua/StoryLine/storyline.lua.txt", kClasses}});
-        luab::RegisterHostBindings(*lua);
-        uikit::RegisterUikitBindings(*lua);
-        FrameWork::RegisterUIBindings(*lua);
-        FrameWork::WindowLua::UseState(lua.get());
-        FrameWork::UILayer::Clear();
+        OpenWindowScripts(*lua);
         luab::Module(*lua)
             .StaticClass("Graph")
             .StaticMethod("Node", [this](int id) { return graph->GetNode(id); })
@@ -101,8 +78,7 @@ protected:
         if (window) window->Destroy();
         window.reset();
         graph.reset();
-        FrameWork::UILayer::Clear();
-        FrameWork::WindowLua::UseState(nullptr);
+        CloseWindowScripts();
         GraphFixture::TearDown();
     }
     // The dump entry of the object at `path` below the window.
