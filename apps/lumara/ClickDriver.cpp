@@ -43,6 +43,11 @@ std::string ClickDriver::Frame(host::Host& host) {
     if (m_next >= m_names.size()) return {};
     auto object = host.Find(m_names[m_next]);
     if (!object || !object->ActiveInHierarchy() || !ScreenPoint(host, *object, m_at)) return {};
+    // A finger there must reach the object (or what it holds), not
+    // something in front of it.
+    host::SceneObject* hit = uikit::UIEventCamera::GetRaycastGo(m_at);
+    while (hit && hit != object.get()) hit = hit->transform().Parent();
+    if (!hit) return {};
     host.Input().InjectTouchDown(0, m_at);
     m_down = true;
     char line[256];

@@ -9,9 +9,10 @@ class Host;
 }  // namespace host
 
 // Taps the UI the way a player's finger would, through the host's input:
-// each named object, in the order given, once it is active and an event
-// camera that receives its layer has it in view. The finger goes down in one
-// frame and up in the next; the next name waits until then.
+// each named object, in the order given, once it is active, an event camera
+// that receives its layer has it in view and a touch there would reach it.
+// The finger goes down in one frame and up in the next; the next name waits
+// until then.
 class ClickDriver {
 public:
     explicit ClickDriver(std::vector<std::string> names) : m_names(std::move(names)) {}
