@@ -1,5 +1,6 @@
 # Two commands do all set-up on a fresh Debian machine:
-#   make run    install what is missing, build, play the sample game headless
+#   make run    install what is missing, build, play the sample game headless (the
+#               runner taps the login window's start button, as a player would)
 #   make test   install what is missing, build with sanitizers, run every test
 #   make bench  build the benchmarks, run every one, print the table of figures and aims
 #               (BENCH_OPTS=--quick: each once, briefly, as CI does)
@@ -29,11 +30,12 @@ run: build
 	for i in $$(seq 100); do [ -f $$out/echo-server.port ] && break; sleep 0.1; done; \
 	port=$$(cat $$out/echo-server.port); \
 	$$out/apps/lumara/lumara --device $$out/device --packaged $$out/sample/packaged \
-	  --builtin $$out/sample/builtin --seconds $(RUN_SECONDS) --game-server 127.0.0.1:$$port
+	  --builtin $$out/sample/builtin --seconds $(RUN_SECONDS) --click Btn_Start --game-server 127.0.0.1:$$port
 else
 run: build
 	$(BUILD)/release/apps/lumara/lumara --device $(BUILD)/release/device \
-	  --packaged $(BUILD)/release/sample/packaged --builtin $(BUILD)/release/sample/builtin --seconds $(RUN_SECONDS)
+	  --packaged $(BUILD)/release/sample/packaged --builtin $(BUILD)/release/sample/builtin --seconds $(RUN_SECONDS) \
+	  --click Btn_Start
 endif
 
 test: deps

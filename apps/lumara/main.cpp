@@ -4,7 +4,8 @@
 // line on a terminal, plain lines otherwise), then the scripts' log. Exit
 // codes: 0 a run that reached the login scene, 1 a fatal start-up error, 2
 // an unusable folder or server address, 3 a run whose frames ran out before
-// the login scene.
+// the login scene. Given --click NAME, it taps the named UI object through
+// the host's input once it is on the screen, as a player would.
 #include <CLI/CLI.hpp>
 
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ClickDriver.h"
 #include "app/AppStart.h"
 #include "platform/animation/AnimationModule.h"
 #include "platform/graphics/GraphicsModule.h"
@@ -116,6 +118,9 @@ int main(int argc, char** argv) {
     std::string settingsFile;
     app.add_option("--settings", settingsFile,
                    "JSON file of service settings, read in place of the built-in \"ServiceSettings\"");
+    std::vector<std::string> clickNames;
+    app.add_option("--click", clickNames,
+                   "name or path of a UI object to tap once it is on the screen (repeat for more, in order)");
     CLI11_PARSE(app, argc, argv);
     if (frames <= 0 && seconds <= 0) frames = 90;
 
@@ -239,10 +244,17 @@ int main(int argc, char** argv) {
     auto showProgress = [&] {
         for (float value : NewLoginProgress(hostInstance, progressSeen)) progress.Show(value);
     };
+    ClickDriver clicks(clickNames);
     hostInstance.Run(frames, seconds, [&] {
         if (!logOpen) {
             showProgress();
             if (FrameworkUp()) openLog();
+        }
+        if (const std::string tap = clicks.Frame(hostInstance); !tap.empty()) {
+            if (logOpen)
+                std::printf("%s\n", tap.c_str());
+            else
+                held.push_back(tap);
         }
         return !fatal.empty();
     });
@@ -262,6 +274,10 @@ int main(int argc, char** argv) {
                      hostInstance.Time().frameCount);
         return 3;
     }
+    // A tap that never happened is told, not failed: the run itself went well.
+    if (!clicks.Done())
+        std::fprintf(stderr, "lumara: '%s' was not on the screen to tap within %lld frames\n",
+                     clicks.Waiting().c_str(), hostInstance.Time().frameCount);
     hostInstance.Quit();
     std::printf("lumara: ran %lld frames\n", hostInstance.Time().frameCount);
     return 0;

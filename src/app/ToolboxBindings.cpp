@@ -7,6 +7,7 @@
 #include "app/UtilCamera.h"
 #include "app/UtilObjects.h"
 #include "app/UtilWebView.h"
+#include "platform/host/Asset.h"
 #include "platform/lua/Module.h"
 #include "platform/lua/Stack.h"
 
@@ -64,6 +65,12 @@ void RegisterObjects(luab::StaticClassBinder& util) {
                       })
         .StaticMethod("Instantiate",
                       [](Object tmpl, Object parent) { return U::Instantiate(tmpl.get(), parent.get()); })
+        // A template that the scripts loaded through the resource facade is
+        // no object of the scene yet: its copy is made from the template.
+        .StaticMethod("Instantiate",
+                      [](std::shared_ptr<host::Asset> asset, Object parent) {
+                          return U::InstantiateTemplate(asset.get(), parent.get());
+                      })
         .StaticMethod("Vector3IsParallel", &U::Vector3IsParallel);
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "framework/Util.h"
+#include "platform/host/Asset.h"
 #include "platform/host/ComponentRegistry.h"
 #include "platform/host/Host.h"
 #include "platform/lua/Value.h"
@@ -100,6 +101,17 @@ std::shared_ptr<host::Component> UtilObjects::AddComponent(host::SceneObject* go
 
 host::ObjectPtr UtilObjects::Instantiate(host::SceneObject* mainBoneTemplate, host::SceneObject* parent) {
     return host::Host::Current().Instantiate(Live(mainBoneTemplate, "Instantiate"), parent);
+}
+
+host::ObjectPtr UtilObjects::InstantiateTemplate(host::Asset* asset, host::SceneObject* parent) {
+    auto* tmpl = dynamic_cast<host::TemplateAsset*>(asset);
+    if (!tmpl || tmpl->IsDestroyed())
+        throw std::invalid_argument(
+            std::string("Failed to run Util.Instantiate: ") +
+            (asset ? "the asset '" + asset->Path() + "' is no template." : "no template given."));
+    if (parent && parent->IsDestroyed())
+        throw std::invalid_argument("Failed to run Util.Instantiate: the parent is destroyed.");
+    return host::Host::Current().Instantiate(*tmpl, parent);
 }
 
 bool UtilObjects::Vector3IsParallel(const glm::vec3& left, const glm::vec3& right) {

@@ -7,6 +7,10 @@
 #include "platform/host/SceneObject.h"
 #include "platform/lua/Ref.h"
 
+namespace host {
+class Asset;
+}  // namespace host
+
 namespace FrameWork {
 
 // The toolbox's operations on host scene objects, offered to the scripts
@@ -40,6 +44,10 @@ public:
                                                          const std::string& classname);
     // A copy of the template under `parent`.
     static host::ObjectPtr Instantiate(host::SceneObject* mainBoneTemplate, host::SceneObject* parent);
+    // A copy of a loaded template asset under `parent`, as it was authored;
+    // throws std::invalid_argument for a missing asset or one that is no
+    // template.
+    static host::ObjectPtr InstantiateTemplate(host::Asset* asset, host::SceneObject* parent);
     // Whether the directions are parallel or opposite, within 0.1 of |dot| = 1;
     // a (near) zero vector is parallel to nothing.
     static bool Vector3IsParallel(const glm::vec3& left, const glm::vec3& right);

@@ -15,6 +15,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/Preferences.h"
 #include "platform/host/Resources.h"
+#include "platform/kits/FacebookKit.h"
 #include "publisher/KivoLogin.h"
 #include "publisher/KivoPayment.h"
 #include "publisher/KivoUserProfile.h"
@@ -151,6 +152,15 @@ void KivoSDK::OnCreate() {
 
 void KivoSDK::OnUpdate() {
     if (m_q) m_q->RunOne();
+    // The Facebook kit answers on the frame that pumps it; after the queue,
+    // so that what its answers post there waits for the next frame, as a
+    // kit thread's posts do. An answer that raises is dropped the way a
+    // queued one is: the frame goes on.
+    try {
+        kits::FacebookKit::Frame();
+    } catch (const std::exception& e) {
+        LMDebuger::Log(std::string("A Facebook kit answer failed and was dropped: ") + e.what());
+    }
 }
 
 void KivoSDK::OnDestroy() {

@@ -30,7 +30,8 @@ class KivoUserProfile;
 // configuration, starts the kit and its quick login, answers the kit's
 // questions about the player, and owns the main-thread queue: the kit calls
 // back on threads of its own, its proxies post, and one posted action runs
-// per frame.
+// per frame. Its frame also delivers the Facebook kit's answers, which that
+// kit hands out only on a frame that asks for them.
 class KivoSDK : public host::Component {
 public:
     static constexpr const char* CoreClassName = "com.qsk.sdk.QSKSDK";

@@ -36,6 +36,7 @@ protected:
             function Tools.Count(...) return select('#', ...) end
             return Tools
         )");
+        content.File("ui/note/note.txt", "no template");
         StartAndLogIn(content);
         Run("require 'Game/Tools'");
     }
@@ -60,6 +61,25 @@ TEST_F(ScriptToolboxTest, CallsIntoLuaAnswerWhatTheFunctionReturns) {
     EXPECT_EQ(Eval("FrameWork.Util.CallMethod('Tools', 'Pair', 'a', 'b')[2]").AsString(), "b");  // as a list
     EXPECT_TRUE(Eval("FrameWork.Util.CallMethod('Tools', 'Missing')").IsNil());
     EXPECT_EQ(UtilApp::GetUiRoot(), nullptr);  // the sample's uiManager has no UI root
+}
+
+// A template the scripts load through the resource facade is copied into
+// the scene by Util.Instantiate, under the parent given; an asset that is
+// no template is refused with a message naming it.
+TEST_F(ScriptToolboxTest, ALoadedTemplateInstantiatesUnderItsParent) {
+    Run(R"(
+        local function Template() return FrameWork.ResManager.Instance:Load('scene/MainScene/MainScenePrefab.prefab',
+                                                                            FrameWork.AssetKind.Template) end
+        Made = FrameWork.Util.Instantiate(Template(), nil)
+        Below = FrameWork.Util.Instantiate(Template(), Made)
+    )");
+    EXPECT_TRUE(Eval("Made ~= nil and FrameWork.Util.Child(Made, 'Inside') ~= nil").AsBool());
+    EXPECT_TRUE(Eval("Below.transform.parent == Made.transform").AsBool());
+    EXPECT_TRUE(Eval("FrameWork.Util.Child(Below, 'Inside') ~= nil").AsBool());
+    const std::string refused = Eval(R"(select(2, pcall(FrameWork.Util.Instantiate,
+        FrameWork.ResManager.Instance:Load('ui/note/note.txt', FrameWork.AssetKind.Text), nil)))")
+                                    .AsString();
+    EXPECT_NE(refused.find("is no template"), std::string::npos) << refused;
 }
 
 TEST_F(ScriptToolboxTest, ConversionsFromTheScripts) {

@@ -99,6 +99,14 @@ std::vector<std::string> Lines(const std::string& text) {
     return out;
 }
 
+size_t Count(const std::string& text, const std::string& fragment) {
+    size_t n = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos;
+         at = text.find(fragment, at + fragment.size()))
+        ++n;
+    return n;
+}
+
 // A listening socket on 127.0.0.1 that never accepts: the kernel completes
 // the connection, nothing ever answers.
 class SilentServer {
@@ -137,7 +145,8 @@ protected:
 
     // Runs the sample for 120 frames (4 s of game time, paced in real time);
     // counting frames rather than seconds leaves a loaded machine its time.
-    // Answers the exit code and fills `log`.
+    // The runner taps the login window's start button, as `make run` does,
+    // unless `tapStart` was cleared. Answers the exit code and fills `log`.
     int RunSample(const std::vector<std::string>& extra, std::string& log) {
         double seconds = 0;
         return RunSampleFor({"--frames", "120"}, extra, log, seconds);
@@ -155,6 +164,7 @@ protected:
                                       kBin + "/sample/builtin"};
         args.insert(args.end(), length.begin(), length.end());
         args.insert(args.end(), extra.begin(), extra.end());
+        if (tapStart) args.insert(args.end(), {"--click", "Btn_Start"});
         const std::string output = dir + "/lumara.out";
         const auto start = std::chrono::steady_clock::now();
         Child lumara(args, output);
@@ -264,6 +274,7 @@ protected:
 
     std::string dir;
     std::string device;
+    bool tapStart = true;
 
 private:
     int m_devices = 0;
@@ -642,6 +653,47 @@ TEST_F(RunnerTest, TheSampleStartsThePublisherKitLogsInAndChecksCompliance) {
     EXPECT_NE(log.find("the sample game is running"), std::string::npos) << log;
     for (const char* bad : {"[Error]", "[error]", "Failed to"})
         EXPECT_EQ(log.find(bad), std::string::npos) << log;
+}
+
+// The login window a player sees: opened by the scripts from its template
+// in the content bundles, its labels localised from the sample's language
+// table; the runner's tap on its start button reaches the window's Lua
+// handler, which closes the window and moves on to the main scene.
+TEST_F(RunnerTest, TheLoginWindowOpensAndATapOnItsButtonMovesOnToTheMainScene) {
+    std::string log;
+    EXPECT_EQ(RunSample({}, log), 0) << log;
+    ExpectInOrder(
+        log,
+        {"LoginSence.Init nil", "language English", "uiManager.OpenWndByName LoginView", "LoginView.Awake",
+         "LoginView.OnShow: the login window is open", "lumara: tapping 'Btn_Start' at (540, 660)",
+         "LoginView shows 'Welcome to the Lumara sample' and the button 'Tap to start'",
+         "LoginView: Btn_Start clicked", "uiManager.CloseWnd LoginView", "LoginView.OnHide",
+         "LoginView.Destroy", "scene switch begins", "MainScene.Complete", "the sample game is running"},
+        "the login window");
+    EXPECT_EQ(Count(log, "LoginView: Btn_Start clicked"), 1u) << log;
+    EXPECT_EQ(log.find("was not on the screen to tap"), std::string::npos) << log;
+    for (const char* bad : {"[Error]", "[error]", "Failed to"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << log;
+}
+
+// Without a tap the game waits on its login window: the run still ends
+// well (it reached the login scene), the main scene never comes, and the
+// runner says which tap it could not make.
+TEST_F(RunnerTest, WithoutATapTheGameStaysOnItsLoginWindow) {
+    std::string log;
+    tapStart = false;
+    EXPECT_EQ(RunSample({}, log), 0) << log;
+    EXPECT_NE(log.find("LoginView.OnShow: the login window is open"), std::string::npos) << log;
+    EXPECT_EQ(log.find("clicked"), std::string::npos) << log;
+    EXPECT_EQ(log.find("scene switch begins"), std::string::npos) << log;
+    EXPECT_EQ(log.find("the sample game is running"), std::string::npos) << log;
+
+    // A tap on an object that never shows is told on stderr; the run is
+    // still a good one.
+    EXPECT_EQ(RunSample({"--click", "Btn_Nowhere"}, log), 0) << log;
+    EXPECT_NE(log.find("lumara: 'Btn_Nowhere' was not on the screen to tap within 120 frames"),
+              std::string::npos)
+        << log;
 }
 
 // A settings file that cannot be used stops the start-up, naming the file
