@@ -197,8 +197,8 @@ public:
     static void SettingVirtualCamera(host::SceneObject* go, const glm::vec3& position,
                                      const glm::vec3& rotation, int field);
     static void EnableCameraBrain(host::SceneObject* go, bool bEnable);
-    static void GetBlur(int id, const std::shared_ptr<host::Texture>& src, float darkness,
-                        const luab::Value& CallFun);
+    // `src` (a texture or render texture) and `CallFun` pass through as given.
+    static void GetBlur(int id, const luab::Value& src, float darkness, const luab::Value& CallFun);
 
     // --- Coordinates and maths ---
     static glm::vec3 ScreenToUIPosition(const glm::vec3& screenPos);

@@ -1,7 +1,11 @@
+#include <lua.hpp>
+
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/RenderTexture.h"
 #include "platform/host/Transform.h"
+#include "platform/lua/Color.h"
 #include "platform/lua/Module.h"
+#include "platform/lua/Overloads.h"
 #include "platform/lua/Stack.h"
 #include "platform/lua/StackDelegate.h"
 #include "platform/physics/Collider.h"
@@ -9,6 +13,35 @@
 #include "platform/uikit/UIWidget.h"
 #include "ui/UIHelper.h"
 #include "ui/UIHelperBindings.h"
+
+namespace FrameWork {
+namespace {
+// An unsigned 64-bit argument: a number, a LuaJIT 64-bit cdata or decimal
+// text. Anything else is an error that quotes the text it was given.
+struct Unsigned64 {
+    uint64_t value = 0;
+};
+}  // namespace
+}  // namespace FrameWork
+
+namespace luab {
+template <>
+struct Stack<FrameWork::Unsigned64> {
+    static int Match(lua_State* L, int index) {
+        return lua_type(L, index) == LUA_TSTRING ? 1 : Stack<uint64_t>::Match(L, index);
+    }
+    static FrameWork::Unsigned64 Check(lua_State* L, int index) {
+        int64_t value = 0;
+        bool isUnsigned = false;
+        if (detail::ReadInteger64(L, index, value, isUnsigned) && (isUnsigned || value >= 0))
+            return {static_cast<uint64_t>(value)};
+        if (lua_type(L, index) == LUA_TSTRING)
+            throw ArgError(index,
+                           "'" + std::string(lua_tostring(L, index)) + "' is not an unsigned 64-bit number");
+        ThrowExpected(L, index, "unsigned 64-bit number");
+    }
+};
+}  // namespace luab
 
 namespace FrameWork {
 
@@ -38,8 +71,9 @@ void BindScreen(luab::StaticClassBinder& helper) {
         .StaticMethod("RemoveFitScreen", &H::RemoveFitScreen)
         .StaticMethod("SettingVirtualCamera", &H::SettingVirtualCamera)
         .StaticMethod("EnableCameraBrain", &H::EnableCameraBrain)
-        .StaticMethod("GetBlur", [](int id, std::shared_ptr<host::Texture> src, float darkness,
-                                    luab::Value CallFun) { H::GetBlur(id, src, darkness, CallFun); });
+        .StaticMethod("GetBlur", [](int id, luab::Value src, float darkness, luab::Value CallFun) {
+            H::GetBlur(id, src, darkness, CallFun);
+        });
 }
 
 void BindMaths(luab::StaticClassBinder& helper) {
@@ -52,9 +86,16 @@ void BindMaths(luab::StaticClassBinder& helper) {
         .StaticMethod("GetTriangleArea", &H::GetTriangleArea)
         .StaticMethod("GetTrianglePointRate", &H::GetTrianglePointRate)
         .StaticMethod("RGBToHSV", &H::RGBToHSV)
-        .StaticMethod("ParseColor", &H::ParseColor)
-        .StaticMethod("GetResultByBit", &H::GetResultByBit)
-        .StaticMethod("SetResultByBit", &H::SetResultByBit);
+        .StaticMethod("ParseColor",
+                      [](const std::string& colorStr) {
+                          const glm::vec4 c = H::ParseColor(colorStr);
+                          return luab::Color{c.r, c.g, c.b, c.a};
+                      })
+        .StaticMethod("GetResultByBit",
+                      [](Unsigned64 number, int byteNum) { return H::GetResultByBit(number.value, byteNum); })
+        .StaticMethod("SetResultByBit", [](Unsigned64 number, int byteNum) {
+            return H::SetResultByBit(number.value, byteNum);
+        });
 }
 
 void BindInput(luab::StaticClassBinder& helper) {
@@ -64,7 +105,8 @@ void BindInput(luab::StaticClassBinder& helper) {
         .StaticMethod("CheckTwoFinger", &H::CheckTwoFinger)
         .StaticMethod("GetAxis", &H::GetAxis)
         .StaticMethod("UICameraInteract", &H::UICameraInteract)
-        .StaticMethod("InputPosIntersectTest", &H::InputPosIntersectTest)
+        // Scripts pass the pointer position or nothing; it is not used.
+        .StaticMethod("InputPosIntersectTest", [](luab::Value) { return H::InputPosIntersectTest({}); })
         .StaticMethod("InputPosIntersectCollider", &H::InputPosIntersectCollider)
         .StaticMethod("MousePositionCollideUI", &H::MousePositionCollideUI)
         .StaticMethod("UIToWorldClickEvent", &H::UIToWorldClickEvent)

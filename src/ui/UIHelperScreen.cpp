@@ -57,10 +57,13 @@ std::shared_ptr<host::Camera> UIHelperCameras::DefaultUI(const char* operation) 
 host::Transform& UIHelperCameras::UIRoot(const char* operation) {
     // The window manager's own function, called with no arguments.
     const std::string path = std::string(WindowLua::ModuleName) + ".GetUIRoot";
+    // Through the Lua host when its VM is the one the windows use; a lent VM
+    // (no Lua host) is called the same way.
     std::optional<std::vector<luab::Value>> results;
-    if (auto* lua = LuaManager::Instance(); lua && lua->GetState())
+    luab::State* state = WindowLua::State();
+    if (auto* lua = LuaManager::Instance(); lua && state && lua->GetState() == state)
         results = lua->CallFunction(path);
-    else if (luab::State* state = WindowLua::State())
+    else if (state)
         results = state->CallFunction(path, {});
     host::Transform* root = results && !results->empty() ? TransformOf(results->front()) : nullptr;
     if (!root)
@@ -136,11 +139,9 @@ void UIHelper::EnableCameraBrain(host::SceneObject* go, bool bEnable) {
     if (auto brain = go->GetComponent<host::CameraBrain>()) brain->SetEnabled(bEnable);
 }
 
-void UIHelper::GetBlur(int id, const std::shared_ptr<host::Texture>& src, float darkness,
-                       const luab::Value& CallFun) {
-    WindowLua::CallManager(
-        "BlurTextureToRenderTexture",
-        {luab::Value(id), src ? luab::Value::Object(src) : luab::Value(), CallFun, luab::Value(darkness)});
+void UIHelper::GetBlur(int id, const luab::Value& src, float darkness, const luab::Value& CallFun) {
+    WindowLua::CallManager("BlurTextureToRenderTexture",
+                           {luab::Value(id), src, CallFun, luab::Value(darkness)});
 }
 
 glm::vec3 UIHelper::ScreenToUIPosition(const glm::vec3& screenPos) {
