@@ -43,8 +43,11 @@ class UIPanelBase;
 
 // The scripts' static UI toolbox: text and localisation, widget state,
 // layout and scrolling, the toolkit's enumeration names, the tag-counted
-// loading circle, the global UI root and quitting. A missing object or
-// component makes an operation do nothing. Main thread only.
+// loading circle, the global UI root and quitting; and its second half:
+// screen and cameras, coordinates and maths, input and picking, tween and
+// animation starters, drag and guide helpers, preferences and shared flags.
+// A missing object or component makes an operation do nothing. Main thread
+// only.
 class UIHelper {
 public:
     static constexpr const char* LoadingCircleViewName = "LoadingCircleView";
