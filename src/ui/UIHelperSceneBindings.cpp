@@ -10,6 +10,7 @@
 #include "platform/lua/StackDelegate.h"
 #include "platform/physics/Collider.h"
 #include "platform/uikit/UIEventCamera.h"
+#include "platform/uikit/UIEventDelegate.h"
 #include "platform/uikit/UIWidget.h"
 #include "ui/UIHelper.h"
 #include "ui/UIHelperBindings.h"
@@ -124,6 +125,10 @@ void BindInput(luab::StaticClassBinder& helper) {
                                   call(dragged ? dragged->shared_from_this() : nullptr, delta);
                               },
                               onDrag);
+                      })
+        .StaticMethod("BindEventDelegate",
+                      [](std::shared_ptr<uikit::UIEventDelegateList> delegates, luab::Value callback) {
+                          H::BindEventDelegate(delegates.get(), Optional(callback));
                       })
         .StaticMethod("SetHyperlinkCallback", &H::SetHyperlinkCallback);
 }

@@ -9,6 +9,7 @@
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Shader.h"
 #include "platform/host/Asset.h"
+#include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIEventDelegate.h"
 #include "platform/uikit/UIEventListener.h"
 #include "platform/uikit/UIPanel.h"
@@ -151,6 +152,38 @@ TEST_F(UIHelperStartersTest, DelegatesHyperlinksAndDrags) {
         {V(dragged)});
     uikit::UIEventListener::Get(*dragged)->onDrag.Invoke(dragged.get(), glm::vec2(3, 4));
     EXPECT_EQ(Run("return Drags[1]").at(0).AsString(), "Dragged:3");
+}
+
+// Scripts reach a control's list through the control and bind to it; the
+// button's and the tween's own lists are the ones that run.
+TEST_F(UIHelperStartersTest, ScriptsBindToAControlsDelegateList) {
+    auto button = Make("Button")->AddComponent<uikit::UIButton>();
+    auto tween = Make("Tween")->AddComponent<uikit::UITweenRotation>();
+    RunWith(
+        "Clicks, Ends = 0, 0"
+        " local click = function() Clicks = Clicks + 1 end"
+        " Held = A.onClick"
+        " UIHelper.BindEventDelegate(Held, click)"
+        " UIHelper.BindEventDelegate(A.onClick, click)"
+        " UIHelper.BindEventDelegate(B.onFinished, function() Ends = Ends + 1 end)"
+        " UIHelper.BindEventDelegate(B.onFinished, nil)"
+        " UIHelper.BindEventDelegate(nil, click)",
+        {V(button), V(tween)});
+    EXPECT_EQ(button->onClick.Size(), 1u);
+    EXPECT_EQ(tween->onFinished.Size(), 1u) << "nil binds nothing";
+    button->onClick.Execute();
+    tween->onFinished.Execute();
+    EXPECT_EQ(Number("Clicks"), 1) << "bound once, called once per event";
+    EXPECT_EQ(Number("Ends"), 1);
+
+    // A list the script still holds stays safe to bind to after its
+    // object is destroyed, and lets the control go once dropped.
+    const std::weak_ptr<uikit::UIButton> weak = button;
+    driver.Host().DestroyImmediate(button->Object());
+    button.reset();
+    Run("UIHelper.BindEventDelegate(Held, function() end)");
+    Run("Held = nil collectgarbage() collectgarbage()");
+    EXPECT_TRUE(weak.expired());
 }
 
 TEST_F(UIHelperStartersTest, GuideMaskAmongTheObjectsChildren) {
