@@ -123,6 +123,14 @@ void BM_RaycastAll100(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastAll100)->Unit(benchmark::kMicrosecond);
 
+// The host's main-camera lookup over the same scene: the part of the pick
+// the reference leaves out, printed to explain the ratio.
+void BM_MainCamera100(benchmark::State& state) {
+    RayScene scene;
+    for (auto _ : state) benchmark::DoNotOptimize(host::Camera::Main());
+}
+BENCHMARK(BM_MainCamera100)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +143,9 @@ int main(int argc, char** argv) {
                  cast = reporter.Time("BM_RaycastAll100");
     std::printf("nearest vertex x %.0f (loop index %zu), hits on the ray %zu, coordinate (%.2f, %.2f)\n",
                 double(g_found.x), g_loopIndex, g_hits, double(g_coord.x), double(g_coord.y));
+    const double lookup = reporter.Time("BM_MainCamera100");
+    std::printf("of the pick, the main-camera lookup over %d colliders' objects: %.2f us\n", kColliders,
+                lookup);
     benchsupport::ReportRatio("GetMeshUVPosition / plain loop", loop > 0 ? search / loop : 0, 1.5);
     benchsupport::ReportRatio("GetHitPointTextureCoord / RaycastAll", cast > 0 ? pick / cast : 0, 1.5);
     benchmark::Shutdown();
