@@ -19,6 +19,7 @@
 #include "platform/lua/Stack.h"
 #include "render/DeviceManager.h"
 #include "script/ScriptBindings.h"
+#include "story/CTree.h"
 #include "story/StoryBindings.h"
 #include "sound/SoundManager.h"
 #include "ui/LuaComponentBindings.h"
@@ -59,6 +60,11 @@ void LuaGameAppBinder::Bind(luab::State& state) {
         .StaticMethod("GetUICameraManager", [] { return FrameWork::UICameraManager::Instance(); })
         .StaticMethod("GetSoundManager", [] { return FrameWork::SoundManager::Instance(); })
         .StaticMethod("GetDeviceManager", [] { return FrameWork::DeviceManager::Instance(); });
+    // The UI toolbox's string tree, which lives with the story data the UI
+    // folder does not depend on.
+    luab::Module(state).StaticClass("UIHelper").StaticMethod("NewTree_String", [] {
+        return std::make_shared<Lumara::CTree>();
+    });
 }
 
 luab::DelegateFactory LuaGameAppBinder::MakeDelegateFactory() {

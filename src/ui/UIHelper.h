@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,13 +10,20 @@
 
 #include "platform/host/SceneObject.h"
 #include "platform/lua/Ref.h"
+#include "platform/lua/Value.h"
 
 namespace host {
+class Camera;
+class Collider;
+class RenderTexture;
+class Texture;
 class Transform;
-}
+}  // namespace host
 namespace uikit {
 struct AnchorPoint;
 class UIButton;
+class UIEventCamera;
+class UIEventDelegateList;
 class UIInput;
 class UILabel;
 class UIScrollBar;
@@ -35,8 +43,11 @@ class UIPanelBase;
 
 // The scripts' static UI toolbox: text and localisation, widget state,
 // layout and scrolling, the toolkit's enumeration names, the tag-counted
-// loading circle, the global UI root and quitting. A missing object or
-// component makes an operation do nothing. Main thread only.
+// loading circle, the global UI root and quitting; and its second half:
+// screen and cameras, coordinates and maths, input and picking, tween and
+// animation starters, drag and guide helpers, preferences and shared flags.
+// A missing object or component makes an operation do nothing. Main thread
+// only.
 class UIHelper {
 public:
     static constexpr const char* LoadingCircleViewName = "LoadingCircleView";
@@ -160,6 +171,127 @@ public:
     // Forgets the window and every count (a new process, for tests).
     static void ResetCircleView();
 
+    // ===== The second half: screen, input, picking, animation, flags =====
+    // A call that needs a camera the scene lacks throws std::runtime_error
+    // naming that camera, which the scripts see as an error.
+
+    static inline int DressUpItemID = 0;
+    static inline bool mIsUpdateDressMaskData = false;
+    static constexpr bool ReleaseMode = true;
+    // The pick and click casts reach this far.
+    static constexpr float kPickDistance = 1000;
+    static constexpr float kColliderTestDistance = 10000;
+
+    // --- Screen and cameras ---
+    static void SetOriginalScreenWidthAndHeight(float width, float height);
+    static float GetOriginalScreenWidth() { return originalScreenWidth; }
+    static float GetOriginalScreenHeight() { return originalScreenHeight; }
+    // Nothing while no size was recorded: the host refuses a 0 x 0 screen.
+    static void SetOriginalScreenResolution();
+    static std::shared_ptr<host::Camera> GetMainCamera();
+    static std::shared_ptr<uikit::UIEventCamera> GetUICamera();
+    static void SetRenderTexture(host::Camera* camera, std::shared_ptr<host::RenderTexture> rt);
+    static std::shared_ptr<host::RenderTexture> GetCameraRenderTexture(host::Camera* camera);
+    static void SetCameraDepthOnly(host::Camera* camera);
+    static void CameraFitScreen(host::Camera* camera);
+    static void CameraResetRect(host::Camera* camera);
+    static void AddFitScreen(host::Camera* camera);
+    static void RemoveFitScreen(host::Camera* camera);
+    static void SettingVirtualCamera(host::SceneObject* go, const glm::vec3& position,
+                                     const glm::vec3& rotation, int field);
+    static void EnableCameraBrain(host::SceneObject* go, bool bEnable);
+    // `src` (a texture or render texture) and `CallFun` pass through as given.
+    static void GetBlur(int id, const luab::Value& src, float darkness, const luab::Value& CallFun);
+
+    // --- Coordinates and maths ---
+    static glm::vec3 ScreenToUIPosition(const glm::vec3& screenPos);
+    static glm::vec3 UIToScreenPosition(const glm::vec3& uiPos);
+    static glm::vec3 WorldToUIPoint(const glm::vec3& Worldposition, host::Camera* worldCamera, float uiWidth,
+                                    float uiHeight);
+    static glm::vec3 UIToWorldPosition(const glm::vec3& uiPos, host::SceneObject* cameraGo, float distance);
+    static glm::vec3 ConvertWorldToLocal(host::Transform* trans, const glm::vec3& pnt);
+    static float GetVectorAngle(const glm::vec3& v1, const glm::vec3& v2);
+    static float GetTriangleArea(const glm::vec3& v1, const glm::vec3& v2, const glm::vec3& v3);
+    // [0, 0, 0] for a degenerate triangle, whose weights are undefined.
+    static std::vector<float> GetTrianglePointRate(const glm::vec3& v1, const glm::vec3& v2,
+                                                   const glm::vec3& v3, const glm::vec3& point);
+    static std::vector<float> RGBToHSV(float r, float g, float b);
+    static glm::vec4 ParseColor(const std::string& colorStr);
+    // Throws std::out_of_range for a bit outside 0 to 63.
+    static bool GetResultByBit(uint64_t number, int byteNum);
+    static std::string SetResultByBit(uint64_t number, int byteNum);
+
+    // --- Input and picking ---
+    static glm::vec3 GetMousePosition();
+    static float GetMousePositionX() { return GetMousePosition().x; }
+    static glm::vec2 GetTouchPosition(int index);
+    static bool CheckTwoFinger();
+    static float GetAxis();
+    static bool UICameraInteract();
+    static host::ObjectPtr InputPosIntersectTest(const glm::vec3& mousePos);
+    static host::ObjectPtr InputPosIntersectCollider(host::Collider* collider);
+    static bool MousePositionCollideUI(uikit::UIWidget* wid, int layerMask);
+    static bool UIToWorldClickEvent(host::Camera* camera, const std::string& objName, float uiWidth,
+                                    float uiHeight, float offset, bool flip);
+    static bool UIToWorldClickEventWithLayer(host::Camera* camera, const std::string& objName,
+                                             const std::string& layer, float distance, float uiWidth,
+                                             float uiHeight, float offset, bool flip);
+    static glm::vec2 GetHitPointTextureCoord(const std::string& objName, bool mirror, bool useInput,
+                                             const glm::vec3& inputPos);
+    static glm::vec3 GetMeshUVPosition(host::SceneObject* go, const glm::vec2& uvPoint, bool mirror);
+    static void EnableGameobjectCollider(host::SceneObject* go, bool bEnable);
+    // `key` is the script function the handler was made from, if any.
+    static void AddDragHandler(host::SceneObject* go,
+                               std::function<void(host::SceneObject*, glm::vec2)> onDrag, luab::Ref key = {});
+    static void BindEventDelegate(uikit::UIEventDelegateList* delegates, const luab::Ref& callback);
+    static void SetHyperlinkCallback(host::SceneObject* go,
+                                     std::function<void(const std::string&)> onClickHyperlink);
+
+    // --- Tweens and animations ---
+    static void PlayTween(host::SceneObject* go, bool bForward);
+    static void PlaySkeletalAnimation(host::SceneObject* go, const std::string& animName, bool animLoop,
+                                      const luab::Ref& luafun);
+    static void ChgTweenRotAnimState(host::SceneObject* go, bool play);
+    static void ChgCustomRotAnimState(host::SceneObject* go, bool play);
+    static void SyncTweenRotAnim(host::SceneObject* go, host::SceneObject* goB);
+    static void SyncCustomTweenRotAnim(host::SceneObject* go, host::SceneObject* goB);
+    static void ResetTweenRotAnim(host::SceneObject* go);
+    static void ResetCustomTweenRotAnim(host::SceneObject* go);
+    static float PlayCustomFadeAndScalAnim(host::SceneObject* refPanel, host::SceneObject* refGo,
+                                           host::SceneObject* go, bool enlager, const luab::Ref& luaCallback,
+                                           const luab::Ref& luaCaller);
+    static void PlaySliderAnim(host::SceneObject* tarGo, float startValue, float endValue,
+                               const luab::Ref& luaCallback, const luab::Ref& luaCaller);
+    static void PlayFlyToTargetAnim(host::SceneObject* refGo, const glm::vec3& refPos,
+                                    host::SceneObject* tarGo, bool endShow, bool endReturn,
+                                    const luab::Ref& luaCallback, const luab::Ref& luaCaller);
+
+    // --- Drag, guide mask and cloth colliders ---
+    static void SetDragDropItem(host::SceneObject* go, const host::ObjectPtr& ins,
+                                const luab::Ref& ClickCallback, const luab::Ref& luaCaller);
+    static void DestroyDragDropItem(host::SceneObject* go);
+    static void SetGuideTargetInfo(host::SceneObject* obj, const host::ObjectPtr& target);
+    static void SetGuideTargetMode(host::SceneObject* obj, int mode);
+    static void SetGuideMaterialInfo(host::SceneObject* obj, const glm::vec2& center, const glm::vec2& area);
+    static void RefreshCollideInfos(host::Transform* parent);
+
+    // --- Preferences (the host's store) ---
+    static std::string PlayerPrefsGetString(const std::string& key, const std::string& defaulfvalue);
+    static void PlayerPrefsSetString(const std::string& key, const std::string& value);
+    static int PlayerPrefsGetInt(const std::string& key, int defaultvalue);
+    static void PlayerPrefsSetInt(const std::string& key, int value);
+    static void PlayerPrefsDeleteKey(const std::string& key);
+    static void PlayerPrefsSave();
+
+    // --- Shared flags and application ---
+    static void ClickDressUpItem(int ID) { DressUpItemID = ID; }
+    static bool GetUpdateDressMaskState() { return mIsUpdateDressMaskData; }
+    static void SetUpdateDressMaskData(bool isUpdate) { mIsUpdateDressMaskData = isUpdate; }
+    static bool IsMac();
+    static bool CheckEditorState() { return false; }
+    static void ShowReporter() {}
+    static void SaveSetPositon() {}
+
 private:
     static void SetCircleVisible(bool visible);
     static void SetPanelLayer(host::SceneObject* go, const char* layerName);
@@ -168,6 +300,9 @@ private:
     static inline bool s_circleHeld = false;
     static inline std::map<std::string, int> CircleViewTagList;
     static inline bool s_circleShown = false;
+
+    static inline float originalScreenWidth = 0;
+    static inline float originalScreenHeight = 0;
 };
 
 }  // namespace FrameWork

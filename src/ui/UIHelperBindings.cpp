@@ -147,6 +147,7 @@ void RegisterUIHelperBindings(luab::State& state) {
     BindWidgetState(helper);
     BindLayout(helper);
     BindNamesAndCircle(helper);
+    BindUIHelperScene(helper);
 }
 
 }  // namespace FrameWork

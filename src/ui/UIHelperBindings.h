@@ -10,3 +10,15 @@ namespace FrameWork {
 void RegisterUIHelperBindings(luab::State& state);
 
 }  // namespace FrameWork
+
+namespace luab {
+class StaticClassBinder;
+}
+
+namespace FrameWork {
+
+// The toolbox's second half (screen, input, picking, animation, shared
+// flags) on the same script class.
+void BindUIHelperScene(luab::StaticClassBinder& helper);
+
+}  // namespace FrameWork

@@ -34,6 +34,11 @@ void BindDelegates(luab::ClassBinder<C>& binder, const std::string& name, UIEven
         return (c.*list).Remove(UIEventDelegate::Script(nullptr, fn));
     });
     binder.Method("Count" + name, [list](const C& c) { return static_cast<int>((c.*list).Size()); });
+    // The list itself, for the script operations that take one; holding it
+    // keeps its control alive.
+    binder.Property("on" + name, [list](std::shared_ptr<C> c) {
+        return std::shared_ptr<UIEventDelegateList>(c, &(c.get()->*list));
+    });
 }
 
 void BindButtons(luab::Module& module) {
@@ -160,6 +165,8 @@ void BindValueControls(luab::Module& module) {
 }  // namespace
 
 void BindControls(luab::Module& module) {
+    // Opaque to scripts: they read a control's list and hand it back.
+    module.Class<UIEventDelegateList>("UIEventDelegateList");
     BindButtons(module);
     BindTweens(module);
     BindValueControls(module);
