@@ -23,6 +23,7 @@
 #include "story/TriggerEventLua2D.h"
 #include "story/UIPolyline.h"
 #include "ui/ShaderManager.h"
+#include "ui/UIAnimationComponents.h"
 #include "ui/UILableTemplate.h"
 #include "ui/UILocalizeLabel.h"
 #include "ui/UILocalizeStyle.h"
@@ -59,6 +60,7 @@ void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<UILocalizeLabel>("UILocalizeLabel");
     registry.Register<UILableTemplate>("UILableTemplate");
     registry.Register<UILocalizeStyle>("UILocalizeStyle");
+    RegisterUIAnimationComponents(registry);
 }
 
 bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneName) {
