@@ -54,14 +54,19 @@ void BindAnimationHelper(luab::Module& global) {
                 a.PlayAnimation(animName, Completion(fn, caller, param), disableEvent);
             },
             trailing)
+        // One set for both static forms: a boolean third argument cannot be
+        // a callback, so it is the reverse flag of the direct play (the
+        // dispatcher would take any value for the callback form otherwise).
         .StaticMethod(
             "PlayAnimation",
             [](Animator* animator, const std::string& animName, V fn, V caller, V param, bool disableEvent) {
+                if (fn.IsBool()) {
+                    A::PlayAnimation(animator, animName, fn.AsBool());
+                    return;
+                }
                 A::PlayAnimation(animator, animName, Completion(fn, caller, param), disableEvent);
             },
             trailing)
-        .StaticMethod("PlayAnimation", [](Animator* animator, const std::string& animName,
-                                          bool reverse) { A::PlayAnimation(animator, animName, reverse); })
         .StaticMethod(
             "PlayAnimationStopBefore",
             [](Animator* animator, const std::string& animName, V fn, V caller, V param, bool disableEvent) {

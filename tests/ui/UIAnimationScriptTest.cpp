@@ -99,6 +99,8 @@ TEST_F(UIAnimationScriptTest, PlayAnimationFormsFromLua) {
         UIAnimationHelper.StopAnim(nil)
         UIAnimationHelper.PlayAnimation(A, "B", true)
         assert(A.speed == -1)
+        UIAnimationHelper.PlayAnimation(A, "C", false)
+        assert(A.speed == 1)
     )",
             {V(animator), V(helper)});
     EXPECT_TRUE(animator->Enabled());
