@@ -18,12 +18,14 @@
 #include "platform/graphics/Shader.h"
 #include "platform/host/SceneObject.h"
 #include "platform/uikit/UIActiveAnimation.h"
+#include "platform/uikit/UIEventListener.h"
 #include "platform/uikit/UIPanel.h"
 #include "platform/uikit/UIWidget.h"
 #include "ui/SkeletalAnimator.h"
 #include "ui/UIAnimationComponents.h"
 #include "ui/UIAnimationHelper.h"
 #include "ui/UICustomShaderHelper.h"
+#include "uikit/EventFixture.h"
 #include "uikit/UikitFixture.h"
 
 namespace uitest {
@@ -270,6 +272,29 @@ TEST_F(UIAnimationHelperTest, AReportedDrawCallMaterialTakesTheChosenShader) {
     widget->onRender.Raise(other);
     widget->onRender.Raise(nullptr);
     EXPECT_EQ(other->shader(), kept);
+}
+
+class UIAnimationHelperTapTest : public uikittest::EventFixture {};
+
+TEST_F(UIAnimationHelperTapTest, TapsReachNothingWhileTheClipPlays) {
+    EventCamera("UICamera", 10, 1 << kSivrel);
+    auto window = Make("Window");
+    window->SetLayer(kSivrel);
+    window->AddComponent<uikit::UIPanel>();
+    auto button = Widget("Button", {300, 500}, {100, 100}, kSivrel, 0, 0, window.get());
+    int clicks = 0;
+    uikit::UIEventListener::Get(*button)->onClick.Add([&](host::SceneObject*) { ++clicks; });
+    auto animator = button->AddComponent<host::Animator>();
+    animator->SetController(host::AnimatorController::Read("ui/three.controller", kThreeClips));
+    Frame();
+    int done = 0;
+    UIAnimationHelper::PlayAnimation(animator.get(), "B", [&] { ++done; });
+    d.Tap({300, 500});
+    EXPECT_EQ(clicks, 0);
+    d.PumpFrames(15, 0.1);
+    ASSERT_EQ(done, 1);
+    d.Tap({300, 500});
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
