@@ -188,6 +188,16 @@ TEST_F(UIAnimationScriptTest, BindingAndDurationOfTimelines) {
         TimelineHelper.SetBind(A, "Anim", B)
         TimelineHelper.SetBind(A, "Nothing", B)
         TimelineHelper.SetBind(nil, "Anim", B)
+        -- An empty object, or one without a player, does nothing.
+        local function nothing(go)
+            TimelineHelper.Play(go)
+            TimelineHelper.Stop(go)
+            assert(TimelineHelper.GetTimelineTime(go) == 0)
+            TimelineHelper.AddLuaCallbackOnStop(go, print, {})
+            TimelineHelper.RemoveLuaCallbackOnStop(go, print)
+        end
+        nothing(nil)
+        nothing(B)
     )",
             {V(go), V(target)});
     EXPECT_EQ(player->GetGenericBinding("t2"), target);
