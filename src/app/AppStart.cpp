@@ -4,6 +4,7 @@
 
 #include "app/Launcher.h"
 #include "app/RefrenceObjects.h"
+#include "app/SceneManager.h"
 #include "character/CharacterBindings.h"
 #include "framework/FrameWorkConfig.h"
 #include "platform/animation/AnimationModule.h"
@@ -22,12 +23,14 @@
 #include "story/GestureScaler.h"
 #include "story/TriggerEventLua2D.h"
 #include "story/UIPolyline.h"
+#include "ui/LuaComponentBindings.h"
 #include "ui/ShaderManager.h"
 #include "ui/UIAnimationComponents.h"
 #include "ui/UILableTemplate.h"
 #include "ui/UILocalizeLabel.h"
 #include "ui/UILocalizeStyle.h"
 #include "ui/UIPanelBase.h"
+#include "ui/UIManager.h"
 #include "ui/UIToolkitHooks.h"
 #include "ui/WidgetBase.h"
 #include "update/UnZipThread.h"
@@ -61,6 +64,13 @@ void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<UILableTemplate>("UILableTemplate");
     registry.Register<UILocalizeStyle>("UILocalizeStyle");
     RegisterUIAnimationComponents(registry);
+    RegisterLuaComponentTypes(registry);
+    // The native window manager captures from the scene camera, which lives
+    // up here.
+    UIManager::SceneCameraGetter = []() -> std::shared_ptr<host::Camera> {
+        auto* scenes = SceneManager::Instance();
+        return scenes ? scenes->SenceCamera : nullptr;
+    };
 }
 
 bool AppStart::StartFromFirstScene(host::Host& host, const std::string& sceneName) {

@@ -21,6 +21,7 @@
 #include "script/ScriptBindings.h"
 #include "story/StoryBindings.h"
 #include "sound/SoundManager.h"
+#include "ui/LuaComponentBindings.h"
 #include "ui/UIBindings.h"
 #include "ui/UICameraBindings.h"
 #include "ui/UICameraManager.h"
@@ -49,6 +50,7 @@ void LuaGameAppBinder::Bind(luab::State& state) {
     RegisterPublisherBindings(state);
     FrameWork::RegisterServicesBindings(state);
     FrameWork::RegisterUICameraBindings(state);
+    FrameWork::RegisterLuaComponentBindings(state);
     // The helper's getters of the managers the script folder does not depend on.
     luab::Module(state, "FrameWork")
         .StaticClass("LuaManagerHelper")

@@ -233,7 +233,7 @@ bool KivoSDK::loadParamFromConfig() {
     if (CurrentChannel() == Channel::AndroidHW) provider.Call("setIsOAIDEnabled", JavaType::Void, {true});
     Core("setConfigurationProvider", JavaType::Void, {provider.Value()});
     mSupportTypes = entry->SupportLoginTypes;
-    KivoPayment::SetUseLecagyPayment(config->PaymentLegacy);
+    KivoPayment::shareInstance()->SetUseLecagyPayment(config->PaymentLegacy);
     Core("setConfFileName", JavaType::Void, {config->ConfFileName});
     return true;
 }
@@ -356,7 +356,7 @@ void KivoSDK::OnGameSessionCreated(const std::string& sessionID) {
 void KivoSDK::onActivityResult(int requestCode, int resultCode, const KivoObject& intent) {
     LMDebuger::LogFormat(FrameWork::LoggeTag::NONE, "onActivityResult:requestCode：{0} resultCode:{1}",
                          requestCode, resultCode);
-    KivoPayment::onActivityResult(requestCode, resultCode, intent);
+    KivoPayment::shareInstance()->onActivityResult(requestCode, resultCode, intent);
 }
 
 void KivoSDK::requestPermissions(const std::vector<std::string>& permissions, std::function<void()>) {

@@ -69,4 +69,28 @@ namespace KivoSDKConstant {
 // The kinds of agreement a player signs, by the kit's ordinals.
 enum class KivoAgreementType : int32_t { TermsOfService = 1, PrivacyPolicy = 2, TermsOfSubscription = 3 };
 
+// The payment kit's enumerations, numbered as the kit declares them.
+enum class KivoPaymentType : int32_t {
+    GOOGLE_PLAY = 0,
+    BAZAAR = 1,
+    SAMSUNG = 2,
+    HUAWEI = 3,
+    TSTORE = 4,
+    AMAZON = 5
+};
+enum class KivoPaymentPurchaseLimitation : int32_t {
+    KivoPaymentPurchaseLimitationNone = 0,
+    KivoPaymentPurchaseLimitationUser = 1,
+    KivoPaymentPurchaseLimitationDevice = 2,
+    KivoPaymentPurchaseLimitationBoth = 3,
+    KivoPaymentPurchaseLimitationRunOutOfQuota = 4,
+};
+enum class KivoGameItemType : int32_t { KivoGameItemTypeCash = 1, KivoGameItemTypeCoin = 2 };
+enum class KivoGameItemFlag : int32_t {
+    KivoGameItemFlagNormal = 1,
+    KivoGameItemFlagDiscounted = 2,
+    KivoGameItemFlagHot = 3,
+    KivoGameItemFlagNew = 4,
+};
+
 }  // namespace KivoSDKConstant

@@ -10,6 +10,7 @@
 #include "publisher/KivoServiceBindings.h"
 #include "publisher/KivoWebServiceBindings.h"
 #include "publisher/KivoAttributionBindings.h"
+#include "publisher/ComplianceBindings.h"
 
 void RegisterPublisherBindings(luab::State& state) {
     luab::Module module(state);
@@ -51,4 +52,5 @@ void RegisterPublisherBindings(luab::State& state) {
     RegisterKivoServiceBindings(state);
     RegisterKivoWebServiceBindings(state);
     RegisterKivoAttributionBindings(state);
+    RegisterComplianceBindings(state);
 }

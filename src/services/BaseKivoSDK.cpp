@@ -7,6 +7,7 @@
 #include "platform/lua/AnyObject.h"
 #include "publisher/KivoAdvertisementSDK.h"
 #include "publisher/KivoLoginTypes.h"
+#include "publisher/KivoPayment.h"
 #include "publisher/KivoPushNotification.h"
 #include "publisher/KivoSDK.h"
 #include "services/SDKManager.h"
@@ -124,7 +125,8 @@ void BaseKivoSDK::FetchKivoIdStep(const std::string& kivoid) {
 }
 
 void BaseKivoSDK::PaymentInitStep() {
-    // Will call KivoPayment::initialize with the item-load listener.
+    KivoPayment::shareInstance()->initialize(
+        [items = m_loadedItems](std::vector<KivoGameItem> gameItems) { *items = std::move(gameItems); });
 }
 
 void BaseKivoSDK::OnBindFinished(std::optional<KivoException> exception, std::optional<std::string> kivoid) {

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "publisher/KivoException.h"
+#include "publisher/KivoGameItem.h"
 #include "publisher/KivoLogin.h"
 #include "publisher/KivoSDKConstant.h"
 #include "publisher/KivoSession.h"
@@ -62,13 +65,20 @@ public:
     // The server id the scripts cache for the product catalogue; 1 until set.
     int64_t CacheServerID = 1;
 
+    // The store's item list of the latest login's payment start, delivered
+    // on the main thread; empty until it has loaded.
+    const std::vector<KivoGameItem>& LoadedGameItems() const { return *m_loadedItems; }
+
 private:
-    // Will call KivoAdvertisementSDK::OnFetchKivoID(kivoid).
+    // Attribution hears the account first.
     void FetchKivoIdStep(const std::string& kivoid);
-    // Will call KivoPayment::initialize with the item-load listener.
+    // The payment service starts over for the account, last before the
+    // scripts hear of the login.
     void PaymentInitStep();
 
     std::function<void(bool)> _checkStateResultDel;
+    // Shared with the item-load listener, which may answer after a reset.
+    std::shared_ptr<std::vector<KivoGameItem>> m_loadedItems = std::make_shared<std::vector<KivoGameItem>>();
 };
 
 }  // namespace FrameWork::KivoSDKFrameWork

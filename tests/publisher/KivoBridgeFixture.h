@@ -35,7 +35,7 @@ protected:
         android::JavaThreads::Shutdown();
         KivoSDK::setAppConfig(nullptr);
         KivoSDK::m_SelectLanguage = Lumara::SystemLanguage::English;
-        KivoPayment::SetUseLecagyPayment(true);
+        KivoPayment::shareInstance()->Reset();
         FrameWork::ServiceSettings::Reset();
         FrameWork::ActivityBridge::SetMainThreadPost(nullptr);
         FrameWork::ActivityBridge::setActivityListener(nullptr, nullptr);

@@ -146,7 +146,7 @@ TEST_F(KivoConfigTest, TheFirstEntryOfTheSelectedLanguageIsAppliedToTheKit) {
     EXPECT_EQ(bridge->mGameID, "B");
     EXPECT_EQ(KivoCall::Text(bridge->mProvider.Call("getGameId", android::JavaType::String)), "B");
     EXPECT_EQ(bridge->supportTypes(), (std::vector<std::string>{"guest", "line"}));
-    EXPECT_FALSE(KivoPayment::UseLecagyPayment());
+    EXPECT_FALSE(KivoPayment::shareInstance()->UseLecagyPayment());
 
     // Another language: a new reset and a new provider.
     AddAsset("GameConfig", {{"Android", {Entry(14, "F")}}});

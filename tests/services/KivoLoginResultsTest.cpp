@@ -25,6 +25,7 @@
 #include "platform/lua/HostBindings.h"
 #include "platform/lua/State.h"
 #include "publisher/KivoAccountManagementGuideline.h"
+#include "publisher/KivoAdvertisementSDK.h"
 #include "publisher/KivoLogin.h"
 #include "publisher/KivoSDK.h"
 #include "publisher/PublisherBindings.h"
@@ -138,6 +139,46 @@ TEST_F(KivoLoginResultsTest, TheAutomaticLoginSetsTheIdsStartsPushAndReportsTheS
     SDKManager::Adapter().OnReLoginFinished(KivoException(), KivoSession(Session("7", "FACEBOOK")));
     EXPECT_EQ(bridge->getServerID(), 42);
     EXPECT_EQ(SDKManager::Adapter().CacheLastLoginType, "FACEBOOK");
+}
+
+// A success tells attribution of the account before anything else, and
+// starts the payment service over for it last, before the scripts hear.
+TEST_F(KivoLoginResultsTest, ASuccessTellsAttributionFirstAndStartsPaymentLast) {
+    KitFake::Script(kits::CoreClass, "quickLogin",
+                    Answer::Call("OnLoggedIn", {Session("31337")}, {kits::SessionClass}));
+    android::JavaJournal::Clear();
+    SDKManager::AutoLogin();
+    Frame();
+    Frame();  // the kit's answer runs the success
+    auto attribution = KivoAdvertisementSDK::Instance();
+    ASSERT_TRUE(attribution);
+    EXPECT_EQ(attribution->mKivoID, "31337");
+
+    const auto entries = android::JavaJournal::Entries();
+    auto first = [&](const std::string& className, const std::string& method) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].className == className && entries[i].method == method) return static_cast<long>(i);
+        return -1L;
+    };
+    const long signUp = first("AppsFlyer", "sendEvent");
+    const long serverId = first(kits::CoreClass, "setServerID");
+    const long push = first(kits::CoreClass, "startup");
+    const long payment = first("com.qsk.sdk.payment.QSKPayment", "<init>");
+    const long paymentInit = first("com.qsk.sdk.payment.QSKPayment", "initialize");
+    ASSERT_GE(signUp, 0);
+    ASSERT_GE(push, 0);
+    ASSERT_GE(payment, 0);
+    ASSERT_GE(paymentInit, 0);
+    if (serverId >= 0) {
+        EXPECT_LT(signUp, serverId);
+    }
+    EXPECT_LT(signUp, push);
+    EXPECT_LT(push, payment);
+    EXPECT_LT(payment, paymentInit);
+    EXPECT_TRUE(results.empty());
+    Frame();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].type, SDKMessageType::Success);
 }
 
 TEST_F(KivoLoginResultsTest, LoginFailuresTakeTheirTypeFromTheCodes) {
@@ -369,6 +410,9 @@ TEST_F(KivoLoginResultsTest, AScriptLogsInBindsAndAnswersTheBox) {
             types = {exc, ses}}}})
         kit.script("com.tovira.lumara.plugin.HuaweiSDKWrap", "signIn",
             {calls = {{method = "onError", args = {7}, types = {"int"}}}, on = "plugin"})
+        -- The store a login starts stays silent here, so only the login
+        -- flows' answers take their turns in the main-thread queue.
+        kit.script("com.qsk.sdk.payment.QSKPayment", "initialize", {value = kit.null})
         heard, threads = {}, {}
         local owner = {}
         local SDK = FrameWork.SDKManager

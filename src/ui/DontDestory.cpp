@@ -1,0 +1,11 @@
+#include "ui/DontDestory.h"
+
+#include "platform/host/Host.h"
+
+namespace FrameWork {
+
+void DontDestory::OnCreate() {
+    host::Host::Current().DontDestroyOnLoad(Object());
+}
+
+}  // namespace FrameWork
