@@ -56,8 +56,8 @@ void TimelineHelper::AddLuaCallbackOnStop(host::SceneObject* go, const luab::Ref
     // refused would call Lua on every stop and could never be removed.
     if (inner.contains(luaFunc))
         throw std::runtime_error(
-            "TimelineHelper.AddLuaCallbackOnStop: the function is already registered for '" + go->Name() +
-            "'.");
+            std::string("TimelineHelper.AddLuaCallbackOnStop: the function is already registered for '") +
+            go->Name() + "'.");
     auto callback = std::make_shared<LuaEventCallback>();
     callback->func = luaFunc;
     callback->target = luaTable;

@@ -57,7 +57,7 @@ bool UIDynamicSizeWrapContent::UsableRing() const {
 
 void UIDynamicSizeWrapContent::WarnOfRing() const {
     if (UsableRing()) return;
-    LMDebuger::LogError("UIDynamicSizeWrapContent '" + Name() + "': the item count " +
+    LMDebuger::LogError(std::string("UIDynamicSizeWrapContent '") + Name() + "': the item count " +
                         std::to_string(m_MaxItemCount) + " is not within 1 to the " +
                         std::to_string(m_children.size()) + " children; the list will not recycle.");
 }

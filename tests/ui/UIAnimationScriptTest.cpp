@@ -8,7 +8,9 @@
 
 #include <spdlog/sinks/ostream_sink.h>
 
+#include "framework/LMDebuger.h"
 #include "platform/animation/AnimationBindings.h"
+#include "platform/animation/AnimatorOverrideController.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/TimelinePlayer.h"
 #include "platform/host/SceneObject.h"
@@ -16,6 +18,7 @@
 #include "platform/lua/Log.h"
 #include "platform/lua/ScriptError.h"
 #include "platform/lua/State.h"
+#include "platform/uikit/UIActiveAnimation.h"
 #include "platform/uikit/UIPanel.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UIWidget.h"
@@ -35,7 +38,7 @@ const char* kClips = R"({
   "clips": [{"name": "A", "length": 0.5}, {"name": "B", "length": 1.2}, {"name": "C", "length": 0.8}],
   "layers": [{"name": "Base", "default": "A",
               "states": [{"name": "A", "clip": "A"}, {"name": "B", "clip": "B"}, {"name": "C", "clip": "C"},
-                         {"name": "Nope", "clip": "C"}]}]
+                         {"name": "Nope", "clip": "C"}, {"name": "Empty"}]}]
 })";
 
 const char* kPlayable = R"({"duration": 2.5,
@@ -104,6 +107,104 @@ TEST_F(UIAnimationScriptTest, PlayAnimationFormsFromLua) {
     )",
             {V(animator), V(helper)});
     EXPECT_TRUE(animator->Enabled());
+}
+
+TEST_F(UIAnimationScriptTest, ActivePlayFromLuaSwitchesTheAnimatorOffAtItsEnd) {
+    auto go = Make("Button");
+    auto animator = go->AddComponent<host::Animator>();
+    animator->SetController(host::AnimatorController::Read("ui/clips.controller", kClips));
+    Frame();
+    RunWith(R"(
+        ends = {}
+        caller = {}
+        UIAnimationHelper.StopAnim(A)
+        assert(not A.enabled)
+        UIAnimationHelper.SivrelActiveAnimation(A, "A", true, function(who, p) ends[#ends + 1] = {who, p} end,
+                                                caller, 3)
+        assert(A.enabled)
+    )",
+            {V(animator)});
+    auto player = go->GetComponent<uikit::UIActiveAnimation>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_TRUE(player->IsForward());
+    d.PumpFrames(3, 0.1);
+    EXPECT_EQ(lua.DoString("return #ends").at(0).AsNumber(), 0);
+    d.PumpFrames(5, 0.1);
+    lua.DoString(R"(
+        assert(#ends == 1, "called " .. #ends)
+        assert(ends[1][1] == caller and ends[1][2] == 3)
+    )");
+    EXPECT_FALSE(animator->Enabled());
+    EXPECT_TRUE(go->ActiveSelf());
+
+    // The trailing defaults: backwards, nothing to call, the end still
+    // switches the animator off.
+    RunWith(R"(UIAnimationHelper.SivrelActiveAnimation(A, "B", false))", {V(animator)});
+    EXPECT_TRUE(animator->Enabled());
+    EXPECT_FALSE(player->IsForward());
+    d.PumpFrames(15, 0.1);
+    EXPECT_FALSE(animator->Enabled());
+    EXPECT_EQ(lua.DoString("return #ends").at(0).AsNumber(), 1);
+}
+
+TEST_F(UIAnimationScriptTest, ClipOverridesFromLua) {
+    std::ostringstream logged;
+    FrameWork::LMDebuger::SetSink(std::make_shared<spdlog::sinks::ostream_sink_mt>(logged));
+    auto go = Make("Button");
+    auto animator = go->AddComponent<host::Animator>();
+    animator->SetController(host::AnimatorController::Read("ui/clips.controller", kClips));
+    Frame();  // in "A"
+    auto base = animator->Controller();
+    RunWith(R"(
+        clips = A.runtimeAnimatorController.animationClips
+        assert(clips[1].name == "A" and clips[2].name == "B")
+        assert(UIAnimationHelper.ReplaceAnimatorStateAnimClip(A, "A", clips[1], 0) == false)
+        assert(A.overrideController == nil)
+        assert(UIAnimationHelper.ReplaceAnimatorStateAnimClip(A, "ignored", clips[2], 0) == true)
+        replaced = A.overrideController
+        assert(replaced:Get("A").name == "B")
+    )",
+            {V(animator)});
+    auto replaced = animator->OverrideController();
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->Base(), base);
+
+    // Over the running override the new one takes that one's base, not the
+    // override itself.
+    RunWith(R"(
+        mine = AnimatorOverrideController.New()
+        UIAnimationHelper.OverrideAnimatorController(A, mine)
+        UIAnimationHelper.SetOverrideControllerClip(mine, "C", clips[2])
+        assert(mine:Get("C").name == "B")
+        UIAnimationHelper.SmoothSetAnimatorLayerWeight(A, 0, 0.25)
+        assert(math.abs(A:GetLayerWeight(0) - 0.25) < 1e-6)
+        assert(UIAnimationHelper.IsCurStateNameSame(A, 0, "A"))
+        assert(not UIAnimationHelper.IsCurStateNameSame(A, 0, "B"))
+    )",
+            {V(animator)});
+    auto mine = animator->OverrideController();
+    ASSERT_NE(mine, nullptr);
+    EXPECT_NE(mine, replaced);
+    EXPECT_EQ(mine->Base(), base);
+
+    // A state without a clip: logged, refused, the running override kept.
+    animator->Play("Empty", 0, 0.0f);
+    Frame();
+    logged.str("");
+    EXPECT_FALSE(RunWith(R"(return UIAnimationHelper.ReplaceAnimatorStateAnimClip(A, "Empty", clips[2], 0))",
+                         {V(animator)})
+                     .at(0)
+                     .AsBool());
+    EXPECT_NE(logged.str().find(" Can't get animClip to override"), std::string::npos) << logged.str();
+    EXPECT_EQ(animator->OverrideController(), mine);
+    // An empty animator answers false and changes nothing.
+    EXPECT_FALSE(
+        RunWith(R"(return UIAnimationHelper.ReplaceAnimatorStateAnimClip(nil, "A", clips[2], 0))", {})
+            .at(0)
+            .AsBool());
+    RunWith("UIAnimationHelper.OverrideAnimatorController(nil, mine)", {});
+    FrameWork::LMDebuger::SetSink(nullptr);
 }
 
 TEST_F(UIAnimationScriptTest, TimelineStopCallbacks) {
