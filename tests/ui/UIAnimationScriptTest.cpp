@@ -173,7 +173,7 @@ TEST_F(UIAnimationScriptTest, ClipOverridesFromLua) {
     // Over the running override the new one takes that one's base, not the
     // override itself.
     RunWith(R"(
-        mine = AnimatorOverrideController.New()
+        mine = host.AnimatorOverrideController.New()
         UIAnimationHelper.OverrideAnimatorController(A, mine)
         UIAnimationHelper.SetOverrideControllerClip(mine, "C", clips[2])
         assert(mine:Get("C").name == "B")
