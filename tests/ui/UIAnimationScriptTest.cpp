@@ -109,6 +109,33 @@ TEST_F(UIAnimationScriptTest, PlayAnimationFormsFromLua) {
     EXPECT_TRUE(animator->Enabled());
 }
 
+TEST_F(UIAnimationScriptTest, StopBeforeRestartsTheNamedStateFromLua) {
+    auto window = Make("Window");
+    window->AddComponent<uikit::UIPanel>();
+    auto go = Make("Button", window.get());
+    auto animator = go->AddComponent<host::Animator>();
+    animator->SetController(host::AnimatorController::Read("ui/clips.controller", kClips));
+    animator->Play("C", 0, 0.5f);
+    Frame();
+    const int layer = window->Layer();
+    RunWith(R"(
+        calls = 0
+        UIAnimationHelper.PlayAnimationStopBefore(A, "B", function(_, p) calls = calls + p end, nil, 1, false)
+    )",
+            {V(animator)});
+    EXPECT_TRUE(animator->Enabled());
+    EXPECT_EQ(window->Layer(), layer);  // disableEvent false: input stays on
+    Frame();
+    const auto state = animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_EQ(state.name, "B");
+    EXPECT_LT(state.normalizedTime, 0.5f);
+    d.PumpFrames(10, 0.1);
+    EXPECT_EQ(lua.DoString("return calls").at(0).AsNumber(), 0);
+    d.PumpFrames(4, 0.1);
+    EXPECT_EQ(lua.DoString("return calls").at(0).AsNumber(), 1);
+    EXPECT_EQ(window->Layer(), layer);
+}
+
 TEST_F(UIAnimationScriptTest, ActivePlayFromLuaSwitchesTheAnimatorOffAtItsEnd) {
     auto go = Make("Button");
     auto animator = go->AddComponent<host::Animator>();
