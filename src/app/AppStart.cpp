@@ -26,6 +26,7 @@
 #include "story/UIPolyline.h"
 #include "ui/LuaComponentBindings.h"
 #include "ui/ShaderManager.h"
+#include "ui/UIAnimationComponents.h"
 #include "ui/UILableTemplate.h"
 #include "ui/UILocalizeLabel.h"
 #include "ui/UILocalizeStyle.h"
@@ -65,6 +66,7 @@ void AppStart::RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<UILocalizeStyle>("UILocalizeStyle");
     // The story map and book templates carry them.
     Lumara::RegisterStoryMapComponents(registry);
+    RegisterUIAnimationComponents(registry);
     RegisterLuaComponentTypes(registry);
     // The native window manager captures from the scene camera, which lives
     // up here.

@@ -9,6 +9,7 @@
 #include "platform/uikit/UIPanel.h"
 #include "platform/uikit/UIPopupList.h"
 #include "platform/uikit/UISlider.h"
+#include "ui/UIAnimationBindings.h"
 #include "ui/UILayer.h"
 #include "ui/UIHelperBindings.h"
 #include "ui/UIMask.h"
@@ -273,6 +274,7 @@ void RegisterUIBindings(luab::State& state) {
     BindLayers(state, global);
     BindSettings(state);
     RegisterUIHelperBindings(state);
+    RegisterUIAnimationBindings(state);
 }
 
 }  // namespace FrameWork
