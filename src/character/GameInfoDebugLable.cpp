@@ -1,0 +1,132 @@
+#include "character/GameInfoDebugLable.h"
+
+#include <malloc.h>
+
+#include <fmt/format.h>
+
+#include "framework/CommonCShaperCallFun.h"
+#include "framework/GameConfig.h"
+#include "framework/LMDebuger.h"
+#include "platform/graphics/QualitySettings.h"
+#include "platform/host/ComponentRegistry.h"
+#include "platform/host/Host.h"
+#include "platform/host/JsonFields.h"
+#include "platform/host/Text.h"
+#include "script/LuaManager.h"
+
+namespace LMPhysics {
+
+using FrameWork::LuaManager;
+
+namespace {
+
+std::shared_ptr<host::Text> TextField(const nlohmann::json& fields, const char* key,
+                                      const host::FieldContext& context) {
+    auto it = fields.find(key);
+    return it == fields.end() ? nullptr : context.ResolveComponent<host::Text>(*it);
+}
+
+void Show(const std::shared_ptr<host::Text>& text, std::string value) {
+    if (text) text->text = std::move(value);
+}
+
+}  // namespace
+
+uint64_t GameInfoDebugLable::HeapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
+}
+
+void GameInfoDebugLable::ReadFields(const nlohmann::json& fields, host::FieldContext& context) {
+    FPSText = TextField(fields, "FPSText", context);
+    GCText = TextField(fields, "GCText", context);
+    LuaMemoryText = TextField(fields, "LuaMemoryText", context);
+    BranchText = TextField(fields, "BranchText", context);
+    ServerTimeText = TextField(fields, "ServerTimeText", context);
+    clientServerZone = host::IntegerField<int32_t>(fields, "clientServerZone", clientServerZone);
+    if (auto it = fields.find("LockFrame"); it != fields.end() && it->is_boolean())
+        LockFrame = it->get<bool>();
+    updateInterval = host::FloatField(fields, "updateInterval", updateInterval);
+}
+
+void GameInfoDebugLable::OnCreate() {
+    if (LockFrame) return;
+    host::Host::Current().App().targetFrameRate = 1000;
+    host::QualitySettings::SetVSyncCount(0);
+}
+
+void GameInfoDebugLable::OnStart() {
+    if (!BranchText) {
+        FrameWork::LMDebuger::LogError("GameInfoDebugLable: BranchText is not set on " + Name());
+    } else if (auto* config = FrameWork::GameConfig::Config()) {
+        BranchText->text = config->PlatformBranchName(config->PlatformBranchl());
+    }
+    if (auto* lua = LuaManager::Instance()) {
+        Unregister();
+        m_luaHost = lua->weak_from_this();
+        if (lua->IsLuaVMComplete()) {
+            OnLuaInit();
+        } else {
+            m_onInit =
+                std::make_shared<FrameWork::CommonCShaperCallFun>([this](const std::any&) { OnLuaInit(); });
+            lua->RegisterMsg(LuaManager::MSG_LuaInit, m_onInit);
+        }
+        // The function belongs to the VM that is closing; calling it later
+        // would reach a closed state.
+        m_onDispose = std::make_shared<FrameWork::CommonCShaperCallFun>([this](const std::any&) {
+            GameAppGetServerTimeFun.Release();
+            GameAppGetServerTimeFun = {};
+        });
+        lua->RegisterMsg(LuaManager::MSG_LuaDispos, m_onDispose);
+    }
+    frames = 0;
+    lastInterval = host::Host::Current().Time().realtimeSinceStartup;
+}
+
+void GameInfoDebugLable::OnLuaInit() {
+    starCollectMemory = true;
+    GameAppGetServerTimeFun.Release();
+    GameAppGetServerTimeFun = {};
+    if (auto* lua = LuaManager::Instance()) GameAppGetServerTimeFun = lua->GetLuaFun(ServerTimeFunction);
+}
+
+void GameInfoDebugLable::OnUpdate() {
+    ++frames;
+    const double now = host::Host::Current().Time().realtimeSinceStartup;
+    if (lastInterval + updateInterval < now) Refresh(now);
+}
+
+void GameInfoDebugLable::Refresh(double now) {
+    fps = static_cast<float>(frames / (now - lastInterval));
+    frames = 0;
+    lastInterval = now;
+    Show(FPSText, fmt::format("{:.2f}FPS", fps));
+    if (starCollectMemory && LuaMemoryText) {
+        auto* lua = LuaManager::Instance();
+        Show(LuaMemoryText, "Lua: " + std::to_string(lua ? lua->LuaMemory() : 0) + " KB");
+    }
+    Show(GCText, fmt::format("GC:{:.3f}MB", static_cast<double>(HeapInUse()) / 1024.0 / 1024.0));
+    if (GameAppGetServerTimeFun && ServerTimeText) {
+        auto results = GameAppGetServerTimeFun.Call({luab::Value(clientServerZone)});
+        Show(ServerTimeText, results.empty() ? std::string() : results.front().AsString());
+    }
+}
+
+void GameInfoDebugLable::Unregister() {
+    auto host = std::dynamic_pointer_cast<LuaManager>(m_luaHost.lock());
+    if (host) {
+        if (m_onInit) host->RemoveMsg(LuaManager::MSG_LuaInit, m_onInit);
+        if (m_onDispose) host->RemoveMsg(LuaManager::MSG_LuaDispos, m_onDispose);
+    }
+    m_onInit.reset();
+    m_onDispose.reset();
+    m_luaHost.reset();
+}
+
+void GameInfoDebugLable::OnDestroy() {
+    Unregister();
+    GameAppGetServerTimeFun.Release();
+    GameAppGetServerTimeFun = {};
+}
+
+}  // namespace LMPhysics
