@@ -32,7 +32,12 @@ host::RoutineHandle EditorStartCoroutinue::StartEditorCoroutinue(host::Routine a
 void EditorStartCoroutinue::ReadFields(const nlohmann::json& fields, host::FieldContext& context) {
     if (auto it = fields.find("mModelParent"); it != fields.end()) mModelParent = context.ResolveObject(*it);
     if (auto it = fields.find("ParentShadow"); it != fields.end())
-        ParentShadow = context.ResolveComponent<FrameWork::TransParentShadow>(*it);
+        m_shadowObject = context.ResolveObject(*it);
+}
+
+void EditorStartCoroutinue::OnCreate() {
+    if (m_shadowObject) ParentShadow = m_shadowObject->GetComponent<FrameWork::TransParentShadow>();
+    m_shadowObject.reset();
 }
 
 }  // namespace LMPhysics

@@ -32,6 +32,12 @@ public:
     host::RoutineHandle StartEditorCoroutinue(host::Routine action);
 
     void ReadFields(const nlohmann::json& fields, host::FieldContext& context) override;
+    void OnCreate() override;
+
+private:
+    // The shadow component's object, looked up at creation, when every
+    // component of the template exists.
+    host::ObjectPtr m_shadowObject;
 };
 
 }  // namespace LMPhysics

@@ -19,45 +19,48 @@ void FreeCamera::OnUpdate() {
     Wheel();
 }
 
+namespace {
+
+// Marks the button down with the pointer position on the frame it goes down
+// and clears both on the frame it goes up; true on the other frames while it
+// is held and marked.
+bool TrackButton(const host::Input& input, int button, bool& marked, float& x, float& y) {
+    const glm::vec3 pointer = input.MousePosition();
+    if (input.GetMouseButtonDown(button)) {
+        if (!marked) {
+            marked = true;
+            x = pointer.x;
+            y = pointer.y;
+        }
+        return false;
+    }
+    if (input.GetMouseButtonUp(button)) {
+        if (marked) {
+            marked = false;
+            x = 0;
+            y = 0;
+        }
+        return false;
+    }
+    return marked && input.GetMouseButton(button);
+}
+
+}  // namespace
+
 void FreeCamera::LeftButton() {
     const auto& input = host::Host::Current().Input();
+    if (!TrackButton(input, 0, m_bMouseLeftKeyDown, m_fLastMousePosX, m_fLastMousePosY)) return;
     const glm::vec3 pointer = input.MousePosition();
-    if (input.GetMouseButtonDown(0)) {
-        if (!m_bMouseLeftKeyDown) {
-            m_bMouseLeftKeyDown = true;
-            m_fLastMousePosX = pointer.x;
-            m_fLastMousePosY = pointer.y;
-        }
-    } else if (input.GetMouseButtonUp(0)) {
-        if (m_bMouseLeftKeyDown) {
-            m_bMouseLeftKeyDown = false;
-            m_fLastMousePosX = 0;
-            m_fLastMousePosY = 0;
-        }
-    } else if (input.GetMouseButton(0) && m_bMouseLeftKeyDown) {
-        if (Target && !Target->IsDestroyed())
-            Target->transform().Rotate(kUpDirection, (pointer.x - m_fLastMousePosX) * rotateSpeed);
-        m_fLastMousePosX = pointer.x;
-        m_fLastMousePosY = pointer.y;
-    }
+    if (Target && !Target->IsDestroyed())
+        Target->transform().Rotate(kUpDirection, (pointer.x - m_fLastMousePosX) * rotateSpeed);
+    m_fLastMousePosX = pointer.x;
+    m_fLastMousePosY = pointer.y;
 }
 
 void FreeCamera::RightButton() {
-    const auto& input = host::Host::Current().Input();
-    const glm::vec3 pointer = input.MousePosition();
-    if (input.GetMouseButtonDown(1)) {
-        if (!m_bMouseRightKeyDown) {
-            m_bMouseRightKeyDown = true;
-            m_fLastLeftMousePosX = pointer.x;
-            m_fLastLeftMousePosY = pointer.y;
-        }
-    } else if (input.GetMouseButtonUp(1)) {
-        if (m_bMouseRightKeyDown) {
-            m_bMouseRightKeyDown = false;
-            m_fLastLeftMousePosX = 0;
-            m_fLastLeftMousePosY = 0;
-        }
-    }
+    // Tracked only: the right button moves nothing.
+    TrackButton(host::Host::Current().Input(), 1, m_bMouseRightKeyDown, m_fLastLeftMousePosX,
+                m_fLastLeftMousePosY);
 }
 
 void FreeCamera::Wheel() {

@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "framework/CommonCShaperCallFun.h"
@@ -20,12 +22,6 @@ using FrameWork::LuaManager;
 
 namespace {
 
-std::shared_ptr<host::Text> TextField(const nlohmann::json& fields, const char* key,
-                                      const host::FieldContext& context) {
-    auto it = fields.find(key);
-    return it == fields.end() ? nullptr : context.ResolveComponent<host::Text>(*it);
-}
-
 void Show(const std::shared_ptr<host::Text>& text, std::string value) {
     if (text) text->text = std::move(value);
 }
@@ -38,11 +34,16 @@ uint64_t GameInfoDebugLable::HeapInUse() {
 }
 
 void GameInfoDebugLable::ReadFields(const nlohmann::json& fields, host::FieldContext& context) {
-    FPSText = TextField(fields, "FPSText", context);
-    GCText = TextField(fields, "GCText", context);
-    LuaMemoryText = TextField(fields, "LuaMemoryText", context);
-    BranchText = TextField(fields, "BranchText", context);
-    ServerTimeText = TextField(fields, "ServerTimeText", context);
+    const std::pair<const char*, std::shared_ptr<host::Text> GameInfoDebugLable::*> texts[] = {
+        {"FPSText", &GameInfoDebugLable::FPSText},
+        {"GCText", &GameInfoDebugLable::GCText},
+        {"LuaMemoryText", &GameInfoDebugLable::LuaMemoryText},
+        {"BranchText", &GameInfoDebugLable::BranchText},
+        {"ServerTimeText", &GameInfoDebugLable::ServerTimeText}};
+    for (const auto& [key, field] : texts)
+        if (auto it = fields.find(key); it != fields.end())
+            if (auto object = context.ResolveObject(*it))
+                m_pendingTexts.push_back({field, std::move(object)});
     clientServerZone = host::IntegerField<int32_t>(fields, "clientServerZone", clientServerZone);
     if (auto it = fields.find("LockFrame"); it != fields.end() && it->is_boolean())
         LockFrame = it->get<bool>();
@@ -50,6 +51,9 @@ void GameInfoDebugLable::ReadFields(const nlohmann::json& fields, host::FieldCon
 }
 
 void GameInfoDebugLable::OnCreate() {
+    for (const auto& pending : m_pendingTexts)
+        this->*pending.field = pending.object->GetComponent<host::Text>();
+    m_pendingTexts.clear();
     if (LockFrame) return;
     host::Host::Current().App().targetFrameRate = 1000;
     host::QualitySettings::SetVSyncCount(0);
@@ -74,6 +78,7 @@ void GameInfoDebugLable::OnStart() {
         // The function belongs to the VM that is closing; calling it later
         // would reach a closed state.
         m_onDispose = std::make_shared<FrameWork::CommonCShaperCallFun>([this](const std::any&) {
+            m_lookupAgain = false;
             GameAppGetServerTimeFun.Release();
             GameAppGetServerTimeFun = {};
         });
@@ -85,12 +90,21 @@ void GameInfoDebugLable::OnStart() {
 
 void GameInfoDebugLable::OnLuaInit() {
     starCollectMemory = true;
+    FetchServerTimeFun();
+    m_lookupAgain = !GameAppGetServerTimeFun;
+}
+
+void GameInfoDebugLable::FetchServerTimeFun() {
     GameAppGetServerTimeFun.Release();
     GameAppGetServerTimeFun = {};
     if (auto* lua = LuaManager::Instance()) GameAppGetServerTimeFun = lua->GetLuaFun(ServerTimeFunction);
 }
 
 void GameInfoDebugLable::OnUpdate() {
+    if (m_lookupAgain) {
+        m_lookupAgain = false;
+        FetchServerTimeFun();
+    }
     ++frames;
     const double now = host::Host::Current().Time().realtimeSinceStartup;
     if (lastInterval + updateInterval < now) Refresh(now);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/host/Component.h"
 #include "platform/lua/Ref.h"
@@ -48,8 +49,22 @@ public:
 
 private:
     void OnLuaInit();
+    void FetchServerTimeFun();
     void Refresh(double now);
     void Unregister();
+
+    // Text references a template names, resolved at creation: a template
+    // builds its components parents first, so a child's text element does
+    // not exist yet while the overlay's fields are read.
+    struct PendingText {
+        std::shared_ptr<host::Text> GameInfoDebugLable::*field;
+        host::ObjectPtr object;
+    };
+    std::vector<PendingText> m_pendingTexts;
+    // The message set calls the latest registration first, so the handler
+    // that loads the game's scripts may run after this overlay's; a lookup
+    // that found nothing then tries once more on the next frame.
+    bool m_lookupAgain = false;
 
     // The Lua host the callbacks sit on; they point into this overlay, so
     // they leave with it. Weak, as the host may go first.
