@@ -27,6 +27,7 @@
 #include "framework/ServiceSettings.h"
 #include "platform/android/FakeActivity.h"
 #include "platform/host/Host.h"
+#include "platform/kits/KitCatalogue.h"
 #include "platform/kits/KitFake.h"
 
 namespace {
@@ -181,8 +182,12 @@ int main(int argc, char** argv) {
     uikit::Install(hostInstance);
     android::FakeActivity::Install(settings.device.streamingAssetsPath, device + "/main.obb");
     // The publisher's kit is a fake here: unscripted, it answers as a fresh
-    // guest install would.
+    // guest install would, except that this device's store is ready to sell.
     kits::KitFake::Install();
+    kits::KitFake::Script("com.qsk.sdk.payment.QSKPayment", "initialize",
+                          kits::Answer::Call("onQSKPurchasePreparingFinished", {kits::MakeNoException()},
+                                             {kits::ExceptionClass})
+                              .On(kits::Where::Kit));
 
     // Service settings are read once, before anything that uses them starts;
     // a bad file or value stops the start-up rather than run on a wrong id.

@@ -13,9 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string format = FrameWork::UIHelper::converStringToFormatFrom(text);
     const bool plain = text.find('@') == std::string::npos && text.find("[%s]") == std::string::npos;
     if (plain && format != text) __builtin_trap();
-    // Breaks only ever shrink the text; the link suffix is the one growth.
+    // Breaks only ever shrink the text; the link suffix and time markup are
+    // the growths. Taking out a link's "*title[" can join a time tag
+    // ("<%*title[t4>" reads "<%t4>"), so time markup is looked for after it.
+    std::string joined = text;
+    if (auto title = joined.find("*title["); title != std::string::npos) joined.erase(title, 7);
     if (broadcast.size() > text.size() && broadcast.find("[url=") == std::string::npos &&
-        text.find("<%t") == std::string::npos)
+        joined.find("<%t") == std::string::npos)
         __builtin_trap();
     return 0;
 }

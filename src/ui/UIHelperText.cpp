@@ -26,9 +26,20 @@ namespace FrameWork {
 
 namespace {
 
+// Built into a new text rather than replaced in place: each match is
+// searched for after the previous one, never inside what replaced it.
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    std::string out;
+    out.reserve(text.size());
+    size_t start = 0;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+        out.append(text, start, at - start);
+        out.append(to);
+        start = at + from.size();
+    }
+    if (start == 0) return;
+    out.append(text, start, std::string::npos);
+    text = std::move(out);
 }
 
 // The first translation's text of an answer; empty when it holds none.
@@ -208,7 +219,9 @@ std::string UIHelper::converStringToFormatFrom(const std::string& refString) {
         const size_t at = marked.find('@', start);
         out.append(marked, start, at == std::string::npos ? std::string::npos : at - start);
         if (at == std::string::npos) break;
-        out += "{" + std::to_string(index) + "}";
+        out += '{';
+        out += std::to_string(index);
+        out += '}';
         start = at + 1;
     }
     return out;

@@ -95,6 +95,21 @@ TEST(FontAssetTest, CompositeGlyphsMustNameExistingGlyphsWithoutALoop) {
         EXPECT_FALSE(host::FontAsset::Validate(spoiled, tables, reason)) << c.component;
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
     }
+
+    // The square is 500 wide; the rasteriser keeps placed coordinates in 16
+    // bits, so an offset that carries its far edge past them is refused.
+    struct Offset {
+        int16_t dx;
+        bool sound;
+    } offsets[] = {{32267, true}, {32268, false}, {-32768, true}, {32767, false}};
+    for (const auto& o : offsets) {
+        std::string moved = tiny;
+        Put(moved, composite + 14, 2, static_cast<uint16_t>(o.dx));
+        EXPECT_EQ(host::FontAsset::Validate(moved, tables, reason), o.sound) << o.dx << ": " << reason;
+        if (!o.sound) {
+            EXPECT_NE(reason.find("outside the coordinate range"), std::string::npos) << reason;
+        }
+    }
 }
 
 TEST(FontAssetTest, FontFilesLoadFromBundlesAsFontsAndBadOnesNameTheAsset) {

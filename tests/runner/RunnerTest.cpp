@@ -630,15 +630,16 @@ TEST_F(RunnerTest, AFloodOfShortFramesFromTheGameServerRaisesNoScriptError) {
 }
 
 // The sample plays on channel 2: the publisher kit starts with the login,
-// its results reach the scripts and the quick login answers, with no error
-// line anywhere.
-TEST_F(RunnerTest, TheSampleStartsThePublisherKitAndItsQuickLogin) {
+// its results reach the scripts, the hub's automatic login succeeds and the
+// compliance state of the player comes back, with no error line anywhere.
+TEST_F(RunnerTest, TheSampleStartsThePublisherKitLogsInAndChecksCompliance) {
     std::string log;
     EXPECT_EQ(RunSample({}, log), 0) << log;
     const std::vector<std::string> order{"LoginSence.Init nil", "kit configuration Success",
-                                         "kit start Success", "kit quick login success",
-                                         "the sample game is running"};
+                                         "kit start Success", "kit login Success",
+                                         "compliance answer: adult true, guest false"};
     ExpectInOrder(log, order, "the kit's start");
+    EXPECT_NE(log.find("the sample game is running"), std::string::npos) << log;
     for (const char* bad : {"[Error]", "[error]", "Failed to"})
         EXPECT_EQ(log.find(bad), std::string::npos) << log;
 }

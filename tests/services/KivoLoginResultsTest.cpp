@@ -169,7 +169,9 @@ TEST_F(KivoLoginResultsTest, ASuccessTellsAttributionFirstAndStartsPaymentLast) 
     ASSERT_GE(push, 0);
     ASSERT_GE(payment, 0);
     ASSERT_GE(paymentInit, 0);
-    if (serverId >= 0) EXPECT_LT(signUp, serverId);
+    if (serverId >= 0) {
+        EXPECT_LT(signUp, serverId);
+    }
     EXPECT_LT(signUp, push);
     EXPECT_LT(push, payment);
     EXPECT_LT(payment, paymentInit);
@@ -408,6 +410,9 @@ TEST_F(KivoLoginResultsTest, AScriptLogsInBindsAndAnswersTheBox) {
             types = {exc, ses}}}})
         kit.script("com.tovira.lumara.plugin.HuaweiSDKWrap", "signIn",
             {calls = {{method = "onError", args = {7}, types = {"int"}}}, on = "plugin"})
+        -- The store a login starts stays silent here, so only the login
+        -- flows' answers take their turns in the main-thread queue.
+        kit.script("com.qsk.sdk.payment.QSKPayment", "initialize", {value = kit.null})
         heard, threads = {}, {}
         local owner = {}
         local SDK = FrameWork.SDKManager

@@ -1,5 +1,7 @@
 #include "platform/host/FontAsset.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -54,6 +56,13 @@ struct Checker {
     int locaFormat = 0;
     std::vector<uint32_t> glyphStart, glyphEnd;
     std::vector<uint8_t> glyphState;  // 0 unchecked, 1 being checked, 2 sound
+    // The range every coordinate of a sound glyph's outline lies in, control
+    // points and the origin included: a composite places its parts through a
+    // transform, and the rasteriser stores the results as 16-bit numbers.
+    struct Box {
+        double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    };
+    std::vector<Box> glyphBox;
 
     bool Fail(std::string text) {
         reason = std::move(text);
@@ -143,6 +152,7 @@ struct Checker {
         glyphStart.resize(n);
         glyphEnd.resize(n);
         glyphState.assign(n, 0);
+        glyphBox.assign(n, Box{});
         uint32_t prev = 0;
         for (int i = 0; i <= n; ++i) {
             uint32_t at = 0;
@@ -194,11 +204,28 @@ struct Checker {
                 }
                 flags[i] = static_cast<uint8_t>(flag);
             }
+            Box& box = glyphBox[index];
             for (int axis = 0; axis < 2; ++axis) {
                 uint8_t shortBit = axis == 0 ? 2 : 4, sameBit = axis == 0 ? 16 : 32;
-                for (uint8_t f : flags) at += (f & shortBit) ? 1 : (f & sameBit) ? 0 : 2;
+                double& lo = axis == 0 ? box.minX : box.minY;
+                double& hi = axis == 0 ? box.maxX : box.maxY;
+                int32_t value = 0;
+                for (uint8_t f : flags) {
+                    uint32_t step = 0;
+                    if (f & shortBit) {
+                        if (!g.U8(at++, step)) return BadGlyph(index);
+                        value += (f & sameBit) ? static_cast<int32_t>(step) : -static_cast<int32_t>(step);
+                    } else if (!(f & sameBit)) {
+                        if (!g.U16(at, step)) return BadGlyph(index);
+                        at += 2;
+                        value += static_cast<int16_t>(step);
+                    }
+                    // Kept as 16 bits after every step, as the rasteriser keeps it.
+                    value = static_cast<int16_t>(value);
+                    lo = std::min(lo, static_cast<double>(value));
+                    hi = std::max(hi, static_cast<double>(value));
+                }
             }
-            if (at > g.Size()) return BadGlyph(index);
         } else if (contours < 0) {
             size_t at = 10;
             for (;;) {
@@ -206,23 +233,79 @@ struct Checker {
                 int component = 0;
                 if (!g.U16(at, flag) || !g.S16(at + 2, component)) return BadGlyph(index);
                 at += 4;
-                if (flag & 2) at += (flag & 1) ? 4 : 2;
-                if (flag & 8)
+                // The placement as the rasteriser reads it: offsets only for
+                // x/y arguments, then one of the three scale forms.
+                float mtx[6] = {1, 0, 0, 1, 0, 0};
+                auto word = [&](float& out) {
+                    int v16 = 0;
+                    if (!g.S16(at, v16)) return false;
                     at += 2;
-                else if (flag & 64)
-                    at += 4;
-                else if (flag & 128)
-                    at += 8;
-                if (at > g.Size()) return BadGlyph(index);
+                    out = static_cast<float>(v16);
+                    return true;
+                };
+                auto scale = [&](float& out) {
+                    if (!word(out)) return false;
+                    out /= 16384.0f;
+                    return true;
+                };
+                if (flag & 2) {
+                    if (flag & 1) {
+                        if (!word(mtx[4]) || !word(mtx[5])) return BadGlyph(index);
+                    } else {
+                        uint32_t dx = 0, dy = 0;
+                        if (!g.U8(at, dx) || !g.U8(at + 1, dy)) return BadGlyph(index);
+                        at += 2;
+                        mtx[4] = static_cast<int8_t>(dx);
+                        mtx[5] = static_cast<int8_t>(dy);
+                    }
+                }
+                bool ok = true;
+                if (flag & 8) {
+                    ok = scale(mtx[0]);
+                    mtx[3] = mtx[0];
+                } else if (flag & 64) {
+                    ok = scale(mtx[0]) && scale(mtx[3]);
+                } else if (flag & 128) {
+                    ok = scale(mtx[0]) && scale(mtx[1]) && scale(mtx[2]) && scale(mtx[3]);
+                }
+                if (!ok || at > g.Size()) return BadGlyph(index);
                 if (component < 0 || component >= tables.numGlyphs)
                     return Fail("glyph " + std::to_string(index) +
                                 " refers to a glyph the font does not have");
                 if (!Glyph(component, depth + 1)) return false;
+                if (!Place(index, glyphBox[component], mtx)) return false;
                 if (!(flag & 32)) break;
             }
         }
         (void)v;
         glyphState[index] = 2;
+        return true;
+    }
+    // Where a part lands once placed: the transform is linear, so the corners
+    // of the part's range bound it. A part that would land outside 16 bits is
+    // refused, as the rasteriser could not store it.
+    bool Place(int index, const Box& part, const float mtx[6]) {
+        float m = std::sqrt(mtx[0] * mtx[0] + mtx[1] * mtx[1]);
+        float n = std::sqrt(mtx[2] * mtx[2] + mtx[3] * mtx[3]);
+        double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+        for (double x : {part.minX, part.maxX}) {
+            for (double y : {part.minY, part.maxY}) {
+                double px = static_cast<double>(m) * (double(mtx[0]) * x + double(mtx[2]) * y + mtx[4]);
+                double py = static_cast<double>(n) * (double(mtx[1]) * x + double(mtx[3]) * y + mtx[5]);
+                minX = std::min(minX, px);
+                maxX = std::max(maxX, px);
+                minY = std::min(minY, py);
+                maxY = std::max(maxY, py);
+            }
+        }
+        if (minX < -32768 || maxX > 32767 || minY < -32768 || maxY > 32767)
+            return Fail("glyph " + std::to_string(index) + " places a part outside the coordinate range");
+        // A glyph's range starts at the origin, so the union stays conservative.
+        Box& box = glyphBox[index];
+        box.minX = std::min(box.minX, std::floor(minX));
+        box.maxX = std::max(box.maxX, std::ceil(maxX));
+        box.minY = std::min(box.minY, std::floor(minY));
+        box.maxY = std::max(box.maxY, std::ceil(maxY));
         return true;
     }
     bool BadGlyph(int index) { return Fail("glyph " + std::to_string(index) + " runs past its bytes"); }
