@@ -14,6 +14,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/JsonFields.h"
 #include "platform/host/Text.h"
+#include "platform/lua/State.h"
 #include "script/LuaManager.h"
 
 namespace LMPhysics {
@@ -90,20 +91,32 @@ void GameInfoDebugLable::OnStart() {
 
 void GameInfoDebugLable::OnLuaInit() {
     starCollectMemory = true;
-    FetchServerTimeFun();
+    // The scripts may not be loaded yet (see m_lookupAgain): a miss here is
+    // not worth a warning; the one retry warns.
+    FetchServerTimeFun(false);
     m_lookupAgain = !GameAppGetServerTimeFun;
 }
 
-void GameInfoDebugLable::FetchServerTimeFun() {
+void GameInfoDebugLable::FetchServerTimeFun(bool warn) {
     GameAppGetServerTimeFun.Release();
     GameAppGetServerTimeFun = {};
-    if (auto* lua = LuaManager::Instance()) GameAppGetServerTimeFun = lua->GetLuaFun(ServerTimeFunction);
+    auto* lua = LuaManager::Instance();
+    luab::State* state = lua ? lua->GetState() : nullptr;
+    if (state && state->IsOpen()) GameAppGetServerTimeFun = state->GetFunction(ServerTimeFunction, warn);
 }
 
 void GameInfoDebugLable::OnUpdate() {
+    if (m_onInit && !starCollectMemory) {
+        // An asynchronous start fires "LUAINIT" a frame before it reports
+        // the VM complete; an overlay started in between waits for a message
+        // that already went. Take the step as soon as the VM reports in.
+        auto host = m_luaHost.lock();
+        if (host && host.get() == LuaManager::Instance() && LuaManager::Instance()->IsLuaVMComplete())
+            OnLuaInit();
+    }
     if (m_lookupAgain) {
         m_lookupAgain = false;
-        FetchServerTimeFun();
+        FetchServerTimeFun(true);
     }
     ++frames;
     const double now = host::Host::Current().Time().realtimeSinceStartup;

@@ -49,7 +49,7 @@ public:
 
 private:
     void OnLuaInit();
-    void FetchServerTimeFun();
+    void FetchServerTimeFun(bool warn);
     void Refresh(double now);
     void Unregister();
 

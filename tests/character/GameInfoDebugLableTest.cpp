@@ -227,5 +227,42 @@ TEST_F(GameInfoDebugLableTest, ScriptsWithoutTheServerTimeFunctionLeaveItsLineAl
     EXPECT_EQ(TextOf("LuaMemoryText").rfind("Lua: ", 0), 0u);
 }
 
+// The overlay's lookup at "LUAINIT" runs before the scripts load, so it
+// misses quietly and tries once more a frame later; only that retry may
+// warn, once per start, and nothing repeats after it.
+TEST_F(GameInfoDebugLableTest, AMissingServerTimeFunctionIsRetriedOnceAndWarnedOncePerStart) {
+    afterMain = "GameApp.GetServerTimeStampStringH = nil";
+    MakeOverlay();
+    Frames(1);
+    const std::string name = GameInfoDebugLable::ServerTimeFunction;
+    for (size_t start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        StartVm();
+        EXPECT_EQ(bridgeLog.Count(name), start - 1) << "the lookup at the message itself is quiet";
+        for (int i = 0; i < 60; ++i) Frames(1);
+        EXPECT_EQ(bridgeLog.Count(name), start);
+        lua->Close();
+    }
+}
+
+// An asynchronous start fires "LUAINIT" a frame before it reports the VM
+// complete; an overlay started in that frame still gets its Lua step.
+TEST_F(GameInfoDebugLableTest, AnOverlayStartedBetweenTheMessageAndTheVmsCompletionStillTakesTheLuaStep) {
+    int inits = 0;
+    auto count = std::make_shared<FrameWork::CommonCShaperCallFun>([&](const std::any&) { ++inits; });
+    lua->RegisterMsg(FrameWork::LuaManager::MSG_LuaInit, count);
+    auto handle = lua->StartRoutine(lua->AsyStartLuaVM());
+    for (int i = 0; i < 20 && inits == 0; ++i) Frames(1);
+    ASSERT_EQ(inits, 1);
+    ASSERT_FALSE(lua->IsLuaVMComplete());
+    auto overlay = MakeOverlay();
+    for (int i = 0; i < 20; ++i) Frames(1);
+    ASSERT_TRUE(handle->Finished());
+    EXPECT_TRUE(overlay->starCollectMemory);
+    EXPECT_EQ(TextOf("ServerTimeText"), "T8");
+    EXPECT_EQ(bridgeLog.Count(GameInfoDebugLable::ServerTimeFunction), 0u);
+    lua->RemoveMsg(FrameWork::LuaManager::MSG_LuaInit, count);
+}
+
 }  // namespace
 }  // namespace chartest
