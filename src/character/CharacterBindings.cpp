@@ -3,8 +3,14 @@
 #include <memory>
 
 #include "character/ClothMeshCombine.h"
+#include "character/CommandUI.h"
 #include "character/DiyShowTool.h"
+#include "character/DrawBone.h"
+#include "character/DrawLineTool.h"
 #include "character/DynamicBodyBoneColldier.h"
+#include "character/EditorStartCoroutinue.h"
+#include "character/FreeCamera.h"
+#include "character/GameInfoDebugLable.h"
 #include "character/HairHatTool.h"
 #include "character/HeadBlendShapeTool.h"
 #include "character/LMSwayBone.h"
@@ -50,6 +56,12 @@ void RegisterCharacterComponents(host::ComponentRegistry& registry) {
     registry.Register<DiyShowTool>("DiyShowTool");
     registry.Register<HairHatTool>("HairHatTool");
     host::StateMachineBehaviour::Register<SwitchPoseBehaviour>("SwitchPoseBehaviour");
+    registry.Register<GameInfoDebugLable>("GameInfoDebugLable");
+    registry.Register<CommandUI>("CommandUI");
+    registry.Register<FreeCamera>("FreeCamera");
+    registry.Register<DrawBone>("DrawBone");
+    registry.Register<DrawLineTool>("DrawLineTool");
+    registry.Register<EditorStartCoroutinue>("EditorStartCoroutinue");
 }
 
 }  // namespace LMPhysics

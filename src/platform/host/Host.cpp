@@ -19,6 +19,7 @@
 #include "platform/host/Preferences.h"
 #include "platform/host/Resources.h"
 #include "platform/host/SceneLoadOperation.h"
+#include "platform/host/Text.h"
 
 namespace host {
 
@@ -38,6 +39,7 @@ Host::Host(HostSettings settings) : m_settings(std::move(settings)) {
                                             [this](const std::string& text) { Log(LogType::Warning, text); });
     m_builtin = std::make_unique<Resources>(m_settings.builtinFolder, &m_recorder);
     m_registry = std::make_unique<ComponentRegistry>();
+    m_registry->Register<Text>("Text");
     m_contacts = std::make_unique<Contacts2D>();
     ReadLayerFile();
     m_persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1, true);
