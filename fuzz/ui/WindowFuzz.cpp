@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 // An invalid cast is the documented answer to a reference of another kind.
             }
 
-    std::vector<std::shared_ptr<UIPanelBase>> opened;
+    std::vector<std::shared_ptr<UIPanelBase>> opened, refused;
     for (const auto& ui : uis) {
         auto window = std::dynamic_pointer_cast<UIPanelBase>(ui);
         if (!window) continue;
@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             UILayer::AddUI(window);
         } catch (const std::exception&) {
             fuzzkit::Check(window->ChildPanels().empty());
+            refused.push_back(window);
             continue;
         }
         window->Show();
@@ -85,6 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto after = UILayer::Windows(window->Layer);
         fuzzkit::Check(std::find(after.begin(), after.end(), window) == after.end());
     }
+    // A window that could not be placed is closed too, as the window manager
+    // closes it: two windows on one object hold each other as children until
+    // they are closed.
+    for (const auto& window : refused) try {
+            window->Destroy();
+        } catch (const std::exception&) {
+        }
     h.Step(0.1);
     UILayer::Clear();
     return 0;

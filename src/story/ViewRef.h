@@ -130,7 +130,9 @@ inline std::shared_ptr<host::SceneObject> ResolveCloned(const nlohmann::json& va
         std::string rest;
         for (size_t k = i + 1; k < path.size() && below; ++k) {
             below = path[k].is_string();
-            if (below) rest += (rest.empty() ? "" : "/") + path[k].get<std::string>();
+            if (!below) break;
+            if (!rest.empty()) rest += '/';
+            rest += path[k].get<std::string>();
         }
         if (!below || path[i] != from[i]) continue;
         if (auto object = context.ResolveObject(rest)) return object;
