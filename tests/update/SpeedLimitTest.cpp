@@ -148,10 +148,11 @@ TEST_F(SpeedLimitTest, OneSampleOver65536BytesClosesTheGateForAbout21Ms) {
 TEST_F(SpeedLimitTest, WithinTheBudgetTheGateNeverCloses) {
     GateWatch watch;
     // Far enough apart that a sampler woken late on a loaded machine still
-    // takes each report in a sample of its own (two together would exceed it).
+    // takes each report in a sample of its own (two together would exceed
+    // it): a sampler over 100 ms late was seen under the thread checker.
     for (int32_t bytes : {1, 4096, 20000, 20971}) {
         DownloadHost::ReceiveReporter(bytes);
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(300ms);
     }
     watch.Stop();
     EXPECT_EQ(watch.Closures(), 0);
