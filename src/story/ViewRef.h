@@ -13,6 +13,17 @@
 
 namespace Lumara {
 
+// An object a view names without owning it: views name their own object or
+// objects above it as often as below, and an owning link would keep a
+// hierarchy alive through itself.
+using ObjectLink = std::weak_ptr<host::SceneObject>;
+
+// The linked object unless it is gone or destroyed.
+inline std::shared_ptr<host::SceneObject> LiveObject(const ObjectLink& link) {
+    auto object = link.lock();
+    return object && !object->IsDestroyed() ? object : nullptr;
+}
+
 // A link from one graph view to a component on another object. It holds
 // the object weakly and finds the component when asked, because a template
 // attaches components in tree order: a field naming a later object's
@@ -32,20 +43,17 @@ public:
 
     std::shared_ptr<T> Get() const {
         if (auto c = m_component.lock(); c && !c->IsDestroyed()) return c;
-        auto object = m_object.lock();
-        if (!object || object->IsDestroyed()) return nullptr;
+        std::shared_ptr<host::SceneObject> object = ObjectPtr();
+        if (!object) return nullptr;
         auto c = object->GetComponent<T>();
         m_component = c;
         return c;
     }
-    std::shared_ptr<host::SceneObject> ObjectPtr() const {
-        auto object = m_object.lock();
-        return object && !object->IsDestroyed() ? object : nullptr;
-    }
+    std::shared_ptr<host::SceneObject> ObjectPtr() const { return LiveObject(m_object); }
     bool operator==(const ViewRef& other) const { return Get() == other.Get(); }
 
 private:
-    std::weak_ptr<host::SceneObject> m_object;
+    ObjectLink m_object;
     mutable std::weak_ptr<T> m_component;
 };
 
@@ -58,25 +66,11 @@ public:
         auto object = ObjectPtr();
         return object ? &object->transform() : nullptr;
     }
-    std::shared_ptr<host::SceneObject> ObjectPtr() const {
-        auto object = m_object.lock();
-        return object && !object->IsDestroyed() ? object : nullptr;
-    }
+    std::shared_ptr<host::SceneObject> ObjectPtr() const { return LiveObject(m_object); }
 
 private:
-    std::weak_ptr<host::SceneObject> m_object;
+    ObjectLink m_object;
 };
-
-// An object a view names without owning it: views name their own object or
-// objects above it as often as below, and an owning link would keep a
-// hierarchy alive through itself.
-using ObjectLink = std::weak_ptr<host::SceneObject>;
-
-// The linked object unless it is gone or destroyed.
-inline std::shared_ptr<host::SceneObject> LiveObject(const ObjectLink& link) {
-    auto object = link.lock();
-    return object && !object->IsDestroyed() ? object : nullptr;
-}
 
 namespace ref_detail {
 
