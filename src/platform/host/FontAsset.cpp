@@ -190,7 +190,6 @@ struct Checker {
         glyphState[index] = 1;
         Span g(bytes, glyf.offset + begin, glyf.offset + end);
         int contours = 0;
-        uint32_t v = 0;
         if (g.Size() < 10 || !g.S16(0, contours)) return BadGlyph(index);
         if (contours > 0) {
             uint32_t ins = 0, last = 0;
@@ -286,7 +285,6 @@ struct Checker {
                 if (!(flag & 32)) break;
             }
         }
-        (void)v;
         glyphState[index] = 2;
         return true;
     }
@@ -397,7 +395,6 @@ struct Checker {
             return true;  // the rasteriser maps nothing through other formats
         }
         Span s(bytes, cmap.offset + offset, cmap.offset + offset + length);
-        uint32_t v = 0;
         if (format == 0) return length >= 6 ? true : bad();
         if (format == 6) {
             uint32_t entries = 0;
@@ -424,7 +421,6 @@ struct Checker {
             uint64_t lastAt = ranges + 2ull * i + rangeOffset + 2ull * (last - first);
             if (lastAt + 2 > s.Size()) return bad();
         }
-        (void)v;
         return true;
     }
 };
